@@ -1,0 +1,27 @@
+# Debian's packages, found once for the whole tree as imported targets.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+
+pkg_check_modules(TinyXML REQUIRED IMPORTED_TARGET tinyxml)
+
+if(NOT KIV_PLAIN_ONLY)
+    find_package(Qt5 5.15 REQUIRED COMPONENTS
+        Core Gui Widgets Network Test Sql Script Svg OpenGL
+        WebEngineWidgets WebEngineCore WebChannel Multimedia Qml Quick QuickWidgets)
+    pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET
+        libavformat libavcodec libavutil libavfilter libswscale libswresample)
+    pkg_check_modules(CryptoPP REQUIRED IMPORTED_TARGET libcrypto++)
+    pkg_check_modules(SoundTouch REQUIRED IMPORTED_TARGET soundtouch)
+    find_package(SDL2 REQUIRED)
+    find_package(OpenSSL 3 REQUIRED)
+    find_library(LAME_LIBRARY mp3lame REQUIRED)
+    add_library(Lame::Lame UNKNOWN IMPORTED)
+    set_target_properties(Lame::Lame PROPERTIES IMPORTED_LOCATION ${LAME_LIBRARY})
+    set(CMAKE_AUTOMOC ON)
+    set(CMAKE_AUTORCC ON)
+endif()
+
+if(KIV_BENCH AND NOT KIV_SANITIZE)
+    find_package(benchmark REQUIRED)
+endif()

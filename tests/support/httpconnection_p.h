@@ -1,0 +1,42 @@
+#pragma once
+
+#include "httprequestparser.h"
+#include "scriptedreply.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QTcpSocket;
+class QTimer;
+
+namespace localschool {
+
+// One client connection: reads requests in order and plays each scripted reply out,
+// with its delay, pace, cut and ending, before it reads the next.
+class HttpConnection : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(HttpConnection)
+
+public:
+    using Answer = std::function<ScriptedReply(const RecordedRequest &)>;
+
+    HttpConnection(QTcpSocket *socket, Answer answer, QObject *parent);
+
+private:
+    void readRequests();
+    void startReply(const ScriptedReply &reply);
+    void writeSome();
+    void finishReply();
+
+    QTcpSocket *m_socket;
+    QTimer *m_pace;
+    Answer m_answer;
+    HttpRequestParser m_parser;
+    ScriptedReply m_reply;
+    QByteArray m_pending;
+    bool m_busy = false;
+};
+
+} // namespace localschool

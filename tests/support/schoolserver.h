@@ -1,0 +1,59 @@
+#pragma once
+
+#include "recordedrequest.h"
+#include "scriptedreply.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QQueue>
+#include <QUrl>
+
+#include <functional>
+
+class QTcpServer;
+
+namespace localschool {
+
+// The local school service: an HTTP/1.1 server on 127.0.0.1 that answers with scripted
+// replies and records every request it saw. It lives on the thread that created it.
+class SchoolServer : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(SchoolServer)
+
+public:
+    using Handler = std::function<ScriptedReply(const RecordedRequest &)>;
+
+    explicit SchoolServer(QObject *parent = nullptr);
+    ~SchoolServer() override;
+
+    // Port 0 picks a free one.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
+
+    // A request is answered by the handler of its exact path, else by the oldest queued
+    // reply, else by the fallback, else with 404.
+    void route(const QByteArray &path, Handler handler);
+    void enqueue(const ScriptedReply &reply);
+    void setFallback(Handler handler);
+
+    QList<RecordedRequest> requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+
+signals:
+    void requestReceived(const localschool::RecordedRequest &request);
+
+private:
+    void acceptConnections();
+    ScriptedReply answer(const RecordedRequest &request);
+
+    QTcpServer *m_server;
+    QHash<QByteArray, Handler> m_routes;
+    QQueue<ScriptedReply> m_queue;
+    Handler m_fallback;
+    QList<RecordedRequest> m_requests;
+};
+
+} // namespace localschool
