@@ -55,18 +55,27 @@ function(kiv_add_qtest name)
         LIBS Qt5::Test ${ARG_LIBS} ${ARG_UNPARSED_ARGUMENTS})
 endfunction()
 
-# A deliverable shared library made of static parts: every part is linked whole, and only
-# what the generated export macro marks is visible.
+# kiv_add_export_header(target BASE_NAME) makes the interface target <target> that gives its
+# users <target>.h with the macro <BASE_NAME>_EXPORT. The static parts of a deliverable mark
+# their public API with it, so the shared library exports that and nothing else.
+function(kiv_add_export_header target base_name)
+    # An object library without sources: the module wants a library that is not static.
+    add_library(${target} OBJECT)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_include)
+    generate_export_header(${target} BASE_NAME ${base_name} EXPORT_FILE_NAME ${dir}/${target}.h)
+    target_include_directories(${target} INTERFACE ${dir})
+endfunction()
+
+# kiv_add_deliverable(name PARTS ... [LIBS ...]): a shared library made of static parts, each
+# linked whole.
 function(kiv_add_deliverable name)
-    cmake_parse_arguments(ARG "" "EXPORT_HEADER" "PARTS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "PARTS;LIBS" ${ARGN})
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_deliverable.cpp)
     if(NOT EXISTS ${stub})
         file(WRITE ${stub} "// The deliverable's code lives in its static parts.\n")
     endif()
     add_library(${name} SHARED ${stub})
     kiv_target_defaults(${name})
-    generate_export_header(${name} EXPORT_FILE_NAME ${ARG_EXPORT_HEADER})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR})
     set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     foreach(part IN LISTS ARG_PARTS)
         target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
