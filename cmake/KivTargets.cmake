@@ -59,9 +59,14 @@ endfunction()
 # users <target>.h with the macro <BASE_NAME>_EXPORT. The static parts of a deliverable mark
 # their public API with it, so the shared library exports that and nothing else.
 function(kiv_add_export_header target base_name)
-    # An object library without sources: the module wants a library that is not static.
-    add_library(${target} OBJECT)
+    # A source-less object library would do, but CMake wants one source; the module wants a
+    # library that is not static to emit the visibility attributes.
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_include)
+    set(stub ${dir}/${target}.cpp)
+    if(NOT EXISTS ${stub})
+        file(WRITE ${stub} "// Carries the export header only.\n")
+    endif()
+    add_library(${target} OBJECT ${stub})
     generate_export_header(${target} BASE_NAME ${base_name} EXPORT_FILE_NAME ${dir}/${target}.h)
     target_include_directories(${target} INTERFACE ${dir})
 endfunction()
