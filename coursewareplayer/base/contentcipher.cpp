@@ -28,12 +28,11 @@ QByteArray toQByteArray(const std::string &text)
 QByteArray fromBase64(const QString &text)
 {
     const auto result = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+                                                       QByteArray::AbortOnBase64DecodingErrors);
     return result ? *result : QByteArray();
 }
 
-template<typename Mode>
-QByteArray runDes(Mode &mode, const QByteArray &data, Padding padding)
+template<typename Mode> QByteArray runDes(Mode &mode, const QByteArray &data, Padding padding)
 {
     using Filter = CryptoPP::StreamTransformationFilter;
     std::string out;
@@ -57,8 +56,9 @@ QByteArray rsaDecrypt(const QByteArray &privateKeyDer, const QByteArray &block)
             return QByteArray();
         CryptoPP::AutoSeededRandomPool rng; // blinding
         QByteArray plain(int(decryptor.FixedMaxPlaintextLength()), Qt::Uninitialized);
-        const CryptoPP::DecodingResult result = decryptor.Decrypt(
-            rng, bytes(block), size_t(block.size()), reinterpret_cast<CryptoPP::byte *>(plain.data()));
+        const CryptoPP::DecodingResult result
+            = decryptor.Decrypt(rng, bytes(block), size_t(block.size()),
+                                reinterpret_cast<CryptoPP::byte *>(plain.data()));
         if (!result.isValidCoding)
             return QByteArray();
         plain.truncate(int(result.messageLength));
@@ -161,7 +161,7 @@ bool isValidUtf8(const QByteArray &text)
                 return false;
             code = (code << 6) | (p[i] & 0x3f);
         }
-        static const quint32 smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        static const quint32 smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
         if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
             return false;
         p += length;
@@ -183,9 +183,9 @@ QByteArray decryptAt(const QString &cipherKey, const QString &privateKey, const 
     if (secret.isEmpty() || payload.isEmpty())
         return QByteArray();
     const qint64 limit = qMax<qint64>(data.size(), kMinPlainLimit);
-    for (const qint64 shift : {0, -kContentStepSeconds, kContentStepSeconds}) {
-        const QByteArray plain = desEcbDecrypt(contentKey(secret, unixTime + shift), payload,
-                                               Padding::Pkcs7);
+    for (const qint64 shift : { 0, -kContentStepSeconds, kContentStepSeconds }) {
+        const QByteArray plain
+            = desEcbDecrypt(contentKey(secret, unixTime + shift), payload, Padding::Pkcs7);
         if (!plain.isNull() && plain.size() <= limit && isValidUtf8(plain))
             return plain;
     }

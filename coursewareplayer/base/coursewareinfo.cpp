@@ -41,14 +41,14 @@ CoursewareInfo CoursewareInfo::fromJsonObject(const QJsonObject &object)
 
 QJsonObject CoursewareInfo::toObject() const
 {
-    return QJsonObject{{QStringLiteral("coursewareId"), coursewareId},
-                       {QStringLiteral("coursewareType"), coursewareType},
-                       {QStringLiteral("coursewareName"), coursewareName},
-                       {QStringLiteral("updateAt"), timeText(updateAt)},
-                       {QStringLiteral("publishAt"), timeText(publishAt)},
-                       {QStringLiteral("publishState"), publishState},
-                       {QStringLiteral("copyrightWatermark"), copyrightWatermark},
-                       {QStringLiteral("version"), version}};
+    return QJsonObject { { QStringLiteral("coursewareId"), coursewareId },
+                         { QStringLiteral("coursewareType"), coursewareType },
+                         { QStringLiteral("coursewareName"), coursewareName },
+                         { QStringLiteral("updateAt"), timeText(updateAt) },
+                         { QStringLiteral("publishAt"), timeText(publishAt) },
+                         { QStringLiteral("publishState"), publishState },
+                         { QStringLiteral("copyrightWatermark"), copyrightWatermark },
+                         { QStringLiteral("version"), version } };
 }
 
 } // namespace kivqbase

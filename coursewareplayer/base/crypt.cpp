@@ -18,8 +18,9 @@ constexpr unsigned kKeyBits = 2048;
 QString base64Of(const CryptoPP::ByteQueue &queue)
 {
     QByteArray der(int(queue.MaxRetrievable()), Qt::Uninitialized);
-    queue.CopyTo(CryptoPP::ArraySink(reinterpret_cast<CryptoPP::byte *>(der.data()),
-                                     size_t(der.size())).Ref());
+    queue.CopyTo(
+        CryptoPP::ArraySink(reinterpret_cast<CryptoPP::byte *>(der.data()), size_t(der.size()))
+            .Ref());
     return QString::fromLatin1(der.toBase64());
 }
 

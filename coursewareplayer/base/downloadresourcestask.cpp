@@ -14,8 +14,7 @@ DownloadResourcesTask::DownloadResourcesTask(QObject *parent, RequestTransport *
                                              const QString &baseUrl,
                                              const QList<DownloadResource> &items,
                                              const QString &folder, bool useTransportHeaders,
-                                             int id, bool autoDelete, int timeoutMs,
-                                             int attempts)
+                                             int id, bool autoDelete, int timeoutMs, int attempts)
     : Task(id, autoDelete, 0, parent)
     , m_transport(transport)
     , m_itemTimer(new QTimer(this))
@@ -90,7 +89,7 @@ QString DownloadResourcesTask::targetPath(const DownloadResource &item, bool *in
     const QString folder = QDir::cleanPath(QDir(m_folder).absolutePath());
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + item.target);
     *inside = !item.target.isEmpty() && !item.target.contains(QChar(0))
-              && path.startsWith(folder + QLatin1Char('/'));
+        && path.startsWith(folder + QLatin1Char('/'));
     return path;
 }
 

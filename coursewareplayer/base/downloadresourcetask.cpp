@@ -5,9 +5,9 @@
 
 namespace kivqbase {
 
-DownloadResourceTask::DownloadResourceTask(QObject *parent, RequestTransport *transport,
-                                           int method, bool useTransportHeaders, int id,
-                                           bool autoDelete, int timeoutMs, int attempts)
+DownloadResourceTask::DownloadResourceTask(QObject *parent, RequestTransport *transport, int method,
+                                           bool useTransportHeaders, int id, bool autoDelete,
+                                           int timeoutMs, int attempts)
     : Task(id, autoDelete, timeoutMs, parent)
     , m_transport(transport)
     , m_method(method)

@@ -8,6 +8,9 @@ namespace kivqbase {
 
 namespace {
 
+// Enough for a moved service or file; a loop ends quickly.
+constexpr int kMaxRedirects = 5;
+
 bool isSafeHeaderText(const QByteArray &text)
 {
     return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
@@ -18,9 +21,10 @@ bool isSafeHeaderText(const QByteArray &text)
 QNetworkRequest makeNetworkRequest(const QString &url, const QMap<QString, QString> &headers,
                                    const QString &contentType)
 {
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request { QUrl(url) };
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
         const QByteArray name = it.key().toUtf8();
         const QByteArray value = it.value().toUtf8();

@@ -7,8 +7,7 @@ namespace kivqbase::crypt {
 
 namespace {
 
-template<typename HashT>
-QByteArray hmac(const QByteArray &key, const QByteArray &message)
+template<typename HashT> QByteArray hmac(const QByteArray &key, const QByteArray &message)
 {
     CryptoPP::HMAC<HashT> mac(reinterpret_cast<const CryptoPP::byte *>(key.constData()),
                               size_t(key.size()));
@@ -44,9 +43,8 @@ QByteArray hotp(const QByteArray &secret, quint64 counter, int digits, OtpHash h
     const QByteArray digest = hmac(hash, secret, message);
     const int offset = digest.at(digest.size() - 1) & 0x0f;
     const quint32 binary = (quint32(quint8(digest.at(offset)) & 0x7f) << 24)
-                           | (quint32(quint8(digest.at(offset + 1))) << 16)
-                           | (quint32(quint8(digest.at(offset + 2))) << 8)
-                           | quint32(quint8(digest.at(offset + 3)));
+        | (quint32(quint8(digest.at(offset + 1))) << 16)
+        | (quint32(quint8(digest.at(offset + 2))) << 8) | quint32(quint8(digest.at(offset + 3)));
     quint32 modulus = 1;
     for (int i = 0; i < digits; ++i)
         modulus *= 10;

@@ -37,12 +37,12 @@ ReplyReading networkError(const QString &message)
 ReplyReading readReply(int httpStatus, bool transportFailed, const QByteArray &body,
                        const QString &transportMessage)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     const bool parsed = error.error == QJsonParseError::NoError;
     const QJsonObject object = document.object();
-    const bool carriesStatus = parsed && document.isObject()
-                               && object.contains(QLatin1String("status"));
+    const bool carriesStatus
+        = parsed && document.isObject() && object.contains(QLatin1String("status"));
     const bool exchangeFailed = transportFailed || httpStatus < 200 || httpStatus > 299;
     if (!carriesStatus && exchangeFailed)
         return networkError(transportMessage);

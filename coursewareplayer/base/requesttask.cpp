@@ -1,8 +1,8 @@
 #include "requesttask_p.h"
 
-#include "redaction.h"
 #include "logstream.h"
 #include "networkrequest_p.h"
+#include "redaction.h"
 #include "replyreader.h"
 
 #include <QNetworkAccessManager>

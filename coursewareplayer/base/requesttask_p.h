@@ -19,8 +19,8 @@ class RequestTask final : public Task
     Q_DISABLE_COPY(RequestTask)
 
 public:
-    RequestTask(QNetworkAccessManager *manager, const Request &request, int timeoutMs,
-                int repeats, QObject *receiver, const char *slot, QObject *parent);
+    RequestTask(QNetworkAccessManager *manager, const Request &request, int timeoutMs, int repeats,
+                QObject *receiver, const char *slot, QObject *parent);
     ~RequestTask() override;
 
 protected:

@@ -84,7 +84,7 @@ void RequestTransport::setDefaultHeader(const QString &name, const QString &valu
 
 int RequestTransport::getNextSeq()
 {
-    static std::atomic<int> s_seq{0};
+    static std::atomic<int> s_seq { 0 };
     return ++s_seq;
 }
 
@@ -122,10 +122,9 @@ bool RequestTransport::cancelRequest(int seq)
     return false;
 }
 
-int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QString &key,
-                                          int part, const QString &tenantId,
-                                          const QString &userSign, QObject *receiver,
-                                          const char *slot)
+int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QString &key, int part,
+                                          const QString &tenantId, const QString &userSign,
+                                          QObject *receiver, const char *slot)
 {
     QString query = QStringLiteral("key=") + encoded(key);
     if (part > 0)
@@ -135,7 +134,7 @@ int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QSt
     // The id is outside input: one encoded path segment, never a path of its own.
     request.url = QStringLiteral("%1courseware_contents/%2")
                       .arg(m_settings.coursewareApiUrl, encoded(coursewareId))
-                  + QStringLiteral("?") + query;
+        + QStringLiteral("?") + query;
     request.contentType = QString::fromLatin1(kJson);
     if (!tenantId.isEmpty())
         request.headers.insert(QStringLiteral("X-Tenant-Id"), tenantId);
@@ -144,8 +143,8 @@ int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QSt
     return sendRequest(request, kServiceTimeoutMs, receiver, slot, 1);
 }
 
-int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QString &key,
-                                          int part, QObject *receiver, const char *slot)
+int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QString &key, int part,
+                                          QObject *receiver, const char *slot)
 {
     return getPlayerCourseware(coursewareId, key, part, QString(), QString(), receiver, slot);
 }
@@ -155,9 +154,9 @@ int RequestTransport::getPronunciations(const QList<OralPronunciation> &items, Q
 {
     QJsonArray body;
     for (const OralPronunciation &item : items) {
-        body.append(QJsonObject{{QStringLiteral("key"), item.key},
-                                {QStringLiteral("text"), item.text},
-                                {QStringLiteral("lang"), item.language}});
+        body.append(QJsonObject { { QStringLiteral("key"), item.key },
+                                  { QStringLiteral("text"), item.text },
+                                  { QStringLiteral("lang"), item.language } });
     }
     Request request;
     request.method = Request::Post;
@@ -167,13 +166,12 @@ int RequestTransport::getPronunciations(const QList<OralPronunciation> &items, Q
     return sendRequest(request, kServiceTimeoutMs, receiver, slot, 1);
 }
 
-int RequestTransport::widgetEntryPage(const QString &widgetKey, QObject *receiver,
-                                      const char *slot)
+int RequestTransport::widgetEntryPage(const QString &widgetKey, QObject *receiver, const char *slot)
 {
     Request request;
     request.method = Request::Get;
     request.url = m_settings.widgetStoreUrl + QStringLiteral("v1/instance/entry_page?widgetKey=")
-                  + encoded(widgetKey);
+        + encoded(widgetKey);
     request.contentType = QString::fromLatin1(kJson);
     return sendRequest(request, kServiceTimeoutMs, receiver, slot, 1);
 }

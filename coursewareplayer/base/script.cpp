@@ -17,7 +17,7 @@ bool isIdentifierPart(QChar c)
 bool isBoolWord(const QString &word, Qt::CaseSensitivity sensitivity)
 {
     return word.compare(QLatin1String("true"), sensitivity) == 0
-           || word.compare(QLatin1String("false"), sensitivity) == 0;
+        || word.compare(QLatin1String("false"), sensitivity) == 0;
 }
 
 } // namespace
@@ -68,7 +68,7 @@ bool isString(const QString &text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.size() >= 2 && trimmed.startsWith(QLatin1Char('"'))
-           && trimmed.endsWith(QLatin1Char('"')) && trimmed.count(QLatin1Char('"')) == 2;
+        && trimmed.endsWith(QLatin1Char('"')) && trimmed.count(QLatin1Char('"')) == 2;
 }
 
 QString stringValue(const QString &text)

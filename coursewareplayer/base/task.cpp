@@ -38,9 +38,9 @@ void Task::terminate()
     m_run.terminate();
 }
 
-void Task::terminateImpl() {}
+void Task::terminateImpl() { }
 
-void Task::onTimeout() {}
+void Task::onTimeout() { }
 
 void Task::finish()
 {

@@ -6,8 +6,7 @@
 #include <QString>
 
 namespace kivcommon {
-template<typename>
-struct TaskBinding;
+template<typename> struct TaskBinding;
 }
 
 namespace kivqbase {
@@ -54,8 +53,7 @@ protected:
     void fail(int code, const QString &message);
 
 private:
-    template<typename>
-    friend struct kivcommon::TaskBinding;
+    template<typename> friend struct kivcommon::TaskBinding;
 
     int m_id;
     kivcommon::TaskRun m_run;

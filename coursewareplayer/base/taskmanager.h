@@ -1,7 +1,7 @@
 #pragma once
 
-#include "taskqueue.h"
 #include "task.h"
+#include "taskqueue.h"
 
 namespace kivqbase {
 

@@ -14,7 +14,7 @@ namespace {
 bool isHttpUrl(const QString &url)
 {
     return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-           || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 bool isOneOf(const QString &extension, std::initializer_list<const char *> suffixes)
@@ -48,8 +48,8 @@ QString spliceFullUrl(const QString &base, const QString &url)
 {
     if (isHttpUrl(url))
         return url;
-    const bool needsSlash = !base.isEmpty() && !url.isEmpty()
-                            && !base.endsWith(QLatin1Char('/')) && !url.startsWith(QLatin1Char('/'));
+    const bool needsSlash = !base.isEmpty() && !url.isEmpty() && !base.endsWith(QLatin1Char('/'))
+        && !url.startsWith(QLatin1Char('/'));
     return base + (needsSlash ? QStringLiteral("/") : QString()) + url;
 }
 
@@ -70,12 +70,12 @@ QString getJsonLongNumber(const QJsonObject &object, const QString &key)
 
 bool isAudioSuffix(const QString &extension)
 {
-    return isOneOf(extension, {"mp3", "wma", "wav", "mid", "m4a"});
+    return isOneOf(extension, { "mp3", "wma", "wav", "mid", "m4a" });
 }
 
 bool isVideoSuffix(const QString &extension)
 {
-    return isOneOf(extension, {"avi", "flv", "mkv", "mov", "mp4", "mpg", "rmvb", "wmv"});
+    return isOneOf(extension, { "avi", "flv", "mkv", "mov", "mp4", "mpg", "rmvb", "wmv" });
 }
 
 QString getStyleSheet(const QString &folder)
@@ -84,7 +84,7 @@ QString getStyleSheet(const QString &folder)
     if (folder.isEmpty() || !dir.exists())
         return QString();
     QStringList parts;
-    const QStringList names = dir.entryList({QStringLiteral("*.qss")}, QDir::Files, QDir::Name);
+    const QStringList names = dir.entryList({ QStringLiteral("*.qss") }, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         if (name.contains(QLatin1String("_win")))
             continue;

@@ -36,9 +36,9 @@ void Task::terminate()
     m_run.terminate();
 }
 
-void Task::terminateImpl() {}
+void Task::terminateImpl() { }
 
-void Task::onTimeout() {}
+void Task::onTimeout() { }
 
 void Task::finish()
 {
@@ -49,4 +49,3 @@ void Task::fail(int code, const QString &message)
 {
     m_run.fail(code, message);
 }
-

@@ -7,8 +7,7 @@
 #include <QString>
 
 namespace kivcommon {
-template<typename>
-struct TaskBinding;
+template<typename> struct TaskBinding;
 }
 
 // An asynchronous job of the class-lesson library. start() only schedules the work
@@ -60,8 +59,7 @@ protected:
     void fail(int code, const QString &message);
 
 private:
-    template<typename>
-    friend struct kivcommon::TaskBinding;
+    template<typename> friend struct kivcommon::TaskBinding;
 
     int m_id;
     int m_priority = 0;

@@ -32,8 +32,8 @@ const KeyPair &clientKeys()
     return s_keys;
 }
 
-const QByteArray kText = QByteArray("{\"content\":\"<courseware/>\",\"name\":\"") + "\xe4\xb8\xad"
-                         + "\"}";
+const QByteArray kText
+    = QByteArray("{\"content\":\"<courseware/>\",\"name\":\"") + "\xe4\xb8\xad" + "\"}";
 
 } // namespace
 
@@ -56,11 +56,11 @@ class ContentCipherClock : public testing::TestWithParam<std::pair<int, bool>>
 TEST_P(ContentCipherClock, DecryptsWithinOneWindowEitherSide)
 {
     const auto [offset, readable] = GetParam();
-    const localschool::EncryptedContent sent =
-        localschool::encryptContent(clientKeys().publicKey, kText, kServiceTime);
+    const localschool::EncryptedContent sent
+        = localschool::encryptContent(clientKeys().publicKey, kText, kServiceTime);
     ASSERT_TRUE(sent.isValid());
-    const QByteArray plain = decryptAt(QString::fromLatin1(sent.cipherKey),
-                                       clientKeys().privateKey, sent.payload, kServiceTime + offset);
+    const QByteArray plain = decryptAt(QString::fromLatin1(sent.cipherKey), clientKeys().privateKey,
+                                       sent.payload, kServiceTime + offset);
     if (readable)
         EXPECT_EQ(plain, kText);
     else
@@ -125,47 +125,53 @@ TEST_P(MalformedCipherInput, GivesAnEmptyResult)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedCipherInput,
     testing::Values(
-        Malformed{"cipher key not base64", [](QString &k, QString &, QByteArray &) { k = "%%%%"; }},
-        Malformed{"cipher key one byte short",
-                  [](QString &k, QString &, QByteArray &) {
-                      k = QString::fromLatin1(QByteArray::fromBase64(k.toLatin1()).chopped(1).toBase64());
-                  }},
-        Malformed{"cipher key two blocks",
-                  [](QString &k, QString &, QByteArray &) {
-                      const QByteArray b = QByteArray::fromBase64(k.toLatin1());
-                      k = QString::fromLatin1((b + b).toBase64());
-                  }},
-        Malformed{"cipher key flipped bit",
-                  [](QString &k, QString &, QByteArray &) {
-                      QByteArray b = QByteArray::fromBase64(k.toLatin1());
-                      b[10] = char(b[10] ^ 1);
-                      k = QString::fromLatin1(b.toBase64());
-                  }},
-        Malformed{"private key not base64", [](QString &, QString &p, QByteArray &) { p = "!!"; }},
-        Malformed{"private key not a key",
-                  [](QString &, QString &p, QByteArray &) { p = QString::fromLatin1(QByteArray("not a key").toBase64()); }},
-        Malformed{"private key truncated",
-                  [](QString &, QString &p, QByteArray &) { p.chop(40); }},
-        Malformed{"other private key",
-                  [](QString &, QString &p, QByteArray &) {
-                      QString pub;
-                      genKeys(pub, p);
-                  }},
-        Malformed{"payload not base64", [](QString &, QString &, QByteArray &d) { d = "@@@@"; }},
-        Malformed{"payload empty", [](QString &, QString &, QByteArray &d) { d.clear(); }},
-        Malformed{"payload not whole blocks",
-                  [](QString &, QString &, QByteArray &d) {
-                      d = QByteArray::fromBase64(d).chopped(3).toBase64();
-                  }},
-        Malformed{"payload under another key",
-                  [](QString &, QString &, QByteArray &d) { d = desPayload("87654321", kText); }},
-        Malformed{"payload is not UTF-8",
-                  [](QString &, QString &, QByteArray &d) {
-                      d = desPayload(contentKey(QByteArray(kContentSecretSize, 's'), kServiceTime),
-                                     "\xc0\xaf overlong");
-                  }},
-        Malformed{"payload is a surrogate",
-                  [](QString &, QString &, QByteArray &d) {
-                      d = desPayload(contentKey(QByteArray(kContentSecretSize, 's'), kServiceTime),
-                                     "\xed\xa0\x80");
-                  }}));
+        Malformed { "cipher key not base64",
+                    [](QString &k, QString &, QByteArray &) { k = "%%%%"; } },
+        Malformed { "cipher key one byte short",
+                    [](QString &k, QString &, QByteArray &) {
+                        k = QString::fromLatin1(
+                            QByteArray::fromBase64(k.toLatin1()).chopped(1).toBase64());
+                    } },
+        Malformed { "cipher key two blocks",
+                    [](QString &k, QString &, QByteArray &) {
+                        const QByteArray b = QByteArray::fromBase64(k.toLatin1());
+                        k = QString::fromLatin1((b + b).toBase64());
+                    } },
+        Malformed { "cipher key flipped bit",
+                    [](QString &k, QString &, QByteArray &) {
+                        QByteArray b = QByteArray::fromBase64(k.toLatin1());
+                        b[10] = char(b[10] ^ 1);
+                        k = QString::fromLatin1(b.toBase64());
+                    } },
+        Malformed { "private key not base64",
+                    [](QString &, QString &p, QByteArray &) { p = "!!"; } },
+        Malformed { "private key not a key",
+                    [](QString &, QString &p, QByteArray &) {
+                        p = QString::fromLatin1(QByteArray("not a key").toBase64());
+                    } },
+        Malformed { "private key truncated",
+                    [](QString &, QString &p, QByteArray &) { p.chop(40); } },
+        Malformed { "other private key",
+                    [](QString &, QString &p, QByteArray &) {
+                        QString pub;
+                        genKeys(pub, p);
+                    } },
+        Malformed { "payload not base64", [](QString &, QString &, QByteArray &d) { d = "@@@@"; } },
+        Malformed { "payload empty", [](QString &, QString &, QByteArray &d) { d.clear(); } },
+        Malformed { "payload not whole blocks",
+                    [](QString &, QString &, QByteArray &d) {
+                        d = QByteArray::fromBase64(d).chopped(3).toBase64();
+                    } },
+        Malformed {
+            "payload under another key",
+            [](QString &, QString &, QByteArray &d) { d = desPayload("87654321", kText); } },
+        Malformed { "payload is not UTF-8",
+                    [](QString &, QString &, QByteArray &d) {
+                        d = desPayload(
+                            contentKey(QByteArray(kContentSecretSize, 's'), kServiceTime),
+                            "\xc0\xaf overlong");
+                    } },
+        Malformed { "payload is a surrogate", [](QString &, QString &, QByteArray &d) {
+                       d = desPayload(contentKey(QByteArray(kContentSecretSize, 's'), kServiceTime),
+                                      "\xed\xa0\x80");
+                   } }));

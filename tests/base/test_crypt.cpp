@@ -110,9 +110,9 @@ TEST(OneTimeCode, RefusesWhatItCannotCompute)
 TEST(Des, NistKnownAnswers)
 {
     int checked = 0;
-    for (const char *file : {"ciphers/3DES/ECB/TECBvarkey.rsp", "ciphers/3DES/ECB/TECBvartext.rsp",
-                             "ciphers/3DES/ECB/TECBinvperm.rsp", "ciphers/3DES/ECB/TECBpermop.rsp",
-                             "ciphers/3DES/ECB/TECBsubtab.rsp"}) {
+    for (const char *file : { "ciphers/3DES/ECB/TECBvarkey.rsp", "ciphers/3DES/ECB/TECBvartext.rsp",
+                              "ciphers/3DES/ECB/TECBinvperm.rsp", "ciphers/3DES/ECB/TECBpermop.rsp",
+                              "ciphers/3DES/ECB/TECBsubtab.rsp" }) {
         for (const Record &r : nistRecords(file)) {
             // One key for all three stages is single DES.
             const QByteArray key = QByteArray::fromHex(r.value("KEYs"));
@@ -131,8 +131,8 @@ TEST(Des, NistKnownAnswers)
 TEST(Des, Pkcs7RoundTripAndBadPadding)
 {
     const QByteArray key = "12345678";
-    for (const QByteArray &text : {QByteArray(""), QByteArray("a"), QByteArray("exactly8"),
-                                  QByteArray(100, 'x')}) {
+    for (const QByteArray &text :
+         { QByteArray(""), QByteArray("a"), QByteArray("exactly8"), QByteArray(100, 'x') }) {
         const QByteArray cipher = desEcbEncrypt(key, text, Padding::Pkcs7);
         EXPECT_EQ(cipher.size(), (text.size() / 8 + 1) * 8);
         EXPECT_EQ(desEcbDecrypt(key, cipher, Padding::Pkcs7), text);
@@ -145,13 +145,13 @@ TEST(Des, Pkcs7RoundTripAndBadPadding)
 TEST(Rc4, PublishedKeystreams)
 {
     int checked = 0;
-    for (const char *file : {"ciphers/ARC4/arc4.txt", "ciphers/ARC4/rfc-6229-40.txt",
-                             "ciphers/ARC4/rfc-6229-128.txt", "ciphers/ARC4/rfc-6229-256.txt"}) {
+    for (const char *file : { "ciphers/ARC4/arc4.txt", "ciphers/ARC4/rfc-6229-40.txt",
+                              "ciphers/ARC4/rfc-6229-128.txt", "ciphers/ARC4/rfc-6229-256.txt" }) {
         for (const Record &r : nistRecords(file)) {
             const int offset = r.value("OFFSET").toInt();
             const QByteArray plain = QByteArray::fromHex(r.value("PLAINTEXT"));
-            const QByteArray stream = rc4(QByteArray::fromHex(r.value("KEY")),
-                                          QByteArray(offset, '\0') + plain);
+            const QByteArray stream
+                = rc4(QByteArray::fromHex(r.value("KEY")), QByteArray(offset, '\0') + plain);
             EXPECT_EQ(stream.mid(offset).toHex(), r.value("CIPHERTEXT")) << file << " " << offset;
             ++checked;
         }
@@ -194,7 +194,7 @@ QList<RsaExample> rsaExamples()
     for (QByteArray line : vectorFile("asymmetric/RSA/pkcs1v15crypt-vectors.txt").split('\n')) {
         line = line.trimmed();
         if (line.startsWith("# ") && line.endsWith(':')) {
-            items.append({line.mid(2, line.size() - 3).trimmed(), QByteArray()});
+            items.append({ line.mid(2, line.size() - 3).trimmed(), QByteArray() });
             inValue = true;
         } else if (line.startsWith('#') || line.startsWith('=')) {
             inValue = false;
@@ -208,19 +208,19 @@ QList<RsaExample> rsaExamples()
         latest.insert(name, hex);
         if (name == "Coefficient") {
             CryptoPP::InvertibleRSAFunction key;
-            key.Initialize(integer(latest.value("Modulus")), integer(latest.value("Public exponent")),
-                           integer(latest.value("Exponent")), integer(latest.value("Prime 1")),
-                           integer(latest.value("Prime 2")),
-                           integer(latest.value("Prime exponent 1")),
-                           integer(latest.value("Prime exponent 2")), integer(hex));
+            key.Initialize(
+                integer(latest.value("Modulus")), integer(latest.value("Public exponent")),
+                integer(latest.value("Exponent")), integer(latest.value("Prime 1")),
+                integer(latest.value("Prime 2")), integer(latest.value("Prime exponent 1")),
+                integer(latest.value("Prime exponent 2")), integer(hex));
             CryptoPP::ByteQueue queue;
             CryptoPP::RSA::PrivateKey(key).Save(queue);
             QByteArray der(int(queue.MaxRetrievable()), '\0');
             queue.Get(reinterpret_cast<CryptoPP::byte *>(der.data()), size_t(der.size()));
-            examples.append({der, {}});
+            examples.append({ der, {} });
         } else if (name == "Encryption" && !examples.isEmpty()) {
             examples.last().messages.append(
-                {QByteArray::fromHex(latest.value("Message")), QByteArray::fromHex(hex)});
+                { QByteArray::fromHex(latest.value("Message")), QByteArray::fromHex(hex) });
         }
     }
     return examples;

@@ -10,7 +10,7 @@ namespace localschool {
 struct EncryptedContent
 {
     QByteArray cipherKey; // header "cipherKey"
-    QByteArray payload;   // the reply's "data"
+    QByteArray payload; // the reply's "data"
     bool isValid() const { return !cipherKey.isEmpty() && !payload.isEmpty(); }
 };
 

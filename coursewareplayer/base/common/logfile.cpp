@@ -52,8 +52,8 @@ void LogFile::removeExpired(const QString &dir, int days)
     if (dir.isEmpty() || !folder.exists())
         return;
     const QDateTime limit = QDateTime::currentDateTime().addDays(-days);
-    const QFileInfoList files =
-        folder.entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden);
+    const QFileInfoList files
+        = folder.entryInfoList({ QStringLiteral("*.log") }, QDir::Files | QDir::Hidden);
     for (const QFileInfo &file : files) {
         if (file.lastRead() < limit)
             QFile::remove(file.absoluteFilePath());

@@ -19,8 +19,7 @@ public:
     LogLine(int level, LogSink &sink);
     ~LogLine();
 
-    template<typename T>
-    LogLine &operator<<(const T &item)
+    template<typename T> LogLine &operator<<(const T &item)
     {
         *m_debug << item;
         return *this;

@@ -51,7 +51,7 @@ void LogSink::deliver(int level, const QString &text)
     NestedLines &nested = nestedLines();
     if (nested.inHandler) {
         if (nested.lines.size() < kMaxNestedLines)
-            nested.lines.append({level, text});
+            nested.lines.append({ level, text });
         return;
     }
     nested.inHandler = true;

@@ -8,10 +8,10 @@ namespace kivcommon::redaction {
 
 bool isSecretName(const QString &name)
 {
-    static const QStringList words = {
-        QStringLiteral("token"),  QStringLiteral("tenant"), QStringLiteral("sign"),
-        QStringLiteral("ticket"), QStringLiteral("key"),    QStringLiteral("cookie"),
-        QStringLiteral("secret"), QStringLiteral("password"), QStringLiteral("auth")};
+    static const QStringList words
+        = { QStringLiteral("token"),  QStringLiteral("tenant"),   QStringLiteral("sign"),
+            QStringLiteral("ticket"), QStringLiteral("key"),      QStringLiteral("cookie"),
+            QStringLiteral("secret"), QStringLiteral("password"), QStringLiteral("auth") };
     const QString lower = name.toLower();
     for (const QString &word : words) {
         if (lower.contains(word))

@@ -8,7 +8,10 @@ namespace kivcommon {
 // of log lines.
 namespace redaction {
 
-inline QString mask() { return QStringLiteral("***"); }
+inline QString mask()
+{
+    return QStringLiteral("***");
+}
 
 // Whether a header, query or JSON name carries a secret.
 bool isSecretName(const QString &name);

@@ -8,8 +8,7 @@ namespace kivcommon {
 // The queue under both task managers: a waiting list and a running list, at most `limit`
 // running tasks (a limit of 0 or less starts no waiting task). TaskT is a task class with
 // id(), autoDelete(), start(), terminate() and the signals finished() and failed(int, QString).
-template<typename TaskT>
-class TaskQueue
+template<typename TaskT> class TaskQueue
 {
     Q_DISABLE_COPY(TaskQueue)
 
@@ -40,7 +39,7 @@ public:
 
     TaskT *find(int id) const
     {
-        for (const QList<TaskT *> *list : {&m_running, &m_waiting}) {
+        for (const QList<TaskT *> *list : { &m_running, &m_waiting }) {
             for (TaskT *task : *list) {
                 if (task->id() == id)
                     return task;
