@@ -137,9 +137,9 @@ void RequestTask::dropReply()
 
 void RequestTask::deliver(const Response &response)
 {
-    // Posted, so that a receiver may delete the transport from its slot; the reply lives
-    // until the slot has run.
-    QNetworkReply *reply = response.reply;
+    // Posted, so that a receiver may delete the transport, and with it the reply, from its
+    // slot; otherwise the reply lives until the slot has run.
+    QPointer<QNetworkReply> reply = response.reply;
     QObject *context = reply ? static_cast<QObject *>(reply) : m_manager;
     QPointer<QObject> receiver = m_receiver;
     const QByteArray slot = m_slot;
