@@ -55,6 +55,9 @@ ReplyReading readReply(int httpStatus, bool transportFailed, const QByteArray &b
         const std::optional<int> status = readStatus(object.value(QLatin1String("status")));
         if (!status)
             return networkError(QStringLiteral("Unreadable status in the reply"));
+        // A failed exchange is never a success, whatever its body says.
+        if (*status == Response::Success && exchangeFailed)
+            return networkError(transportMessage);
         response.status = *status;
     }
     if (parsed && document.isObject()) {

@@ -172,6 +172,8 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
     QTest::newRow("500 plain") << ScriptedReply::text("boom", 500) << net << undef << 2;
     QTest::newRow("503 plain") << ScriptedReply::text("busy", 503) << net << undef << 2;
     QTest::newRow("503 JSON array") << ScriptedReply::json("[1]", 503) << net << undef << 2;
+    QTest::newRow("403 claiming success")
+        << ScriptedReply::json("{\"status\":0}", 403) << net << undef << 2;
     QTest::newRow("500 JSON without status")
         << ScriptedReply::json("{\"data\":1}", 500) << net << undef << 2;
     QTest::newRow("status 999") << ScriptedReply::json("{\"x\":1}", 999) << net << undef << 2;
