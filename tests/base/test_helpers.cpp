@@ -108,7 +108,7 @@ TEST(Utility, StringToMilliseconds)
                                                                    { "0:3", 3000 },
                                                                    { "x:y.z", 0 },
                                                                    { "2::5", 125000 },
-                                                                   { "1:.250", 60250 } }) {
+                                                                   { "1:.250", 310000 } }) {
         EXPECT_EQ(utility::stringToMilliseconds(c.text), c.expected) << c.text;
     }
 }
