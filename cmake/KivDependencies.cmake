@@ -4,6 +4,13 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 
 pkg_check_modules(TinyXML REQUIRED IMPORTED_TARGET tinyxml)
+pkg_check_modules(CryptoPP REQUIRED IMPORTED_TARGET libcrypto++)
+
+# Plain-only builds leave out GUI, media and web, but keep Qt's core and network layer for
+# the base services' ciphers and reply reader.
+if(KIV_PLAIN_ONLY)
+    find_package(Qt5 5.15 REQUIRED COMPONENTS Core Network)
+endif()
 
 if(NOT KIV_PLAIN_ONLY)
     find_package(Qt5 5.15 REQUIRED COMPONENTS
@@ -11,7 +18,6 @@ if(NOT KIV_PLAIN_ONLY)
         WebEngineWidgets WebEngineCore WebChannel Multimedia Qml Quick QuickWidgets)
     pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET
         libavformat libavcodec libavutil libavfilter libswscale libswresample)
-    pkg_check_modules(CryptoPP REQUIRED IMPORTED_TARGET libcrypto++)
     pkg_check_modules(SoundTouch REQUIRED IMPORTED_TARGET soundtouch)
     find_package(SDL2 REQUIRED)
     find_package(OpenSSL 3 REQUIRED)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "loghandler.h"
+
+#include <QRecursiveMutex>
+
+namespace kivcommon {
+
+// One library's log sink: the one installed handler and the mutex under which every line is
+// handed to it. Any thread may deliver. Lines that the handler writes itself are handed over
+// after it returns instead of re-entering it.
+class LogSink
+{
+    Q_DISABLE_COPY(LogSink)
+
+public:
+    LogSink() = default;
+
+    void install(LogHandler handler);
+    void deliver(int level, const QString &text);
+
+private:
+    void forgetGuard(quint64 generation);
+    void call(int level, const QString &text);
+
+    QRecursiveMutex m_mutex;
+    LogHandler m_handler;
+    quint64 m_generation = 0;
+};
+
+} // namespace kivcommon

@@ -1,0 +1,117 @@
+#include "downloadresourcestask.h"
+
+#include "filetransfer_p.h"
+#include "requesttransport.h"
+#include "utility.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace kivqbase {
+
+DownloadResourcesTask::DownloadResourcesTask(QObject *parent, RequestTransport *transport,
+                                             const QString &baseUrl,
+                                             const QList<DownloadResource> &items,
+                                             const QString &folder, bool useTransportHeaders,
+                                             int id, bool autoDelete, int timeoutMs, int attempts)
+    : Task(id, autoDelete, 0, parent)
+    , m_transport(transport)
+    , m_itemTimer(new QTimer(this))
+    , m_baseUrl(baseUrl)
+    , m_items(items)
+    , m_folder(folder)
+    , m_useTransportHeaders(useTransportHeaders)
+    , m_itemTimeoutMs(timeoutMs)
+    , m_attempts(attempts)
+{
+    for (const DownloadResource &item : m_items)
+        m_sizeSum += qMax<qint64>(0, item.size);
+    m_itemTimer->setSingleShot(true);
+    connect(m_itemTimer, &QTimer::timeout, this, [this] {
+        terminateImpl();
+        fail(4, tr("Timeout"));
+    });
+    if (m_transport) {
+        m_transfer = new FileTransfer(m_transport->networkAccessManager(), this);
+        connect(m_transfer, &FileTransfer::progress, this, &DownloadResourcesTask::onItemProgress);
+        connect(m_transfer, &FileTransfer::succeeded, this, &DownloadResourcesTask::onItemDone);
+        connect(m_transfer, &FileTransfer::localFailure, this, [this] {
+            m_itemTimer->stop();
+            fail(2, tr("Can't open local file."));
+        });
+        connect(m_transfer, &FileTransfer::networkFailure, this,
+                [this](int error, const QString &text) {
+                    m_itemTimer->stop();
+                    fail(error, text);
+                });
+    }
+}
+
+void DownloadResourcesTask::startImpl()
+{
+    m_index = 0;
+    m_doneBytes = 0;
+    QMetaObject::invokeMethod(this, &DownloadResourcesTask::next, Qt::QueuedConnection);
+}
+
+void DownloadResourcesTask::next()
+{
+    if (!isRunning())
+        return;
+    if (m_index >= m_items.size())
+        return finish();
+    if (!m_transfer)
+        return fail(2, tr("No network access manager object."));
+    const DownloadResource &item = m_items.at(m_index);
+    bool inside = false;
+    const QString target = targetPath(item, &inside);
+    if (!inside)
+        return fail(2, tr("Can't open local file."));
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return fail(2, tr("Can't mk dir."));
+    FileTransfer::Source source;
+    source.url = utility::spliceFullUrl(m_baseUrl, item.url);
+    if (m_useTransportHeaders)
+        source.headers = m_transport->defaultHeaders();
+    if (m_itemTimeoutMs > 0)
+        m_itemTimer->start(m_itemTimeoutMs);
+    m_transfer->start(source, target, m_attempts);
+}
+
+QString DownloadResourcesTask::targetPath(const DownloadResource &item, bool *inside) const
+{
+    if (QDir::isAbsolutePath(item.target)) {
+        *inside = !item.target.contains(QChar(0));
+        return QDir::cleanPath(item.target);
+    }
+    // A relative name comes from a list the service sent: it stays inside the folder.
+    const QString folder = QDir::cleanPath(QDir(m_folder).absolutePath());
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + item.target);
+    *inside = !item.target.isEmpty() && !item.target.contains(QChar(0))
+        && path.startsWith(folder + QLatin1Char('/'));
+    return path;
+}
+
+void DownloadResourcesTask::onItemProgress(qint64 received, qint64 announced)
+{
+    const qint64 total = m_sizeSum > 0 ? m_sizeSum : m_doneBytes + qMax<qint64>(0, announced);
+    emit progress(m_doneBytes + received, total);
+}
+
+void DownloadResourcesTask::onItemDone()
+{
+    m_itemTimer->stop();
+    m_doneBytes += m_transfer->received();
+    ++m_index;
+    next();
+}
+
+void DownloadResourcesTask::terminateImpl()
+{
+    m_itemTimer->stop();
+    if (m_transfer)
+        m_transfer->abort();
+}
+
+} // namespace kivqbase

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "downloadresource.h"
+#include "task.h"
+
+#include <QList>
+#include <QString>
+
+class QTimer;
+
+namespace kivqbase {
+
+class FileTransfer;
+class RequestTransport;
+
+// Downloads the items one after another, each under its own timer, each written to
+// "<target>.tmp" and renamed to its target when complete. A relative URL is joined to the
+// base URL; a relative target lies inside the folder and may not leave it. Fails at the
+// first item that cannot be fetched: the network error number with its text, 2 when a file
+// or folder cannot be written, 4 "Timeout" when an item stalls past its timer. The
+// transport must outlive the task.
+class DownloadResourcesTask : public Task
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(DownloadResourcesTask)
+
+public:
+    DownloadResourcesTask(QObject *parent, RequestTransport *transport, const QString &baseUrl,
+                          const QList<DownloadResource> &items, const QString &folder,
+                          bool useTransportHeaders, int id, bool autoDelete, int timeoutMs,
+                          int attempts);
+
+signals:
+    // received: the bytes of the finished items and the running one; total: the sum of the
+    // item sizes, or, when none is given, what the replies announce.
+    void progress(qint64 received, qint64 total);
+
+protected:
+    void startImpl() override;
+    void terminateImpl() override;
+
+private:
+    void next();
+    void onItemProgress(qint64 received, qint64 announced);
+    void onItemDone();
+    QString targetPath(const DownloadResource &item, bool *inside) const;
+
+    RequestTransport *m_transport;
+    FileTransfer *m_transfer = nullptr;
+    QTimer *m_itemTimer;
+    QString m_baseUrl;
+    QList<DownloadResource> m_items;
+    QString m_folder;
+    bool m_useTransportHeaders;
+    int m_itemTimeoutMs;
+    int m_attempts;
+    int m_index = 0;
+    qint64 m_doneBytes = 0;
+    qint64 m_sizeSum = 0;
+};
+
+} // namespace kivqbase

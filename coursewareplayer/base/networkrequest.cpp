@@ -1,0 +1,42 @@
+#include "networkrequest_p.h"
+
+#include "logstream.h"
+
+#include <QUrl>
+
+namespace kivqbase {
+
+namespace {
+
+// Enough for a moved service or file; a loop ends quickly.
+constexpr int kMaxRedirects = 5;
+
+bool isSafeHeaderText(const QByteArray &text)
+{
+    return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
+}
+
+} // namespace
+
+QNetworkRequest makeNetworkRequest(const QString &url, const QMap<QString, QString> &headers,
+                                   const QString &contentType)
+{
+    QNetworkRequest request { QUrl(url) };
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
+        const QByteArray name = it.key().toUtf8();
+        const QByteArray value = it.value().toUtf8();
+        if (!isSafeHeaderText(name) || !isSafeHeaderText(value)) {
+            logStream(3) << "kivplayer: header with a line break dropped:" << it.key();
+            continue;
+        }
+        request.setRawHeader(name, value);
+    }
+    if (!contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    return request;
+}
+
+} // namespace kivqbase

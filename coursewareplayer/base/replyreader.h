@@ -1,0 +1,21 @@
+#pragma once
+
+#include "response.h"
+
+namespace kivqbase {
+
+// What one finished HTTP exchange says. A JSON object body with a readable "status" (an
+// integral number in 32-bit range) is the service's answer whatever the HTTP status. Any
+// other body of a failed exchange (transport error, HTTP status outside 2xx), or a "status"
+// that cannot be read, or a "status" of 0 on a failed exchange, is a network error: the caller
+// repeats the request or reports 10002. No HTTP error ever reads as status 0.
+struct ReplyReading
+{
+    bool networkError = false;
+    Response response;
+};
+
+ReplyReading readReply(int httpStatus, bool transportFailed, const QByteArray &body,
+                       const QString &transportMessage);
+
+} // namespace kivqbase

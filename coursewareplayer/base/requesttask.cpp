@@ -1,0 +1,162 @@
+#include "requesttask_p.h"
+
+#include "logstream.h"
+#include "networkrequest_p.h"
+#include "redaction.h"
+#include "replyreader.h"
+
+#include <QNetworkAccessManager>
+
+namespace kivqbase {
+
+namespace {
+
+// "onResponse", "onResponse(kivqbase::Request,kivqbase::Response)" or SLOT(...) all name the
+// method "onResponse".
+QByteArray methodName(const char *slot)
+{
+    QByteArray name(slot ? slot : "");
+    if (!name.isEmpty() && name.at(0) >= '0' && name.at(0) <= '9')
+        name.remove(0, 1);
+    const int paren = name.indexOf('(');
+    return paren < 0 ? name : name.left(paren);
+}
+
+QNetworkRequest networkRequest(const Request &request)
+{
+    QNetworkRequest out = makeNetworkRequest(request.url, request.headers, request.contentType);
+    if (request.attachCookies && !request.cookies.isEmpty())
+        out.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(request.cookies));
+    return out;
+}
+
+QByteArray bodyBytes(const Request &request)
+{
+    const QByteArray body = request.body.toUtf8();
+    return request.percentEncodeBody ? body.toPercentEncoding("=") : body;
+}
+
+} // namespace
+
+RequestTask::RequestTask(QNetworkAccessManager *manager, const Request &request, int timeoutMs,
+                         int repeats, QObject *receiver, const char *slot, QObject *parent)
+    : Task(request.seq, true, timeoutMs, parent)
+    , m_manager(manager)
+    , m_request(request)
+    , m_repeatsLeft(qMax(0, repeats))
+    , m_receiver(receiver)
+    , m_slot(methodName(slot))
+{
+}
+
+RequestTask::~RequestTask()
+{
+    dropReply();
+}
+
+void RequestTask::startImpl()
+{
+    send();
+}
+
+void RequestTask::send()
+{
+    const QNetworkRequest request = networkRequest(m_request);
+    const QByteArray body = bodyBytes(m_request);
+    switch (m_request.method) {
+    case Request::Post:
+        m_reply = m_manager->post(request, body);
+        break;
+    case Request::Put:
+        m_reply = m_manager->put(request, body);
+        break;
+    case Request::Delete:
+        m_reply = body.isEmpty() ? m_manager->deleteResource(request)
+                                 : m_manager->sendCustomRequest(request, "DELETE", body);
+        break;
+    case Request::Head:
+        m_reply = m_manager->head(request);
+        break;
+    default:
+        m_reply = m_manager->get(request);
+        break;
+    }
+    connect(m_reply, &QNetworkReply::finished, this, &RequestTask::onReplyFinished);
+}
+
+void RequestTask::onReplyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool transportFailed = reply->error() != QNetworkReply::NoError;
+    QString message = reply->errorString();
+    if (!transportFailed && (httpStatus < 200 || httpStatus > 299))
+        message = QStringLiteral("HTTP status %1").arg(httpStatus);
+    ReplyReading reading = readReply(httpStatus, transportFailed, reply->readAll(), message);
+    if (reading.networkError && m_repeatsLeft > 0) {
+        --m_repeatsLeft;
+        reply->deleteLater();
+        send();
+        return;
+    }
+    if (reading.networkError) {
+        logStream(3) << "kivplayer: request failed:" << m_request.seq
+                     << kivcommon::redaction::url(m_request.url) << reading.response.message;
+    }
+    reading.response.reply = reply;
+    finish();
+    deliver(reading.response);
+}
+
+void RequestTask::terminateImpl()
+{
+    dropReply();
+}
+
+void RequestTask::onTimeout()
+{
+    dropReply();
+    Response response;
+    response.status = Response::TimedOut;
+    response.message = tr("Timeout");
+    fail(Response::TimedOut, response.message);
+    deliver(response);
+}
+
+void RequestTask::dropReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+}
+
+void RequestTask::deliver(const Response &response)
+{
+    // Posted, so that a receiver may delete the transport, and with it the reply, from its
+    // slot; otherwise the reply lives until the slot has run.
+    QPointer<QNetworkReply> reply = response.reply;
+    QObject *context = reply ? static_cast<QObject *>(reply) : m_manager;
+    QPointer<QObject> receiver = m_receiver;
+    const QByteArray slot = m_slot;
+    const Request request = m_request;
+    QMetaObject::invokeMethod(
+        context,
+        [receiver, slot, request, response, reply] {
+            if (receiver
+                && !QMetaObject::invokeMethod(receiver, slot.constData(), Qt::DirectConnection,
+                                              Q_ARG(kivqbase::Request, request),
+                                              Q_ARG(kivqbase::Response, response))) {
+                logStream(3) << "kivplayer: no slot for a reply:" << slot;
+            }
+            if (reply)
+                reply->deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace kivqbase

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "request.h"
+#include "response.h"
+#include "task.h"
+
+#include <QPointer>
+
+class QNetworkAccessManager;
+
+namespace kivqbase {
+
+// One request of the transport: sends it, repeats it after a network error while repeats
+// remain, and posts exactly one reply to the receiver's slot, unless it is cancelled. The
+// task's id is the request's sequence number; its time-out covers the repeats too.
+class RequestTask final : public Task
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(RequestTask)
+
+public:
+    RequestTask(QNetworkAccessManager *manager, const Request &request, int timeoutMs, int repeats,
+                QObject *receiver, const char *slot, QObject *parent);
+    ~RequestTask() override;
+
+protected:
+    void startImpl() override;
+    void terminateImpl() override;
+    void onTimeout() override;
+
+private:
+    void send();
+    void onReplyFinished();
+    void dropReply();
+    void deliver(const Response &response);
+
+    QNetworkAccessManager *m_manager;
+    Request m_request;
+    int m_repeatsLeft;
+    QPointer<QObject> m_receiver;
+    QByteArray m_slot;
+    QNetworkReply *m_reply = nullptr;
+};
+
+} // namespace kivqbase

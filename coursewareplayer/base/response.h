@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QMetaType>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QString>
+
+namespace kivqbase {
+
+// The result of one request: the service's own JSON "status" (0 success), or one of the
+// transport's codes below.
+struct Response
+{
+    enum Code { Success = 0, Cancelled = 1, TimedOut = 4, NetworkError = 10002 };
+
+    int status = Success;
+    // The body's "message" when it is a non-empty text, else the transport's own text.
+    QString message;
+    QByteArray body;
+    // The body's "data", or the whole body when it is a JSON array; undefined otherwise.
+    QJsonValue data = QJsonValue(QJsonValue::Undefined);
+    // The network reply, for its headers; valid while the receiver's slot runs, null after a
+    // time-out.
+    QPointer<QNetworkReply> reply;
+};
+
+} // namespace kivqbase
+
+Q_DECLARE_METATYPE(kivqbase::Response)

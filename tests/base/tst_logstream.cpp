@@ -1,0 +1,173 @@
+// The log sinks of both libraries and the file logger.
+#include "logger.h"
+#include "logstream.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+class TestLogStream : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { kivqbase::installLogHandler({}); }
+    void handsWholeLinesWithTheirLevel();
+    void linesFromManyThreadsStayWhole();
+    void handlerThatLogsDoesNotDeadlock();
+    void guardedHandlerStopsWithItsGuard();
+    void guardDestroyedOnAnotherThread();
+    void loggerBuffersAndNamesFiles();
+    void loggerRemovesOnlyExpiredLogs();
+};
+
+void TestLogStream::handsWholeLinesWithTheirLevel()
+{
+    QList<QPair<int, QString>> lines;
+    kivqbase::installLogHandler({ [&](int level, const QString &text) {
+        lines.append({ level, text });
+    } });
+    kivqbase::logStream(3) << "kivplayer: can't open courseware:" << 5
+                           << ", msg:" << QStringLiteral("bad");
+    kivqbase::logStream(0) << "kivplayer: resume";
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].first, 3);
+    QCOMPARE(lines[0].second, QStringLiteral("kivplayer: can't open courseware: 5 , msg: \"bad\""));
+    QCOMPARE(lines[1], qMakePair(0, QStringLiteral("kivplayer: resume")));
+    kivqbase::installLogHandler({});
+    kivqbase::logStream(0) << "dropped";
+    QCOMPARE(lines.size(), 2);
+}
+
+void TestLogStream::linesFromManyThreadsStayWhole()
+{
+    QStringList lines;
+    QMutex guard;
+    kivqbase::installLogHandler({ [&](int, const QString &text) {
+        QMutexLocker lock(&guard);
+        lines.append(text);
+    } });
+    constexpr int kThreads = 8;
+    constexpr int kLines = 200;
+    QList<QThread *> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.append(QThread::create([t] {
+            for (int i = 0; i < kLines; ++i)
+                kivqbase::logStream(0) << "thread" << t << "line" << i << "end";
+        }));
+        threads.last()->start();
+    }
+    for (QThread *thread : threads) {
+        QVERIFY(thread->wait(10000));
+        delete thread;
+    }
+    QCOMPARE(lines.size(), kThreads * kLines);
+    const QRegularExpression whole(QStringLiteral("^thread \\d line \\d+ end$"));
+    for (const QString &line : qAsConst(lines))
+        QVERIFY2(whole.match(line).hasMatch(), qPrintable(line));
+}
+
+void TestLogStream::handlerThatLogsDoesNotDeadlock()
+{
+    QStringList lines;
+    kivqbase::installLogHandler({ [&](int, const QString &text) {
+        lines.append(text);
+        kivqbase::logStream(0) << "echo"; // would re-enter, and loop, without the sink's care
+    } });
+    kivqbase::logStream(0) << "first";
+    QCOMPARE(lines.first(), QStringLiteral("first"));
+    QCOMPARE(lines.at(1), QStringLiteral("echo"));
+    QVERIFY(lines.size() <= 65);
+}
+
+void TestLogStream::guardedHandlerStopsWithItsGuard()
+{
+    int calls = 0;
+    auto *guard = new QObject;
+    kivqbase::installLogHandler({ [&](int, const QString &) { ++calls; }, guard });
+    kivqbase::logStream(0) << "seen";
+    delete guard;
+    kivqbase::logStream(0) << "dropped";
+    QCOMPARE(calls, 1);
+}
+
+void TestLogStream::guardDestroyedOnAnotherThread()
+{
+    std::atomic<int> afterDeath { 0 };
+    std::atomic<bool> dead { false };
+    auto *guard = new QObject;
+    guard->moveToThread(nullptr);
+    kivqbase::installLogHandler({ [&](int, const QString &) {
+                                     if (dead)
+                                         ++afterDeath;
+                                 },
+                                  guard });
+    QThread *writer = QThread::create([] {
+        for (int i = 0; i < 20000; ++i)
+            kivqbase::logStream(0) << i;
+    });
+    QThread *killer = QThread::create([&] {
+        QThread::msleep(5);
+        delete guard;
+        dead = true;
+    });
+    writer->start();
+    killer->start();
+    QVERIFY(writer->wait(20000));
+    QVERIFY(killer->wait(20000));
+    delete writer;
+    delete killer;
+    QCOMPARE(afterDeath.load(), 0);
+}
+
+void TestLogStream::loggerBuffersAndNamesFiles()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kivqbase::Logger::genLogFileName("kiv"));
+    QVERIFY(QRegularExpression("/kiv_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d\\.log$")
+                .match(path)
+                .hasMatch());
+    {
+        kivqbase::Logger logger(path, 10);
+        logger << QStringLiteral("1234");
+        QCOMPARE(QFileInfo(path).size(), 0); // still buffered
+        logger << QStringLiteral("567890\u4e2d");
+        QCOMPARE(QFileInfo(path).size(), 13);
+        logger << QStringLiteral("tail");
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("1234567890\u4e2dtail"));
+    kivqbase::Logger again(path, 100); // truncates
+    QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void TestLogStream::loggerRemovesOnlyExpiredLogs()
+{
+    QTemporaryDir dir;
+    const auto touch = [&](const QString &name, int daysAgo) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const time_t when = time(nullptr) - daysAgo * 86400;
+        utimbuf times { when, when };
+        QCOMPARE(utime(QFile::encodeName(file.fileName()).constData(), &times), 0);
+    };
+    touch("old.log", 10);
+    touch("recent.log", 1);
+    touch("old.txt", 10);
+    kivqbase::Logger::clearExpiredLogFiles(dir.path(), 7);
+    kivqbase::Logger::clearExpiredLogFiles(dir.filePath("missing"), 7);
+    QVERIFY(!QFile::exists(dir.filePath("old.log")));
+    QVERIFY(QFile::exists(dir.filePath("recent.log")));
+    QVERIFY(QFile::exists(dir.filePath("old.txt")));
+}
+
+QTEST_GUILESS_MAIN(TestLogStream)
+#include "tst_logstream.moc"

@@ -1,0 +1,252 @@
+// Malformed and hostile replies of the local school service: each ends in exactly one reply
+// to the receiver, with the documented status, within the time-out plus one second.
+#include "requesttransport.h"
+#include "schoolserver.h"
+#include "task.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QtTest>
+
+using kivqbase::Request;
+using kivqbase::RequestTransport;
+using kivqbase::Response;
+using localschool::ScriptedReply;
+
+Q_DECLARE_METATYPE(localschool::ScriptedReply)
+
+namespace {
+
+constexpr int kTimeoutMs = 1500;
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<Response> replies;
+
+public slots:
+    void onResponse(const kivqbase::Request &, const kivqbase::Response &response)
+    {
+        replies.append(response);
+    }
+};
+
+ScriptedReply cut(ScriptedReply reply, qint64 bytes, ScriptedReply::Ending ending)
+{
+    reply.cutAfter = bytes;
+    reply.ending = ending;
+    return reply;
+}
+
+ScriptedReply paced(ScriptedReply reply, int intervalMs)
+{
+    reply.byteIntervalMs = intervalMs;
+    return reply;
+}
+
+ScriptedReply delayed(ScriptedReply reply, int delayMs)
+{
+    reply.delayMs = delayMs;
+    return reply;
+}
+
+ScriptedReply chunked(ScriptedReply reply)
+{
+    reply.chunked = true;
+    reply.chunkSize = 7;
+    return reply;
+}
+
+ScriptedReply redirect(int status, const QByteArray &location)
+{
+    return ScriptedReply::text("moved", status).withHeader("Location", location);
+}
+
+QByteArray dataText(const Response &response)
+{
+    if (response.data.isUndefined())
+        return "undefined";
+    return QJsonDocument::fromVariant(QVariantList { response.data.toVariant() })
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestReplyHandling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void endsInOneDocumentedReply_data();
+    void endsInOneDocumentedReply();
+
+private:
+    localschool::SchoolServer *m_server = nullptr;
+};
+
+void TestReplyHandling::init()
+{
+    m_server = new localschool::SchoolServer;
+    QVERIFY(m_server->listen());
+}
+
+void TestReplyHandling::cleanup()
+{
+    delete m_server;
+}
+
+void TestReplyHandling::endsInOneDocumentedReply_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("requests");
+
+    const int net = Response::NetworkError;
+    const int late = Response::TimedOut;
+    const QByteArray undef = "undefined";
+    const QByteArray any = "*";
+    const auto json = [](const QByteArray &body) { return ScriptedReply::json(body); };
+    const QByteArray big = "{\"status\":0,\"data\":\"" + QByteArray(8 << 20, 'x') + "\"}";
+
+    // The service's own answers.
+    QTest::newRow("status 0 with data")
+        << json("{\"status\":0,\"data\":{\"a\":1}}") << 0 << QByteArray("[{\"a\":1}]") << 1;
+    QTest::newRow("status 0 without data") << json("{\"status\":0}") << 0 << undef << 1;
+    QTest::newRow("service status") << json("{\"status\":5,\"message\":\"no\"}") << 5 << undef << 1;
+    QTest::newRow("refused credentials")
+        << json("{\"status\":-2127560623}") << -2127560623 << undef << 1;
+    QTest::newRow("status 2.0") << json("{\"status\":2.0}") << 2 << undef << 1;
+    QTest::newRow("JSON array") << json("[1,2]") << 0 << QByteArray("[[1,2]]") << 1;
+    QTest::newRow("object without status") << json("{\"data\":7}") << 0 << QByteArray("[7]") << 1;
+    QTest::newRow("non-JSON text") << ScriptedReply::text("hello") << 0 << undef << 1;
+    QTest::newRow("empty body") << ScriptedReply::text("") << 0 << undef << 1;
+    QTest::newRow("204 no content") << ScriptedReply::text("", 204) << 0 << undef << 1;
+    QTest::newRow("message not a text")
+        << json("{\"status\":3,\"message\":[1]}") << 3 << undef << 1;
+    QTest::newRow("byte order mark") << json("\xef\xbb\xbf{\"status\":9}") << 9 << undef << 1;
+    QTest::newRow("invalid UTF-8 JSON") << json("{\"status\":\"\xff\"}") << 0 << undef << 1;
+    QTest::newRow("deep nesting") << json(QByteArray(5000, '[') + QByteArray(5000, ']')) << 0
+                                  << undef << 1;
+    // Qt reads a chunk size that is not hexadecimal as the last chunk, and a close inside a
+    // chunk as the end of the body; only the JSON reader can tell, below.
+    QTest::newRow("chunk size not hexadecimal") << ScriptedReply::rawBytes(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n")
+                                                << 0 << undef << 1;
+    QTest::newRow("chunk cut inside a whole JSON text") << ScriptedReply::rawBytes(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n{\"status\":3}")
+                                                        << 3 << undef << 1;
+    QTest::newRow("chunked") << chunked(json("{\"status\":0,\"data\":\"chunks\"}")) << 0
+                             << QByteArray("[\"chunks\"]") << 1;
+    QTest::newRow("slow but in time") << paced(json("{\"status\":6}"), 2) << 6 << undef << 1;
+    QTest::newRow("huge body") << json(big) << 0 << any << 1;
+    QTest::newRow("huge non-JSON body")
+        << ScriptedReply::text(QByteArray(8 << 20, 'y')) << 0 << undef << 1;
+    QTest::newRow("HTTP/1.0 until close")
+        << ScriptedReply::rawBytes("HTTP/1.0 200 OK\r\n\r\n{\"status\":8}") << 8 << undef << 1;
+    QTest::newRow("401 with status")
+        << ScriptedReply::json("{\"status\":81}", 401) << 81 << undef << 1;
+    QTest::newRow("403 with status")
+        << ScriptedReply::json("{\"status\":-2127560622}", 403) << -2127560622 << undef << 1;
+    QTest::newRow("500 with status")
+        << ScriptedReply::json("{\"status\":500,\"data\":1}", 500) << 500 << QByteArray("[1]") << 1;
+    QTest::newRow("503 with status")
+        << ScriptedReply::json("{\"status\":77}", 503) << 77 << undef << 1;
+    QTest::newRow("redirect to an answer") << redirect(302, "/answer") << 12 << undef << 2;
+
+    // Unreadable statuses are no answer at all.
+    QTest::newRow("status as text") << json("{\"status\":\"0\"}") << net << undef << 2;
+    QTest::newRow("status as float") << json("{\"status\":1.5}") << net << undef << 2;
+    QTest::newRow("status 2^40") << json("{\"status\":1099511627776}") << net << undef << 2;
+    QTest::newRow("status null") << json("{\"status\":null}") << net << undef << 2;
+    QTest::newRow("status true") << json("{\"status\":true}") << net << undef << 2;
+
+    // HTTP errors without a service status are network errors, never 0.
+    QTest::newRow("401 plain") << ScriptedReply::text("denied", 401) << net << undef << 2;
+    QTest::newRow("403 plain") << ScriptedReply::text("", 403) << net << undef << 2;
+    QTest::newRow("404 plain") << ScriptedReply::text("missing", 404) << net << undef << 2;
+    QTest::newRow("500 plain") << ScriptedReply::text("boom", 500) << net << undef << 2;
+    QTest::newRow("503 plain") << ScriptedReply::text("busy", 503) << net << undef << 2;
+    QTest::newRow("503 JSON array") << ScriptedReply::json("[1]", 503) << net << undef << 2;
+    QTest::newRow("403 claiming success")
+        << ScriptedReply::json("{\"status\":0}", 403) << net << undef << 2;
+    QTest::newRow("500 JSON without status")
+        << ScriptedReply::json("{\"data\":1}", 500) << net << undef << 2;
+    QTest::newRow("status 999") << ScriptedReply::json("{\"x\":1}", 999) << net << undef << 2;
+
+    // Broken transfers.
+    QTest::newRow("no status line")
+        << ScriptedReply::rawBytes("garbage\r\n\r\n") << net << undef << -2;
+    QTest::newRow("cut headers") << ScriptedReply::rawBytes("HTTP/1.1 200 OK\r\nContent-Le") << net
+                                 << undef << -2;
+    QTest::newRow("short body then close")
+        << cut(json("{\"status\":0,\"data\":\"0123456789\"}"), 90, ScriptedReply::Ending::Close)
+        << net << undef << -2;
+    QTest::newRow("chunk cut") << cut(
+        chunked(json("{\"status\":0,\"data\":\"a long chunked body\"}")), 120,
+        ScriptedReply::Ending::Close)
+                               << net << undef << -2;
+    QTest::newRow("reset mid-body")
+        << cut(json("{\"status\":0,\"data\":\"0123456789\"}"), 100, ScriptedReply::Ending::Reset)
+        << net << undef << -2;
+    QTest::newRow("reset at once") << ScriptedReply::drop() << net << undef << -2;
+    QTest::newRow("redirect loop") << redirect(302, "/case") << net << undef << -2;
+    QTest::newRow("redirect to https on plain")
+        << redirect(307, "https://127.0.0.1:1/x") << net << undef << 2;
+    QTest::newRow("redirect to unknown scheme")
+        << redirect(302, "gopher://127.0.0.1/x") << net << undef << 2;
+
+    // Stalls end with the time-out.
+    QTest::newRow("silence") << ScriptedReply::silence() << late << undef << 1;
+    QTest::newRow("delay past the time-out")
+        << delayed(json("{\"status\":0}"), kTimeoutMs + 500) << late << undef << 1;
+    QTest::newRow("one byte per second")
+        << paced(json("{\"status\":0}"), 1000) << late << undef << 1;
+    QTest::newRow("short body kept open")
+        << cut(json("{\"status\":0,\"data\":\"0123456789\"}"), 90, ScriptedReply::Ending::KeepAlive)
+        << late << undef << 1;
+}
+
+void TestReplyHandling::endsInOneDocumentedReply()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(int, status);
+    QFETCH(QByteArray, data);
+    QFETCH(int, requests);
+
+    m_server->route("/case", [reply](const localschool::RecordedRequest &) { return reply; });
+    m_server->route("/answer", [](const localschool::RecordedRequest &) {
+        return ScriptedReply::json("{\"status\":12}");
+    });
+    RequestTransport transport(5);
+    Receiver receiver;
+    Request request;
+    request.url = m_server->url(QStringLiteral("/case")).toString();
+    QElapsedTimer clock;
+    clock.start();
+    transport.sendRequest(request, kTimeoutMs, &receiver, "onResponse");
+
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.replies.size(), 1, kTimeoutMs + 1000);
+    QVERIFY(clock.elapsed() <= kTimeoutMs + 1000);
+    const Response response = receiver.replies.first();
+    QCOMPARE(response.status, status);
+    if (data != "*")
+        QCOMPARE(dataText(response), data);
+    if (status == Response::TimedOut)
+        QVERIFY(response.reply.isNull());
+    QTest::qWait(100);
+    QCOMPARE(receiver.replies.size(), 1);
+    // Qt sends again by itself after some broken transfers: there, at least the repeat.
+    if (requests > 0)
+        QCOMPARE(m_server->requests().size(), requests);
+    else
+        QVERIFY(m_server->requests().size() >= -requests);
+    QTRY_VERIFY(transport.findChildren<kivqbase::Task *>().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestReplyHandling)
+#include "tst_replyhandling.moc"

@@ -1,0 +1,36 @@
+// The class-lesson library's sink is its own: lines reach its handler, not the player's.
+#include "logger.h"
+#include "logstream.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestLessonLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linesReachThisLibrarysHandler()
+    {
+        QStringList lines;
+        qcorvane::installLogHandler({ [&](int level, const QString &text) {
+            lines.append(QString::number(level) + text);
+        } });
+        qcorvane::logStream(3) << "corvane: add note:" << 0;
+        QCOMPARE(lines, QStringList { "3corvane: add note: 0" });
+    }
+    void loggerWritesItsFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(qcorvane::Logger::genLogFileName("corvane"));
+        {
+            qcorvane::Logger logger(path, 1);
+            logger << QStringLiteral("line");
+        }
+        QCOMPARE(QFileInfo(path).size(), 4);
+        QVERIFY(QFileInfo(path).fileName().startsWith("corvane_"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLessonLog)
+#include "tst_lessonlog.moc"
