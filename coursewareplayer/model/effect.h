@@ -1,0 +1,84 @@
+#pragma once
+
+#include "point.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kiv {
+
+// One animation effect of an element. type: 0 enter, 1 exit, 2 stress. action, the kind:
+// -1 none set, 0 none, 1/2 fade in (2 instant), 3 wipe, 4 zoom, 5 typewriter, 6 text fill,
+// 7 spark, 8 rotation, 9 move, 10 text colour, 11 underline, 12 highlight, 13 bold,
+// 14 strike-out, 15 italic, 16/17 fade of another class (17 instant), 18 zoom of another
+// class. purpose: 0 runs at startTime on the page's time line, 1 run by an effect action.
+class Effect
+{
+public:
+    // An id of 0 takes a generated one.
+    explicit Effect(int id = 0);
+    virtual ~Effect() = default;
+    Effect(const Effect &) = default;
+    Effect &operator=(const Effect &) = default;
+
+    static int GenNewId();
+
+    int GetPointCount() const { return static_cast<int>(m_points.size()); }
+    // (0, 0) when the index is out of range.
+    Point GetPointAt(int index) const;
+    // With moveType 1, a path that starts empty gets the origin first.
+    Point AppendPoint(const Point &point);
+    Point AppendPoint(int x, int y) { return AppendPoint(Point { x, y }); }
+    void SetPoint(int index, const Point &point);
+    bool RemovePointAt(int index);
+    void ClearPoints() { m_points.clear(); }
+
+    int GetControlPointCount() const { return static_cast<int>(m_controlPoints.size()); }
+    Point GetControlPointAt(int index) const;
+    Point AppendControlPoint(const Point &point);
+    Point AppendControlPoint(int x, int y) { return AppendControlPoint(Point { x, y }); }
+    void SetControlPoint(int index, const Point &point);
+    bool RemoveControlPointAt(int index);
+    void ClearControlPoints() { m_controlPoints.clear(); }
+
+    // duration, doubled when reversed, times repeatCount + 1; saturating.
+    std::int64_t GetTotalDuration() const;
+
+    int type = 0;
+    int action = -1;
+    int groupId = 0;
+    int id;
+    int pptOrder = 0;
+    int duration = 0;
+    int textTypeMode = 0;
+    int startLetter = 0;
+    // The document stores the length endLetter - startLetter.
+    int endLetter = 0;
+    // Applies when useHoldTime is set.
+    int holdTime = -1;
+    std::int64_t startTime = -1;
+    std::string direction;
+    std::string res;
+    std::string name;
+    std::string textBgColor;
+    std::string textColorChanged;
+    int repeatCount = 0;
+    bool useHoldTime = false;
+    int purpose = 0;
+    // 0 a path of points, 1 custom points from the origin, 2 custom points with control points.
+    int moveType = 0;
+    bool isReverse = false;
+    int rotation = 360;
+    int usedTime = 0;
+    bool isRepeatSound = false;
+    int easingCurve = 0;
+    int beginPosType = 0;
+    int endPosType = 0;
+
+private:
+    std::vector<Point> m_points;
+    std::vector<Point> m_controlPoints;
+};
+
+} // namespace kiv

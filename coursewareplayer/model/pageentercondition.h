@@ -1,0 +1,18 @@
+#pragma once
+
+#include "triggercondition.h"
+
+namespace kiv {
+
+// The page is entered (event type 7).
+class PageEnterCondition : public TriggerCondition
+{
+public:
+    explicit PageEnterCondition(int targetId)
+        : TriggerCondition(7, targetId)
+    {
+    }
+    TriggerCondition *Clone() const override { return new PageEnterCondition(*this); }
+};
+
+} // namespace kiv

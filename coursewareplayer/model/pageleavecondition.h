@@ -1,0 +1,18 @@
+#pragma once
+
+#include "triggercondition.h"
+
+namespace kiv {
+
+// The page is left (event type 8).
+class PageLeaveCondition : public TriggerCondition
+{
+public:
+    explicit PageLeaveCondition(int targetId)
+        : TriggerCondition(8, targetId)
+    {
+    }
+    TriggerCondition *Clone() const override { return new PageLeaveCondition(*this); }
+};
+
+} // namespace kiv

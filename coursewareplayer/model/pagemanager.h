@@ -1,0 +1,74 @@
+#pragma once
+
+#include "sharedptr.h"
+
+#include <memory>
+#include <vector>
+
+namespace kiv {
+
+class ElementFactoryManager;
+class Page;
+
+// The store of all pages of a courseware, in creation order. Every page it registers carries
+// the store's callbacks, so that while auto-release is on a page that only the store still
+// holds is dropped as soon as the last other handle to it goes. The store's own look-ups take
+// no temporary handles, so asking the store about a page never deletes it; handles that the
+// store hands out follow the drop rule when the caller releases them.
+class PageManager
+{
+public:
+    explicit PageManager(ElementFactoryManager *factories);
+    PageManager(const PageManager &) = delete;
+    PageManager &operator=(const PageManager &) = delete;
+    // Releases every entry; pages that outside handles still hold live on until those go.
+    ~PageManager();
+
+    ElementFactoryManager *GetElementFactoryManager() const { return m_factories; }
+    bool IsAutoRelease() const { return m_autoRelease; }
+    void SetAutoRelease(bool autoRelease) { m_autoRelease = autoRelease; }
+
+    void Clear();
+    int GetCount() const { return static_cast<int>(m_pages.size()); }
+    // A copy of the store's handle; empty when out of range.
+    SharedPtr<Page> GetAt(int index) const;
+    // The page at the index without taking a handle, so walking the store by index never
+    // drops a page; null when out of range.
+    Page *GetPageAt(int index) const;
+    // A copy of the store's handle of the first page with the id; empty when there is none.
+    SharedPtr<Page> GetById(int pageId) const;
+    bool Exist(int pageId) const;
+    int IndexOf(const Page *page) const;
+    // The stored page with the id; otherwise a new page with that id (a generated one for 0).
+    SharedPtr<Page> NewPage(int pageId);
+    // A stored clone of the page, which stays the caller's; empty for null or a taken id.
+    SharedPtr<Page> NewPage(const Page *page);
+    // A stored clone of the source page with the new id (generated for 0) and the same layer and
+    // element ids; empty when the new id is taken or the source is absent.
+    SharedPtr<Page> CopyPage(int sourcePageId, int newPageId);
+    // The next value of the process-wide page-id counter that no page of this store has.
+    int GenNewId() const;
+    // A new store with clones of every page, same ids; the caller owns it.
+    PageManager *Clone() const;
+
+    // The callback installed on every page: drops a page that only the store holds.
+    void OnPageRefEqualOne(Page *page);
+    // The deleter installed on every page.
+    static void DeletePage(Page *page);
+
+private:
+    struct Anchor;
+
+    Page *Find(int pageId) const;
+    SharedPtr<Page> Register(Page *page);
+    void ReleaseAll();
+
+    ElementFactoryManager *m_factories;
+    std::vector<SharedPtr<Page>> m_pages;
+    bool m_clearing = false;
+    bool m_autoRelease = true;
+    // Lets handles that outlive the store tell that it is gone.
+    std::shared_ptr<Anchor> m_anchor;
+};
+
+} // namespace kiv

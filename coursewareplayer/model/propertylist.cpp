@@ -1,0 +1,43 @@
+#include "propertylist.h"
+
+#include "ownedlist_p.h"
+
+namespace kiv {
+
+PropertyList::PropertyList(const PropertyList &other)
+{
+    for (const auto &property : other.m_properties)
+        m_properties.emplace_back(property->Clone());
+}
+
+Property *PropertyList::GetAt(int index) const
+{
+    return ItemAt(m_properties, index);
+}
+
+Property *PropertyList::GetByType(PropertyType type) const
+{
+    for (const auto &property : m_properties) {
+        if (property->type == type)
+            return property.get();
+    }
+    return nullptr;
+}
+
+int PropertyList::IndexOf(const Property *property) const
+{
+    return IndexOfItem(m_properties, property);
+}
+
+void PropertyList::Append(Property *property)
+{
+    if (property)
+        m_properties.emplace_back(property);
+}
+
+void PropertyList::Remove(Property *property)
+{
+    RemoveItemAt(m_properties, IndexOf(property));
+}
+
+} // namespace kiv

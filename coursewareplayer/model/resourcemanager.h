@@ -1,0 +1,60 @@
+#pragma once
+
+#include "resource.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace kiv {
+
+class Courseware;
+
+// The resource table: one record per id, ordered by byte-wise id comparison. A table that
+// belongs to a courseware knows it as its owner, which the resource-use questions ask.
+class ResourceManager
+{
+public:
+    ResourceManager();
+    // Copies the owner, the folders and every record.
+    ResourceManager(const ResourceManager &other);
+    ResourceManager &operator=(const ResourceManager &other);
+    virtual ~ResourceManager();
+
+    Courseware *GetOwner() const { return m_owner; }
+    void SetOwner(Courseware *owner) { m_owner = owner; }
+    // The local folders of the resource files; the runtime sets and reads them.
+    const std::string &GetRootDir() const { return m_rootDir; }
+    void SetRootDir(const std::string &rootDir) { m_rootDir = rootDir; }
+    const std::string &GetTempDir() const { return m_tempDir; }
+    void SetTempDir(const std::string &tempDir) { m_tempDir = tempDir; }
+
+    // Deletes every record; owner and folders stay.
+    void Clear() { m_records.clear(); }
+    // Replaces the records by copies of the other's; owner and folders stay.
+    void CopyResources(const ResourceManager &other);
+    bool Contains(const std::string &id) const { return m_records.count(id) != 0; }
+    Resource *GetById(const std::string &id) const;
+    // The first record in id order with exactly this url.
+    Resource *GetByUrl(const std::string &url) const;
+    int GetCount() const { return static_cast<int>(m_records.size()); }
+    // The record at that rank in id order; steps through the records.
+    Resource *GetAt(int index) const;
+    // The record with the id, created empty when absent.
+    Resource *Append(const std::string &id);
+    // Inserts or updates; the extension is stored in lower case.
+    Resource *Append(const std::string &id, const std::string &extension, const std::string &name,
+                     const std::string &url, int size, const std::string &tag,
+                     const std::string &type, int location);
+    // A copy with every field unchanged; null, and no change, when the id is taken.
+    Resource *Append(const Resource &resource);
+    void Remove(const std::string &id) { m_records.erase(id); }
+
+private:
+    Courseware *m_owner = nullptr;
+    std::string m_rootDir;
+    std::string m_tempDir;
+    std::map<std::string, std::unique_ptr<Resource>> m_records;
+};
+
+} // namespace kiv

@@ -1,0 +1,262 @@
+#include "model/layer.h"
+#include "model/page.h"
+#include "model/pagemanager.h"
+#include "model/pageref.h"
+#include "model/sharedptr.h"
+#include "model/story.h"
+#include "model/trigger.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+
+using namespace kiv;
+
+namespace {
+
+const std::time_t kProcessStart = std::time(nullptr);
+
+// Shared handles
+
+struct Tracked
+{
+    explicit Tracked(int *deleted)
+        : m_deleted(deleted)
+    {
+    }
+    ~Tracked() { ++*m_deleted; }
+    int *m_deleted;
+};
+
+class SharedPtrTest : public testing::Test
+{
+protected:
+    SharedPtr<Tracked> Make()
+    {
+        return SharedPtr<Tracked>(
+            new Tracked(&m_deleted), [this](Tracked *) { ++m_onOne; },
+            [this](Tracked *object) {
+                ++m_deleter;
+                delete object;
+            });
+    }
+
+    int m_deleted = 0;
+    int m_onOne = 0;
+    int m_deleter = 0;
+};
+
+TEST_F(SharedPtrTest, CallbacksRunWhenTheCountFallsToOneAndToZero)
+{
+    SharedPtr<Tracked> first = Make();
+    EXPECT_EQ(first.UseCount(), 1u);
+    {
+        SharedPtr<Tracked> second(first);
+        SharedPtr<Tracked> third(second);
+        EXPECT_EQ(first.UseCount(), 3u);
+        third.Reset();
+        EXPECT_EQ(m_onOne, 0);
+    }
+    EXPECT_EQ(m_onOne, 1);
+    EXPECT_EQ(m_deleter, 0);
+    first.Reset();
+    EXPECT_EQ(m_deleter, 1);
+    EXPECT_EQ(m_deleted, 1);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(first.UseCount(), 0u);
+}
+
+TEST_F(SharedPtrTest, MovesAndAssignmentsKeepTheCountRight)
+{
+    SharedPtr<Tracked> first = Make();
+    SharedPtr<Tracked> moved(std::move(first));
+    EXPECT_FALSE(first);
+    EXPECT_EQ(moved.UseCount(), 1u);
+
+    SharedPtr<Tracked> other = Make();
+    SharedPtr<Tracked> copy = moved;
+    copy = other;
+    EXPECT_EQ(moved.UseCount(), 1u);
+    EXPECT_EQ(other.UseCount(), 2u);
+    const SharedPtr<Tracked> &same = copy;
+    copy = same;
+    EXPECT_EQ(other.UseCount(), 2u);
+    copy = SharedPtr<Tracked>();
+    EXPECT_EQ(m_deleted, 0);
+    other = std::move(moved);
+    EXPECT_EQ(m_deleted, 1);
+    EXPECT_EQ(other.UseCount(), 1u);
+}
+
+TEST(SharedPtr, WithoutDeleterTheObjectIsDeletedAndNullHasNoCount)
+{
+    int deleted = 0;
+    {
+        SharedPtr<Tracked> handle(new Tracked(&deleted), nullptr, nullptr);
+        SharedPtr<Tracked> copy(handle);
+    }
+    EXPECT_EQ(deleted, 1);
+    SharedPtr<Tracked> empty(nullptr, nullptr, nullptr);
+    EXPECT_EQ(empty.UseCount(), 0u);
+    SharedPtr<Tracked> copyOfEmpty(empty);
+    EXPECT_FALSE(copyOfEmpty);
+}
+
+// Page store
+
+TEST(PageManager, AutoReleaseDropsPagesOnlyTheStoreHolds)
+{
+    PageManager store(nullptr);
+    {
+        SharedPtr<Page> page = store.NewPage(0);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page.UseCount(), 2u);
+        EXPECT_EQ(store.GetCount(), 1);
+    }
+    EXPECT_EQ(store.GetCount(), 0);
+
+    store.SetAutoRelease(false);
+    const int id = store.NewPage(0)->id;
+    EXPECT_EQ(store.GetCount(), 1);
+    store.SetAutoRelease(true);
+    EXPECT_TRUE(store.Exist(id));
+    EXPECT_EQ(store.GetCount(), 1);
+    store.GetById(id);
+    EXPECT_EQ(store.GetCount(), 0);
+    EXPECT_FALSE(store.Exist(id));
+}
+
+TEST(PageManager, LookupsOfTheStoreNeverDropAPage)
+{
+    PageManager store(nullptr);
+    store.SetAutoRelease(false);
+    for (int id : { 1, 2, 3 })
+        store.NewPage(id);
+    store.SetAutoRelease(true);
+
+    EXPECT_TRUE(store.Exist(2));
+    EXPECT_EQ(store.IndexOf(store.GetPageAt(2)), 2);
+    EXPECT_FALSE(store.NewPage(store.GetPageAt(0)));
+    EXPECT_FALSE(store.CopyPage(1, 3));
+    for (int i = 0; i < store.GetCount(); ++i)
+        EXPECT_EQ(store.GetPageAt(i)->id, i + 1);
+    EXPECT_EQ(store.GetCount(), 3);
+    EXPECT_EQ(store.GetPageAt(3), nullptr);
+}
+
+TEST(PageManager, StoryReferencesKeepPagesAlive)
+{
+    PageManager store(nullptr);
+    Story story(nullptr, 1);
+    story.Append(PageRef { store.NewPage(5), 0, 1000 });
+    EXPECT_EQ(store.GetCount(), 1);
+    {
+        SharedPtr<Page> temporary = store.GetAt(0);
+        EXPECT_EQ(temporary.UseCount(), 3u);
+    }
+    EXPECT_EQ(store.GetCount(), 1);
+    EXPECT_EQ(store.NewPage(5).Get(), story.GetPageAt(0).GetPage());
+    EXPECT_EQ(store.GetCount(), 1);
+    story.Clear();
+    EXPECT_EQ(store.GetCount(), 0);
+}
+
+TEST(PageManager, NewPageFromAPageStoresAClone)
+{
+    PageManager store(nullptr);
+    Page original(40);
+    original.name = "copy me";
+    SharedPtr<Page> stored = store.NewPage(&original);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored.Get(), &original);
+    EXPECT_EQ(stored->id, 40);
+    EXPECT_EQ(stored->name, "copy me");
+    EXPECT_FALSE(store.NewPage(&original));
+    EXPECT_FALSE(store.NewPage(static_cast<const Page *>(nullptr)));
+}
+
+TEST(PageManager, CopyPageGivesANewIdAndKeepsLayerIds)
+{
+    PageManager store(nullptr);
+    SharedPtr<Page> source = store.NewPage(10);
+    source->NewLayer(-1, 77);
+    Trigger trigger;
+    trigger.SetEventCondition(TriggerCondition(7, 10));
+    source->GetTriggerList().Append(trigger);
+    SharedPtr<Page> taken = store.NewPage(11);
+
+    EXPECT_FALSE(store.CopyPage(10, 11));
+    EXPECT_FALSE(store.CopyPage(12, 0));
+    SharedPtr<Page> copy = store.CopyPage(10, 0);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->id, 10);
+    EXPECT_NE(copy->id, 11);
+    EXPECT_EQ(copy->GetTriggerList().GetOwnerId(), copy->id);
+    EXPECT_EQ(copy->GetTriggerList().GetAt(0)->GetEventCondition()->GetTargetId(), copy->id);
+    EXPECT_EQ(copy->GetLayerAt(0)->id, 77);
+    EXPECT_EQ(store.IndexOf(copy.Get()), 2);
+    EXPECT_EQ(store.CopyPage(10, 20)->id, 20);
+}
+
+TEST(PageManager, PageIdsCountUpFromTheClock)
+{
+    const PageManager store(nullptr);
+    const int first = store.GenNewId();
+    EXPECT_GT(static_cast<std::int64_t>(first), static_cast<std::int64_t>(kProcessStart));
+    EXPECT_EQ(store.GenNewId(), first + 1);
+
+    PageManager other(nullptr);
+    other.SetAutoRelease(false);
+    other.NewPage(first + 2);
+    other.NewPage(first + 3);
+    EXPECT_EQ(other.GenNewId(), first + 4);
+}
+
+TEST(PageManager, CloneRunsItsOwnDropRule)
+{
+    PageManager source(nullptr);
+    source.SetAutoRelease(false);
+    source.NewPage(1)->NewLayer(-1, 5);
+    source.NewPage(2);
+    source.SetAutoRelease(true);
+
+    const std::unique_ptr<PageManager> clone(source.Clone());
+    EXPECT_TRUE(clone->IsAutoRelease());
+    ASSERT_EQ(clone->GetCount(), 2);
+    EXPECT_NE(clone->GetPageAt(0), source.GetPageAt(0));
+    EXPECT_EQ(clone->GetPageAt(0)->GetLayerAt(0)->id, 5);
+    clone->GetById(2);
+    EXPECT_EQ(clone->GetCount(), 1);
+    EXPECT_EQ(source.GetCount(), 2);
+}
+
+TEST(PageManager, ClearKeepsPagesHeldOutside)
+{
+    PageManager store(nullptr);
+    store.SetAutoRelease(false);
+    store.NewPage(1);
+    SharedPtr<Page> held = store.NewPage(2);
+    store.SetAutoRelease(true);
+    store.Clear();
+    EXPECT_EQ(store.GetCount(), 0);
+    EXPECT_EQ(held->id, 2);
+    EXPECT_EQ(held.UseCount(), 1u);
+}
+
+TEST(PageManager, HandlesMayOutliveTheStore)
+{
+    SharedPtr<Page> held;
+    SharedPtr<Page> twice;
+    {
+        PageManager store(nullptr);
+        held = store.NewPage(3);
+        twice = held;
+    }
+    EXPECT_EQ(held->id, 3);
+    twice.Reset();
+    held.Reset();
+    EXPECT_FALSE(held);
+}
+
+} // namespace
