@@ -13,6 +13,7 @@
 #include "model/page.h"
 #include "model/pagemanager.h"
 #include "model/paneldata.h"
+#include "model/resource.h"
 #include "model/story.h"
 #include "model/trigger.h"
 #include "model/utility.h"
