@@ -1,0 +1,209 @@
+#include "videodecoder.h"
+
+#include "latestframe.h"
+#include "mediaclock.h"
+#include "mediainput.h"
+#include "packetqueue.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+// A frame this far behind the clock is not worth converting any more.
+constexpr int64_t kLateMs = 80;
+// Frames are shown this close before their time.
+constexpr int64_t kEarlyMs = 5;
+constexpr int64_t kMaxWaitMs = 10;
+} // namespace
+
+VideoDecoder::VideoDecoder(const MediaInput &input, AVStream *stream, PacketQueue &packets,
+                           MediaClock &clock, LatestFrame &frames,
+                           const std::atomic<int> &serial, Published published)
+    : m_input(input)
+    , m_stream(stream)
+    , m_packets(packets)
+    , m_clock(clock)
+    , m_frames(frames)
+    , m_currentSerial(serial)
+    , m_published(std::move(published))
+{
+}
+
+VideoDecoder::~VideoDecoder()
+{
+    join();
+    sws_freeContext(m_scaler);
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_codec);
+}
+
+bool VideoDecoder::open(QString *error)
+{
+    const AVCodec *codec = avcodec_find_decoder(m_stream->codecpar->codec_id);
+    m_codec = avcodec_alloc_context3(codec);
+    m_frame = av_frame_alloc();
+    int result = codec && m_codec && m_frame ? 0 : AVERROR_DECODER_NOT_FOUND;
+    if (result >= 0)
+        result = avcodec_parameters_to_context(m_codec, m_stream->codecpar);
+    if (result >= 0) {
+        m_codec->pkt_timebase = m_stream->time_base;
+        m_codec->thread_count = 0;
+        result = avcodec_open2(m_codec, codec, nullptr);
+    }
+    if (result < 0) {
+        *error = QStringLiteral("The video cannot be decoded: %1")
+                     .arg(MediaInput::errorText(result));
+        return false;
+    }
+    return true;
+}
+
+void VideoDecoder::start()
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+void VideoDecoder::abort()
+{
+    m_aborted.store(true);
+    wake();
+}
+
+void VideoDecoder::join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void VideoDecoder::wake()
+{
+    std::lock_guard<std::mutex> lock(m_waitMutex);
+    m_wake.notify_all();
+}
+
+void VideoDecoder::setTargetSize(int width, int height)
+{
+    m_targetWidth.store(width);
+    m_targetHeight.store(height);
+}
+
+void VideoDecoder::setEndMs(int64_t endMs)
+{
+    m_endMs.store(endMs);
+}
+
+bool VideoDecoder::isDrained() const
+{
+    return m_drained.load();
+}
+
+void VideoDecoder::run()
+{
+    PacketQueue::Item item;
+    while (!m_aborted.load() && m_packets.pop(&item)) {
+        switch (item.kind) {
+        case PacketQueue::Item::Flush:
+            restart(item.serial, item.targetMs);
+            break;
+        case PacketQueue::Item::End:
+            decode(nullptr);
+            avcodec_flush_buffers(m_codec);
+            if (item.serial == m_serial)
+                m_drained.store(true);
+            break;
+        case PacketQueue::Item::Packet:
+            if (item.serial == m_serial)
+                decode(item.packet);
+            av_packet_free(&item.packet);
+            break;
+        }
+    }
+}
+
+void VideoDecoder::restart(int serial, int64_t targetMs)
+{
+    avcodec_flush_buffers(m_codec);
+    m_serial = serial;
+    m_dropBeforeMs = targetMs;
+    m_shownInSerial = false;
+    m_drained.store(false);
+}
+
+void VideoDecoder::decode(AVPacket *packet)
+{
+    if (avcodec_send_packet(m_codec, packet) < 0 && packet)
+        return;
+    while (avcodec_receive_frame(m_codec, m_frame) >= 0) {
+        present(m_frame);
+        av_frame_unref(m_frame);
+    }
+}
+
+void VideoDecoder::present(AVFrame *frame)
+{
+    const int serial = m_serial;
+    if (serial != m_currentSerial.load())
+        return;
+    const int64_t pts = m_input.toMs(frame->best_effort_timestamp, m_stream->time_base);
+    const int64_t endMs = m_endMs.load();
+    if (endMs >= 0 && pts >= endMs)
+        return;
+    // Frames before a seek target are decoded for the ones after it, never shown.
+    const int64_t frameMs = m_stream->avg_frame_rate.num > 0
+                                ? int64_t(1000 * av_q2d(av_inv_q(m_stream->avg_frame_rate)))
+                                : 40;
+    if (pts >= 0 && pts + frameMs <= m_dropBeforeMs)
+        return;
+    if (!waitFor(pts, serial))
+        return;
+    publish(frame, pts, serial);
+}
+
+// True when the frame is due now, false when it is late or stale.
+bool VideoDecoder::waitFor(int64_t ptsMs, int serial)
+{
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    while (!m_aborted.load() && serial == m_currentSerial.load()) {
+        if (!m_clock.isRunning()) {
+            if (!m_shownInSerial)
+                return true; // the first picture of a seek shows while paused
+            m_wake.wait_for(lock, std::chrono::milliseconds(kMaxWaitMs));
+            continue;
+        }
+        const int64_t now = m_clock.now();
+        if (ptsMs < 0 || ptsMs <= now + kEarlyMs)
+            return !m_shownInSerial || now - ptsMs <= kLateMs;
+        const double speed = std::max(m_clock.speed(), 0.1);
+        const auto waitMs = std::min<int64_t>(int64_t((ptsMs - now) / speed), kMaxWaitMs);
+        m_wake.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(waitMs, 1)));
+    }
+    return false;
+}
+
+void VideoDecoder::publish(const AVFrame *frame, int64_t ptsMs, int serial)
+{
+    int width = m_targetWidth.load();
+    int height = m_targetHeight.load();
+    if (width <= 0 || height <= 0) {
+        width = frame->width;
+        height = frame->height;
+    }
+    m_scaler = sws_getCachedContext(m_scaler, frame->width, frame->height,
+                                    AVPixelFormat(frame->format), width, height,
+                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!m_scaler)
+        return;
+    LatestFrame::Picture picture;
+    picture.bytes = QByteArray(width * height * 4, Qt::Uninitialized);
+    uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(picture.bytes.data()), nullptr, nullptr,
+                          nullptr};
+    const int strides[4] = {width * 4, 0, 0, 0};
+    sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    picture.width = width;
+    picture.height = height;
+    picture.ptsMs = ptsMs;
+    picture.serial = serial;
+    m_shownInSerial = true;
+    if (m_frames.put(std::move(picture)))
+        m_published();
+}

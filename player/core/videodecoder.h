@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+class LatestFrame;
+class MediaClock;
+class MediaInput;
+class PacketQueue;
+
+// The video thread of one stream: decodes, waits for each frame's time on the stream's
+// clock, drops frames that are late, and converts the rest to RGBA at the asked size.
+class VideoDecoder
+{
+public:
+    using Published = std::function<void()>; // a picture was put into the frame slot
+
+    VideoDecoder(const MediaInput &input, AVStream *stream, PacketQueue &packets,
+                 MediaClock &clock, LatestFrame &frames, const std::atomic<int> &serial,
+                 Published published);
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder &) = delete;
+    VideoDecoder &operator=(const VideoDecoder &) = delete;
+
+    bool open(QString *error);
+    void start();
+    void abort();
+    void join();
+    // Something the waiting thread looks at changed (seek, pause, play, speed).
+    void wake();
+
+    void setTargetSize(int width, int height); // 0 × 0: the medium's own size
+    void setEndMs(int64_t endMs);
+    // Every frame up to the end of the medium (or the end position) was shown or dropped.
+    bool isDrained() const;
+
+private:
+    void run();
+    void restart(int serial, int64_t targetMs);
+    void decode(AVPacket *packet);
+    void present(AVFrame *frame);
+    bool waitFor(int64_t ptsMs, int serial);
+    void publish(const AVFrame *frame, int64_t ptsMs, int serial);
+
+    const MediaInput &m_input;
+    AVStream *m_stream;
+    PacketQueue &m_packets;
+    MediaClock &m_clock;
+    LatestFrame &m_frames;
+    const std::atomic<int> &m_currentSerial;
+    Published m_published;
+    AVCodecContext *m_codec = nullptr;
+    AVFrame *m_frame = nullptr;
+    SwsContext *m_scaler = nullptr;
+    std::thread m_thread;
+    std::mutex m_waitMutex;
+    std::condition_variable m_wake;
+    std::atomic<bool> m_aborted{false};
+    std::atomic<bool> m_drained{false};
+    std::atomic<int> m_targetWidth{0};
+    std::atomic<int> m_targetHeight{0};
+    std::atomic<int64_t> m_endMs{-1};
+    int m_serial = -1;
+    int64_t m_dropBeforeMs = 0;
+    bool m_shownInSerial = false;
+};
