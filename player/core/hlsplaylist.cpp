@@ -86,7 +86,7 @@ QString placePlaylist(const QString &playlistUrl, const QString &baseUrl)
 
 QByteArray HlsPlaylist::keyMarker()
 {
-    return QByteArrayLiteral("data:,supplied-hls-key");
+    return QByteArrayLiteral("http://supplied-key.invalid/hls.key");
 }
 
 QByteArray HlsPlaylist::memoryName()

@@ -21,7 +21,6 @@ void IoGuard::abort()
 
 void IoGuard::arm()
 {
-    m_timedOut.store(false);
     m_deadlineUs.store(av_gettime_relative() + int64_t(m_timeoutMs) * 1000);
 }
 

@@ -21,6 +21,7 @@ public:
     // Around one blocking call.
     void arm();
     void disarm();
+    // Once a call ran out of time; the media library's reader stays failed after that.
     bool timedOut() const { return m_timedOut.load(); }
 
 private:

@@ -504,7 +504,8 @@ void MediaStream::updateBufferingLocked()
 {
     const bool ended = m_readerEnded.load();
     if (!m_buffering.load()) {
-        const bool starving = !ended && m_audioPackets.isEmpty() && m_videoPackets.isEmpty()
+        const bool starving = !ended && m_audioPackets.hasNoPackets()
+                              && m_videoPackets.hasNoPackets()
                               && (!m_hasAudio.load() || m_pcm.isEmpty());
         if (starving) {
             m_buffering.store(true);

@@ -16,6 +16,7 @@ void PacketQueue::clearLocked()
     m_items.clear();
     m_durationMs = 0;
     m_bytes = 0;
+    m_packets = 0;
 }
 
 void PacketQueue::put(AVPacket *packet, int64_t durationMs)
@@ -31,6 +32,7 @@ void PacketQueue::put(AVPacket *packet, int64_t durationMs)
     item.durationMs = durationMs;
     m_durationMs += durationMs;
     m_bytes += packet->size;
+    ++m_packets;
     m_items.push_back(item);
     m_ready.notify_one();
 }
@@ -69,6 +71,7 @@ bool PacketQueue::pop(Item *item)
     if (item->kind == Item::Packet) {
         m_durationMs -= item->durationMs;
         m_bytes -= item->packet->size;
+        --m_packets;
     }
     return true;
 }
@@ -92,8 +95,8 @@ int64_t PacketQueue::bytes() const
     return m_bytes;
 }
 
-bool PacketQueue::isEmpty() const
+bool PacketQueue::hasNoPackets() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_items.empty();
+    return m_packets == 0;
 }

@@ -37,7 +37,8 @@ public:
 
     int64_t durationMs() const;
     int64_t bytes() const;
-    bool isEmpty() const;
+    // No packets wait (markers do not count).
+    bool hasNoPackets() const;
 
 private:
     void clearLocked();
@@ -48,5 +49,6 @@ private:
     int m_serial = 0;
     int64_t m_durationMs = 0;
     int64_t m_bytes = 0;
+    int m_packets = 0;
     bool m_aborted = false;
 };
