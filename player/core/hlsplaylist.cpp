@@ -119,7 +119,7 @@ bool HlsPlaylist::rewrite(const QByteArray &text, const QString &playlistUrl,
                           const QString &baseUrl, bool replaceKeys, QByteArray *out,
                           QString *error)
 {
-    QByteArray result;
+    QList<QByteArray> result;
     const QList<QByteArray> lines = text.split('\n');
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
@@ -130,12 +130,12 @@ bool HlsPlaylist::rewrite(const QByteArray &text, const QString &playlistUrl,
         else
             uri = line;
         if (uri.isEmpty()) {
-            result += line + '\n';
+            result.append(line);
             continue;
         }
         if (isTag && replaceKeys && line.startsWith("#EXT-X-KEY:")
             && !line.contains("METHOD=NONE")) {
-            result += replaceUriAttribute(line, keyMarker()) + '\n';
+            result.append(replaceUriAttribute(line, keyMarker()));
             continue;
         }
         const QString resolved = resolveUri(QString::fromUtf8(uri), playlistUrl, baseUrl);
@@ -146,8 +146,8 @@ bool HlsPlaylist::rewrite(const QByteArray &text, const QString &playlistUrl,
             }
             return false;
         }
-        result += (isTag ? replaceUriAttribute(line, resolved.toUtf8()) : resolved.toUtf8()) + '\n';
+        result.append(isTag ? replaceUriAttribute(line, resolved.toUtf8()) : resolved.toUtf8());
     }
-    *out = result;
+    *out = result.join('\n');
     return true;
 }
