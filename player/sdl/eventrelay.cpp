@@ -30,10 +30,9 @@ void EventRelay::post(StreamEvent event)
     QCoreApplication::postEvent(this, new QEvent(wakeType()));
 }
 
-void EventRelay::customEvent(QEvent *event)
+// Only the relay posts to itself. The event is not looked at: it only wakes this thread.
+void EventRelay::customEvent(QEvent *)
 {
-    if (event->type() != wakeType())
-        return;
     std::deque<StreamEvent> events;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
