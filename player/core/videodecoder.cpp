@@ -14,6 +14,8 @@ constexpr int64_t kLateMs = 80;
 // Frames are shown this close before their time.
 constexpr int64_t kEarlyMs = 5;
 constexpr int64_t kMaxWaitMs = 10;
+// Enough for the picture on screen, the one waiting for the GUI and the one being made.
+constexpr size_t kPooledBuffers = 4;
 } // namespace
 
 VideoDecoder::VideoDecoder(const MediaInput &input, AVStream *stream, PacketQueue &packets,
@@ -180,6 +182,24 @@ bool VideoDecoder::waitFor(int64_t ptsMs, int serial)
     return false;
 }
 
+// A picture of 720p is megabytes: taking fresh memory for every one costs more than the
+// conversion. A buffer is used again once its only holder is this pool, that is once the GUI
+// thread has let go of the picture (the acquire pairs with the release of its last copy).
+QByteArray VideoDecoder::pictureBuffer(int size)
+{
+    for (const QByteArray &buffer : m_buffers) {
+        if (buffer.size() == size
+            && const_cast<QByteArray &>(buffer).data_ptr()->ref.atomic.loadAcquire() == 1)
+            return buffer;
+    }
+    QByteArray fresh(size, Qt::Uninitialized);
+    if (m_buffers.size() < kPooledBuffers)
+        m_buffers.push_back(fresh);
+    else
+        m_buffers[m_nextBuffer++ % kPooledBuffers] = fresh;
+    return fresh;
+}
+
 void VideoDecoder::publish(const AVFrame *frame, int64_t ptsMs, int serial)
 {
     int width = m_targetWidth.load();
@@ -194,9 +214,10 @@ void VideoDecoder::publish(const AVFrame *frame, int64_t ptsMs, int serial)
     if (!m_scaler)
         return;
     LatestFrame::Picture picture;
-    picture.bytes = QByteArray(width * height * 4, Qt::Uninitialized);
-    uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(picture.bytes.data()), nullptr, nullptr,
-                          nullptr};
+    picture.bytes = pictureBuffer(width * height * 4);
+    // Nobody else holds these bytes (see pictureBuffer), so they are written in place.
+    uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(const_cast<char *>(picture.bytes.constData())),
+                          nullptr, nullptr, nullptr};
     const int strides[4] = {width * 4, 0, 0, 0};
     sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
     picture.width = width;

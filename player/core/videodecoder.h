@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -52,6 +54,7 @@ private:
     void present(AVFrame *frame);
     bool waitFor(int64_t ptsMs, int serial);
     void publish(const AVFrame *frame, int64_t ptsMs, int serial);
+    QByteArray pictureBuffer(int size);
 
     const MediaInput &m_input;
     AVStream *m_stream;
@@ -63,6 +66,8 @@ private:
     AVCodecContext *m_codec = nullptr;
     AVFrame *m_frame = nullptr;
     SwsContext *m_scaler = nullptr;
+    std::vector<QByteArray> m_buffers; // pictures' bytes, used again once the GUI let go
+    size_t m_nextBuffer = 0;
     std::thread m_thread;
     std::mutex m_waitMutex;
     std::condition_variable m_wake;

@@ -7,6 +7,7 @@
 #include "playbackengine.h"
 #include "recordinglistener.h"
 #include "schoolserver.h"
+#include "tlsserver.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,6 +47,7 @@ private slots:
     void wrongKeyIsAnError();
     void stalledServerBuffersThenFails();
     void tooLongUrlIsRefused();
+    void untrustedCertificateIsRefused();
     void shutdownDoesNotWaitForTheNetwork();
 
 private:
@@ -227,6 +229,22 @@ void HlsPlaybackTest::tooLongUrlIsRefused()
     QVERIFY(!m_engine.open(id, source, &error));
     QVERIFY2(error.contains("longer than"), qPrintable(error));
     m_engine.destroyStream(id);
+}
+
+void HlsPlaybackTest::untrustedCertificateIsRefused()
+{
+    localschool::TlsServer server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    MediaSource source;
+    source.url = QStringLiteral("https://127.0.0.1:%1/media/tone.m4a").arg(server.serverPort());
+    RecordingListener listener;
+    const int id = m_engine.createStream(&listener);
+    QVERIFY2(m_engine.open(id, source, &error), qPrintable(error));
+    const bool failed = QTest::qWaitFor([&] { return listener.has(StreamEvent::Error); }, 5000);
+    m_engine.destroyStream(id);
+    QVERIFY(failed);
+    QVERIFY(!server.sawRequest()); // the client gave up in the handshake, before any request
 }
 
 void HlsPlaybackTest::shutdownDoesNotWaitForTheNetwork()

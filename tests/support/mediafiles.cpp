@@ -64,6 +64,19 @@ bool MediaFiles::colours(const QString &path, int width, int height, double seco
     return run(arguments, error);
 }
 
+bool MediaFiles::movingPattern(const QString &path, int width, int height, int fps,
+                               double seconds, QString *error)
+{
+    return run({"-f", "lavfi", "-i",
+                QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
+                    .arg(width)
+                    .arg(height)
+                    .arg(fps)
+                    .arg(seconds),
+                "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", path},
+               error);
+}
+
 bool MediaFiles::flashAndBeep(const QString &path, int width, int height, int fps,
                               double seconds, QString *error)
 {

@@ -19,6 +19,9 @@ public:
     // and blue, repeated for the length, with a 440 Hz tone when withAudio.
     static bool colours(const QString &path, int width, int height, double seconds,
                         bool withAudio, QString *error = nullptr);
+    // FFmpeg's moving test pattern, for loads like real video.
+    static bool movingPattern(const QString &path, int width, int height, int fps,
+                              double seconds, QString *error = nullptr);
     // A black picture that flashes white for the first frame of every second, with a 1 kHz
     // beep over the first 50 ms of every second.
     static bool flashAndBeep(const QString &path, int width, int height, int fps,
