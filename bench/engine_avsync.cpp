@@ -25,16 +25,17 @@ Share judge(const std::vector<double> &offsets)
 {
     const auto good = std::count_if(offsets.begin(), offsets.end(),
                                     [](double o) { return o <= 45 && o >= -125; });
-    return {offsets.empty() ? 0 : 100.0 * good / offsets.size(),
-            enginebench::percentile(offsets, 0.5)};
+    return { offsets.empty() ? 0 : 100.0 * good / offsets.size(),
+             enginebench::percentile(offsets, 0.5) };
 }
 
 // The beep onsets in the clip's audio (ms), from the raw PCM ffmpeg decodes.
 std::vector<double> beepOnsets(const QString &clip)
 {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-loglevel", "error", "-i", clip, "-map", "0:a", "-ac", "1", "-ar",
-                            "48000", "-f", "f32le", "-"});
+    ffmpeg.start("ffmpeg",
+                 { "-loglevel", "error", "-i", clip, "-map", "0:a", "-ac", "1", "-ar", "48000",
+                   "-f", "f32le", "-" });
     ffmpeg.waitForFinished(60000);
     const QByteArray bytes = ffmpeg.readAllStandardOutput();
     const auto *samples = reinterpret_cast<const float *>(bytes.constData());
@@ -104,9 +105,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    struct Case { const char *name; double speed; int seeks; };
-    for (const Case &c : {Case{"speed 1.0", 1.0, 0}, Case{"speed 1.5", 1.5, 0},
-                          Case{"speed 2.0", 2.0, 0}, Case{"ten seeks", 1.0, 10}}) {
+    struct Case
+    {
+        const char *name;
+        double speed;
+        int seeks;
+    };
+    for (const Case &c : { Case { "speed 1.0", 1.0, 0 }, Case { "speed 1.5", 1.5, 0 },
+                           Case { "speed 2.0", 2.0, 0 }, Case { "ten seeks", 1.0, 10 } }) {
         const std::vector<double> offsets = run(engine, clip, c.speed, c.seeks);
         const Share share = judge(offsets);
         std::printf("%s: %zu pictures, %.1f %% within 45 ms early and 125 ms late, median "

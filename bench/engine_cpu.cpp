@@ -15,10 +15,10 @@ constexpr double kSeconds = 30;
 
 double cpuSeconds(int who)
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 } // namespace
 
@@ -29,8 +29,8 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     QString error;
     const QString video = folder.filePath("video.mp4");
-    const QStringList audio{folder.filePath("a1.m4a"), folder.filePath("a2.mp3"),
-                            folder.filePath("a3.m4a")};
+    const QStringList audio { folder.filePath("a1.m4a"), folder.filePath("a2.mp3"),
+                              folder.filePath("a3.m4a") };
     std::printf("making the media...\n");
     bool made = localschool::MediaFiles::movingPattern(video, 1280, 720, 30, kSeconds, &error);
     for (int i = 0; made && i < audio.size(); ++i)
@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     std::vector<int> ids;
     int pictures = 0;
     const double engineStart = cpuSeconds(RUSAGE_SELF);
-    for (const QString &file : QStringList{video} + audio) {
+    for (const QString &file : QStringList { video } + audio) {
         listeners.push_back(std::make_unique<enginebench::Listener>());
         listeners.back()->onPicture = [&pictures](int64_t) { ++pictures; };
         const int id = engine.createStream(listeners.back().get());
@@ -71,12 +71,15 @@ int main(int argc, char **argv)
 
     const double ffmpegStart = cpuSeconds(RUSAGE_CHILDREN);
     QProcess ffmpeg;
-    QStringList arguments{"-hide_banner", "-loglevel", "error", "-nostdin"};
-    for (const QString &file : QStringList{video} + audio)
-        arguments << "-re" << "-i" << file;
+    QStringList arguments { "-hide_banner", "-loglevel", "error", "-nostdin" };
+    for (const QString &file : QStringList { video } + audio)
+        arguments << "-re"
+                  << "-i" << file;
     for (int i = 0; i < 4; ++i)
         arguments << "-map" << QString::number(i);
-    arguments << "-f" << "null" << "-";
+    arguments << "-f"
+              << "null"
+              << "-";
     ffmpeg.start("ffmpeg", arguments);
     ffmpeg.waitForFinished(int(kSeconds * 1000) + 30000);
     const double ffmpegCpu = cpuSeconds(RUSAGE_CHILDREN) - ffmpegStart;

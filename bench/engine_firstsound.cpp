@@ -61,7 +61,7 @@ double ffplayRound(const QString &file, const QString &capturePath)
     ffplay.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
-    ffplay.start("ffplay", {"-nodisp", "-autoexit", "-loglevel", "quiet", file});
+    ffplay.start("ffplay", { "-nodisp", "-autoexit", "-loglevel", "quiet", file });
     while (!QFileInfo::exists(capturePath) && clock.elapsed() < 5000)
         QThread::usleep(200);
     PcmCapture capture(capturePath, kRate);

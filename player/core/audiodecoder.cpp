@@ -14,9 +14,8 @@ constexpr int kChannels = 2;
 
 AudioDecoder::AudioDecoder(const MediaInput &input, AVStream *stream, PacketQueue &packets,
                            PcmBuffer &pcm, const std::atomic<double> &speed, int sampleRate)
-    : m_input(input)
-    , m_stream(stream)
-    , m_packets(packets)
+    : StreamDecoder(stream, packets, 1, "audio")
+    , m_input(input)
     , m_pcm(pcm)
     , m_speedSetting(speed)
     , m_sampleRate(sampleRate)
@@ -27,72 +26,17 @@ AudioDecoder::AudioDecoder(const MediaInput &input, AVStream *stream, PacketQueu
 AudioDecoder::~AudioDecoder()
 {
     join();
-    av_frame_free(&m_frame);
     swr_free(&m_resampler);
-    avcodec_free_context(&m_codec);
     av_channel_layout_uninit(&m_inLayout);
 }
 
-bool AudioDecoder::open(QString *error)
+void AudioDecoder::restart(int64_t targetMs)
 {
-    const AVCodec *codec = avcodec_find_decoder(m_stream->codecpar->codec_id);
-    m_codec = avcodec_alloc_context3(codec);
-    m_frame = av_frame_alloc();
-    int result = codec && m_codec && m_frame ? 0 : AVERROR_DECODER_NOT_FOUND;
-    if (result >= 0)
-        result = avcodec_parameters_to_context(m_codec, m_stream->codecpar);
-    if (result >= 0) {
-        m_codec->pkt_timebase = m_stream->time_base;
-        result = avcodec_open2(m_codec, codec, nullptr);
-    }
-    if (result < 0) {
-        *error = QStringLiteral("The audio cannot be decoded: %1")
-                     .arg(MediaInput::errorText(result));
-        return false;
-    }
-    return true;
-}
-
-void AudioDecoder::start()
-{
-    m_thread = std::thread([this] { run(); });
-}
-
-void AudioDecoder::join()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void AudioDecoder::run()
-{
-    PacketQueue::Item item;
-    while (m_packets.pop(&item)) {
-        switch (item.kind) {
-        case PacketQueue::Item::Flush:
-            restart(item.serial, item.targetMs);
-            break;
-        case PacketQueue::Item::End:
-            finish();
-            break;
-        case PacketQueue::Item::Packet:
-            if (item.serial == m_serial)
-                decode(item.packet);
-            av_packet_free(&item.packet);
-            break;
-        }
-    }
-}
-
-void AudioDecoder::restart(int serial, int64_t targetMs)
-{
-    avcodec_flush_buffers(m_codec);
     swr_free(&m_resampler);
     m_inFormat = -1;
     m_tempo->clear();
     m_speed = m_speedSetting.load();
     m_tempo->setTempo(m_speed);
-    m_serial = serial;
     m_dropBeforeMs = targetMs;
     m_nextMs = -1;
     m_outMs = -1;
@@ -117,15 +61,15 @@ bool AudioDecoder::ensureResampler(const AVFrame *frame)
     swr_free(&m_resampler);
     av_channel_layout_uninit(&m_inLayout);
     av_channel_layout_copy(&m_inLayout, &frame->ch_layout);
-    AVChannelLayout in{};
+    AVChannelLayout in {};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&in, frame->ch_layout.nb_channels);
     else
         av_channel_layout_copy(&in, &frame->ch_layout);
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-    const int result = swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_FLT, m_sampleRate,
-                                           &in, AVSampleFormat(frame->format),
-                                           frame->sample_rate, 0, nullptr);
+    const int result
+        = swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_FLT, m_sampleRate, &in,
+                              AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     if (result < 0 || swr_init(m_resampler) < 0) {
         swr_free(&m_resampler);
@@ -143,9 +87,9 @@ void AudioDecoder::convert(AVFrame *frame)
     const int capacity = swr_get_out_samples(m_resampler, frame->nb_samples);
     m_converted.resize(size_t(std::max(capacity, 0)) * kChannels);
     auto *out = reinterpret_cast<uint8_t *>(m_converted.data());
-    const int frames = swr_convert(m_resampler, &out, capacity,
-                                   const_cast<const uint8_t **>(frame->extended_data),
-                                   frame->nb_samples);
+    const int frames
+        = swr_convert(m_resampler, &out, capacity,
+                      const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
     if (frames <= 0)
         return;
     m_converted.resize(size_t(frames) * kChannels);
@@ -156,8 +100,8 @@ void AudioDecoder::convert(AVFrame *frame)
     else if (pts >= 0 && std::abs(pts - m_nextMs) > 200)
         m_nextMs = pts; // a gap or a jump in the medium
     if (m_nextMs < m_dropBeforeMs) {
-        const int64_t skip = std::min<int64_t>(
-            frames, (m_dropBeforeMs - m_nextMs) * m_sampleRate / 1000);
+        const int64_t skip
+            = std::min<int64_t>(frames, (m_dropBeforeMs - m_nextMs) * m_sampleRate / 1000);
         m_converted.erase(m_converted.begin(), m_converted.begin() + skip * kChannels);
         m_nextMs += skip * 1000 / m_sampleRate;
         if (m_converted.empty())
@@ -203,6 +147,6 @@ void AudioDecoder::finish()
         deliver(m_converted); // no frames: drains the tempo changer
     }
     m_pcm.markEnd(m_serial);
-    // The codec stays drained until the next flush after a seek.
+    // Drained, the codec takes packets again only after a flush.
     avcodec_flush_buffers(m_codec);
 }

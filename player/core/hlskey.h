@@ -17,6 +17,5 @@ public:
     static QByteArray derive(const QByteArray &supplied, const QString &courseId);
 
     // Both steps; empty with *error set when the text is refused.
-    static QByteArray fromSupplied(const QByteArray &text, const QString &courseId,
-                                   QString *error);
+    static QByteArray fromSupplied(const QByteArray &text, const QString &courseId, QString *error);
 };

@@ -16,7 +16,7 @@ bool hasScheme(const QString &text)
 bool isWeb(const QString &text)
 {
     return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-           || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 QString localPath(const QString &text)
@@ -39,9 +39,8 @@ QString localFolder(const QString &path)
 
 bool isInside(const QString &path, const QString &folder)
 {
-    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/'))
-                                                 ? folder
-                                                 : folder + QLatin1Char('/'));
+    return path == folder
+        || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
 QByteArray replaceUriAttribute(const QByteArray &line, const QByteArray &value)
@@ -109,15 +108,14 @@ QString HlsPlaylist::resolveUri(const QString &uri, const QString &playlistUrl,
     if (root.isEmpty())
         return QString();
     const QString folder = uri.startsWith(QLatin1Char('/')) || playlist.isEmpty()
-                               ? root
-                               : QFileInfo(playlist).absolutePath();
+        ? root
+        : QFileInfo(playlist).absolutePath();
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + uri);
     return isInside(path, root) ? path : QString();
 }
 
 bool HlsPlaylist::rewrite(const QByteArray &text, const QString &playlistUrl,
-                          const QString &baseUrl, bool replaceKeys, QByteArray *out,
-                          QString *error)
+                          const QString &baseUrl, bool replaceKeys, QByteArray *out, QString *error)
 {
     QList<QByteArray> result;
     const QList<QByteArray> lines = text.split('\n');

@@ -16,9 +16,8 @@ public:
     // URL, web host or local folder. With replaceKeys, every key URI becomes keyMarker().
     // Returns false with *error when a URI cannot be placed: no base to resolve it against,
     // or a local URI that leaves the base folder.
-    static bool rewrite(const QByteArray &text, const QString &playlistUrl,
-                        const QString &baseUrl, bool replaceKeys, QByteArray *out,
-                        QString *error);
+    static bool rewrite(const QByteArray &text, const QString &playlistUrl, const QString &baseUrl,
+                        bool replaceKeys, QByteArray *out, QString *error);
 
     // The name under which the media library opens the playlist from memory.
     static QByteArray memoryName();

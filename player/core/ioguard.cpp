@@ -11,7 +11,7 @@ IoGuard::IoGuard(int timeoutMs)
 
 AVIOInterruptCB IoGuard::callback()
 {
-    return AVIOInterruptCB{&IoGuard::check, this};
+    return AVIOInterruptCB { &IoGuard::check, this };
 }
 
 void IoGuard::abort()

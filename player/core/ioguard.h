@@ -28,7 +28,7 @@ private:
     static int check(void *opaque);
 
     const int m_timeoutMs;
-    std::atomic<bool> m_abort{false};
-    std::atomic<bool> m_timedOut{false};
-    std::atomic<int64_t> m_deadlineUs{0};
+    std::atomic<bool> m_abort { false };
+    std::atomic<bool> m_timedOut { false };
+    std::atomic<int64_t> m_deadlineUs { 0 };
 };

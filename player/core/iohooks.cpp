@@ -58,8 +58,8 @@ AVIOContext *memoryContext(const QByteArray &data)
     auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferSize));
     auto *reader = new MemoryReader;
     reader->data = data;
-    AVIOContext *io = avio_alloc_context(buffer, kBufferSize, 0, reader, readMemory, nullptr,
-                                         seekMemory);
+    AVIOContext *io
+        = avio_alloc_context(buffer, kBufferSize, 0, reader, readMemory, nullptr, seekMemory);
     if (!io) {
         av_free(buffer);
         delete reader;
@@ -70,7 +70,7 @@ AVIOContext *memoryContext(const QByteArray &data)
 bool isMemoryContext(AVIOContext *io)
 {
     return io && io->read_packet == readMemory
-           && static_cast<MemoryReader *>(io->opaque)->tag == MemoryReader::kTag;
+        && static_cast<MemoryReader *>(io->opaque)->tag == MemoryReader::kTag;
 }
 
 } // namespace

@@ -33,7 +33,7 @@ private:
 
     QByteArray m_playlist;
     QByteArray m_key;
-    int (*m_defaultOpen)(AVFormatContext *, AVIOContext **, const char *, int,
-                         AVDictionary **) = nullptr;
+    int (*m_defaultOpen)(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
+        = nullptr;
     int (*m_defaultClose)(AVFormatContext *, AVIOContext *) = nullptr;
 };

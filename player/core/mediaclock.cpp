@@ -31,15 +31,21 @@ void MediaClock::reset(int64_t ms)
     m_lastMs = ms;
 }
 
-void MediaClock::setRunning(bool running)
+// Changes how the clock runs from where it stands now.
+void MediaClock::switchLocked(bool *flag, bool value)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (running == m_running)
+    if (*flag == value)
         return;
     const auto at = Clock::now();
     const int64_t current = std::max(computeLocked(at), m_lastMs);
-    m_running = running;
+    *flag = value;
     anchorLocked(current, at);
+}
+
+void MediaClock::setRunning(bool running)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    switchLocked(&m_running, running);
 }
 
 bool MediaClock::isRunning() const
@@ -68,12 +74,7 @@ double MediaClock::speed() const
 void MediaClock::setAudioMaster(bool audioMaster)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (audioMaster == m_audioMaster)
-        return;
-    const auto at = Clock::now();
-    const int64_t current = std::max(computeLocked(at), m_lastMs);
-    m_audioMaster = audioMaster;
-    anchorLocked(current, at);
+    switchLocked(&m_audioMaster, audioMaster);
 }
 
 bool MediaClock::isAudioMaster() const

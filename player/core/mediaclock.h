@@ -28,6 +28,7 @@ private:
     using Clock = std::chrono::steady_clock;
     int64_t computeLocked(Clock::time_point at) const;
     void anchorLocked(int64_t ms, Clock::time_point at);
+    void switchLocked(bool *flag, bool value);
 
     mutable std::mutex m_mutex;
     Clock::time_point m_anchorTime;

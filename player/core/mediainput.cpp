@@ -124,9 +124,9 @@ bool MediaInput::open(const MediaSource &source, QString *error)
         result = avformat_find_stream_info(m_context, nullptr);
     m_guard.disarm();
     if (result < 0) {
-        *error = m_guard.timedOut() ? QStringLiteral("The medium did not answer in time.")
-                                    : QStringLiteral("The medium could not be opened: %1")
-                                          .arg(errorText(result));
+        *error = m_guard.timedOut()
+            ? QStringLiteral("The medium did not answer in time.")
+            : QStringLiteral("The medium could not be opened: %1").arg(errorText(result));
         return false;
     }
 

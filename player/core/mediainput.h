@@ -38,8 +38,7 @@ public:
     static QString errorText(int code);
 
 private:
-    bool fetchPlaylist(const QString &url, const char *whitelist, QByteArray *text,
-                       QString *error);
+    bool fetchPlaylist(const QString &url, const char *whitelist, QByteArray *text, QString *error);
 
     IoGuard &m_guard;
     std::unique_ptr<IoHooks> m_hooks;

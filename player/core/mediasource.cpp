@@ -15,7 +15,7 @@ bool isPlaylistText(const QByteArray &text)
 bool isWebUrl(const QString &text)
 {
     return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-           || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 } // namespace

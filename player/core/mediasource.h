@@ -10,11 +10,11 @@ struct MediaSource
     // The longest URL the media library takes (its own limit, less the terminating NUL).
     static constexpr int kMaxUrlBytes = 4095;
 
-    QString url;         // path or URL of the medium, or the address of the playlist
+    QString url; // path or URL of the medium, or the address of the playlist
     QByteArray playlist; // playlist text in memory; empty when the medium is read from url
-    QString baseUrl;     // service URL, web host or local folder for the playlist's URIs
-    QString courseId;    // mixed into the supplied key
-    QByteArray key;      // supplied key text for AES-128 segments; empty: keys as listed
+    QString baseUrl; // service URL, web host or local folder for the playlist's URIs
+    QString courseId; // mixed into the supplied key
+    QByteArray key; // supplied key text for AES-128 segments; empty: keys as listed
     qint64 startMs = 0;
     qint64 endMs = -1; // -1: to the end of the medium
     unsigned toleranceMs = 0;
@@ -23,8 +23,8 @@ struct MediaSource
     // a text beginning with "#EXTM3U" is the playlist.
     static MediaSource fromTexts(const QString &first, const QByteArray &second);
 
-    bool isHls() const;      // playlist in memory, or an address that names an HLS playlist
-    bool isNetwork() const;  // read over HTTP(S)
+    bool isHls() const; // playlist in memory, or an address that names an HLS playlist
+    bool isNetwork() const; // read over HTTP(S)
     // Empty when the source can be opened; otherwise why not.
     QString check() const;
 };

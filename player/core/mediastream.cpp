@@ -186,8 +186,9 @@ void MediaStream::readLoop(MediaInput &input)
                 break;
             }
             if (++errors >= kReadErrorsInARow) {
-                fail(PlaybackFailed, QStringLiteral("The medium cannot be read: %1")
-                                         .arg(MediaInput::errorText(result)));
+                fail(PlaybackFailed,
+                     QStringLiteral("The medium cannot be read: %1")
+                         .arg(MediaInput::errorText(result)));
                 break;
             }
             continue;
@@ -235,8 +236,7 @@ void MediaStream::route(AVPacket *packet, MediaInput &input)
         return;
     }
     const int64_t durationMs
-        = packet->duration > 0 ? av_rescale_q(packet->duration, stream->time_base, {1, 1000})
-                               : 0;
+        = packet->duration > 0 ? av_rescale_q(packet->duration, stream->time_base, { 1, 1000 }) : 0;
     const int64_t startMs = input.toMs(packet->pts, stream->time_base);
     if (startMs >= 0)
         m_bufferMs.store(std::max(m_bufferMs.load(), startMs + durationMs));
@@ -505,8 +505,7 @@ void MediaStream::updateBufferingLocked()
     const bool ended = m_readerEnded.load();
     if (!m_buffering.load()) {
         const bool starving = !ended && m_audioPackets.hasNoPackets()
-                              && m_videoPackets.hasNoPackets()
-                              && (!m_hasAudio.load() || m_pcm.isEmpty());
+            && m_videoPackets.hasNoPackets() && (!m_hasAudio.load() || m_pcm.isEmpty());
         if (starving) {
             m_buffering.store(true);
             m_clock.setRunning(false);
@@ -514,11 +513,9 @@ void MediaStream::updateBufferingLocked()
         }
         return;
     }
-    const int64_t queuedMs
-        = m_hasAudio.load()
-              ? m_audioPackets.durationMs()
-                    + int64_t(m_pcm.bufferedFrames()) * 1000 / m_settings.sampleRate
-              : m_videoPackets.durationMs();
+    const int64_t queuedMs = m_hasAudio.load() ? m_audioPackets.durationMs()
+            + int64_t(m_pcm.bufferedFrames()) * 1000 / m_settings.sampleRate
+                                               : m_videoPackets.durationMs();
     if (ended || queuedMs >= m_settings.refillMs || queuesFull()) {
         m_buffering.store(false);
         m_clock.setRunning(m_state == Playing);
@@ -540,8 +537,7 @@ void MediaStream::setStatusLocked(Status status, int64_t ms)
     postLocked(StreamEvent::Status, status, ms);
 }
 
-void MediaStream::postLocked(StreamEvent::Kind kind, int value, int64_t ms,
-                             const QString &message)
+void MediaStream::postLocked(StreamEvent::Kind kind, int value, int64_t ms, const QString &message)
 {
     StreamEvent event;
     event.kind = kind;

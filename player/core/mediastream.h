@@ -27,7 +27,7 @@ struct StreamSettings
 {
     int sampleRate = 48000;
     int ioTimeoutMs = 15000; // one blocking read of the medium longer than this fails it
-    int refillMs = 1000;     // a network stream that ran dry plays again with this much read
+    int refillMs = 1000; // a network stream that ran dry plays again with this much read
 };
 
 // One medium being played: a reader thread that opens and demuxes it, an audio and a video
@@ -132,16 +132,16 @@ private:
     Status m_status = NoMedia;
     State m_state = Stopped;
 
-    std::atomic<uint64_t> m_generation{0};
-    std::atomic<int> m_serial{0};
-    std::atomic<double> m_speed{1.0};
-    std::atomic<bool> m_hasAudio{false};
-    std::atomic<bool> m_hasVideo{false};
-    std::atomic<bool> m_playing{false};   // the mixer's view of m_state
-    std::atomic<bool> m_buffering{false};
-    std::atomic<bool> m_audioFlowing{false};
-    std::atomic<bool> m_readerEnded{false};
-    std::atomic<int64_t> m_endMs{-1};
-    std::atomic<int64_t> m_bufferMs{0};
-    std::atomic<bool> m_aborted{false};
+    std::atomic<uint64_t> m_generation { 0 };
+    std::atomic<int> m_serial { 0 };
+    std::atomic<double> m_speed { 1.0 };
+    std::atomic<bool> m_hasAudio { false };
+    std::atomic<bool> m_hasVideo { false };
+    std::atomic<bool> m_playing { false }; // the mixer's view of m_state
+    std::atomic<bool> m_buffering { false };
+    std::atomic<bool> m_audioFlowing { false };
+    std::atomic<bool> m_readerEnded { false };
+    std::atomic<int64_t> m_endMs { -1 };
+    std::atomic<int64_t> m_bufferMs { 0 };
+    std::atomic<bool> m_aborted { false };
 };

@@ -13,8 +13,7 @@ class MediaStreamListener
 public:
     virtual void streamEvent(const StreamEvent &event) = 0;
     // rgba holds width × height × 4 bytes.
-    virtual void streamPicture(const QByteArray &rgba, int width, int height,
-                               int64_t ptsMs) = 0;
+    virtual void streamPicture(const QByteArray &rgba, int width, int height, int64_t ptsMs) = 0;
 
 protected:
     ~MediaStreamListener() = default;

@@ -20,9 +20,8 @@ bool PcmBuffer::push(const float *samples, int frames, int64_t ptsMs, double spe
     if (frames <= 0)
         return true;
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_space.wait(lock, [&] {
-        return m_aborted || serial != m_serial || m_frames < m_capacityFrames;
-    });
+    m_space.wait(lock,
+                 [&] { return m_aborted || serial != m_serial || m_frames < m_capacityFrames; });
     if (m_aborted || serial != m_serial)
         return false;
     Chunk chunk;
@@ -70,8 +69,8 @@ int PcmBuffer::mixInto(float *out, int frames, int64_t limitMs, int64_t *fromMs,
         int count = std::min(frames - done, chunk.frames - chunk.offset);
         if (limitMs >= 0) {
             // Frames k of the chunk with timeOf(chunk, k) < limitMs.
-            const double below = std::ceil(double(limitMs - chunk.ptsMs) * m_sampleRate
-                                           / (1000.0 * chunk.speed));
+            const double below
+                = std::ceil(double(limitMs - chunk.ptsMs) * m_sampleRate / (1000.0 * chunk.speed));
             const int allowed = int(std::clamp<double>(below - chunk.offset, 0, count));
             if (allowed < count)
                 m_limitReached = true;

@@ -34,8 +34,9 @@ bool PlaybackEngine::start(QString *error)
     m_mixer = std::make_unique<AudioMixer>(SdlAudioOutput::kChannels);
     m_output = std::make_unique<SdlAudioOutput>();
     AudioMixer *mixer = m_mixer.get();
-    if (!m_output->open(m_settings.stream.sampleRate, m_settings.bufferFrames,
-                        [mixer](float *out, int frames) { mixer->mix(out, frames); }, error)) {
+    if (!m_output->open(
+            m_settings.stream.sampleRate, m_settings.bufferFrames,
+            [mixer](float *out, int frames) { mixer->mix(out, frames); }, error)) {
         m_output.reset();
         m_mixer.reset();
         m_relay.reset();

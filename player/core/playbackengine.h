@@ -22,7 +22,7 @@ struct EngineSettings
 {
     StreamSettings stream;
     int bufferFrames = 1024; // of the audio device
-    int tickMs = 40;         // how often positions, buffering and the end are looked at
+    int tickMs = 40; // how often positions, buffering and the end are looked at
 };
 
 // The media engine: many streams at once, their audio mixed into the one output device,

@@ -8,21 +8,21 @@
 struct StreamEvent
 {
     enum Kind {
-        Status,         // value: media status; ms: the duration once loaded
-        State,          // value: playback state
-        Position,       // ms
+        Status, // value: media status; ms: the duration once loaded
+        State, // value: playback state
+        Position, // ms
         BufferPosition, // ms: how far the medium has been read
-        BeginToPlay,    // the first sound or picture after play
-        End,            // the end of the medium or the end position, once
-        Error,          // value: error code; message: what failed
-        Frame           // a new picture waits in the stream's frame slot
+        BeginToPlay, // the first sound or picture after play
+        End, // the end of the medium or the end position, once
+        Error, // value: error code; message: what failed
+        Frame // a new picture waits in the stream's frame slot
     };
 
     // Events that a later seek, play or pause makes stale; the others stay true.
     bool followsGeneration() const
     {
-        return kind == State || kind == Position || kind == BufferPosition
-               || kind == BeginToPlay || kind == End;
+        return kind == State || kind == Position || kind == BufferPosition || kind == BeginToPlay
+            || kind == End;
     }
 
     Kind kind = Status;

@@ -19,11 +19,10 @@ constexpr size_t kPooledBuffers = 4;
 } // namespace
 
 VideoDecoder::VideoDecoder(const MediaInput &input, AVStream *stream, PacketQueue &packets,
-                           MediaClock &clock, LatestFrame &frames,
-                           const std::atomic<int> &serial, Published published)
-    : m_input(input)
-    , m_stream(stream)
-    , m_packets(packets)
+                           MediaClock &clock, LatestFrame &frames, const std::atomic<int> &serial,
+                           Published published)
+    : StreamDecoder(stream, packets, 0, "video")
+    , m_input(input)
     , m_clock(clock)
     , m_frames(frames)
     , m_currentSerial(serial)
@@ -35,46 +34,12 @@ VideoDecoder::~VideoDecoder()
 {
     join();
     sws_freeContext(m_scaler);
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_codec);
-}
-
-bool VideoDecoder::open(QString *error)
-{
-    const AVCodec *codec = avcodec_find_decoder(m_stream->codecpar->codec_id);
-    m_codec = avcodec_alloc_context3(codec);
-    m_frame = av_frame_alloc();
-    int result = codec && m_codec && m_frame ? 0 : AVERROR_DECODER_NOT_FOUND;
-    if (result >= 0)
-        result = avcodec_parameters_to_context(m_codec, m_stream->codecpar);
-    if (result >= 0) {
-        m_codec->pkt_timebase = m_stream->time_base;
-        m_codec->thread_count = 0;
-        result = avcodec_open2(m_codec, codec, nullptr);
-    }
-    if (result < 0) {
-        *error = QStringLiteral("The video cannot be decoded: %1")
-                     .arg(MediaInput::errorText(result));
-        return false;
-    }
-    return true;
-}
-
-void VideoDecoder::start()
-{
-    m_thread = std::thread([this] { run(); });
 }
 
 void VideoDecoder::abort()
 {
     m_aborted.store(true);
     wake();
-}
-
-void VideoDecoder::join()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 void VideoDecoder::wake()
@@ -99,33 +64,15 @@ bool VideoDecoder::isDrained() const
     return m_drained.load();
 }
 
-void VideoDecoder::run()
+void VideoDecoder::finish()
 {
-    PacketQueue::Item item;
-    while (!m_aborted.load() && m_packets.pop(&item)) {
-        switch (item.kind) {
-        case PacketQueue::Item::Flush:
-            restart(item.serial, item.targetMs);
-            break;
-        case PacketQueue::Item::End:
-            decode(nullptr);
-            avcodec_flush_buffers(m_codec);
-            if (item.serial == m_serial)
-                m_drained.store(true);
-            break;
-        case PacketQueue::Item::Packet:
-            if (item.serial == m_serial)
-                decode(item.packet);
-            av_packet_free(&item.packet);
-            break;
-        }
-    }
+    decode(nullptr);
+    avcodec_flush_buffers(m_codec);
+    m_drained.store(true);
 }
 
-void VideoDecoder::restart(int serial, int64_t targetMs)
+void VideoDecoder::restart(int64_t targetMs)
 {
-    avcodec_flush_buffers(m_codec);
-    m_serial = serial;
     m_dropBeforeMs = targetMs;
     m_shownInSerial = false;
     m_drained.store(false);
@@ -152,8 +99,8 @@ void VideoDecoder::present(AVFrame *frame)
         return;
     // Frames before a seek target are decoded for the ones after it, never shown.
     const int64_t frameMs = m_stream->avg_frame_rate.num > 0
-                                ? int64_t(1000 * av_q2d(av_inv_q(m_stream->avg_frame_rate)))
-                                : 40;
+        ? int64_t(1000 * av_q2d(av_inv_q(m_stream->avg_frame_rate)))
+        : 40;
     if (pts >= 0 && pts + frameMs <= m_dropBeforeMs)
         return;
     if (!waitFor(pts, serial))
@@ -209,16 +156,17 @@ void VideoDecoder::publish(const AVFrame *frame, int64_t ptsMs, int serial)
         height = frame->height;
     }
     m_scaler = sws_getCachedContext(m_scaler, frame->width, frame->height,
-                                    AVPixelFormat(frame->format), width, height,
-                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                    AVPixelFormat(frame->format), width, height, AV_PIX_FMT_RGBA,
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler)
         return;
     LatestFrame::Picture picture;
     picture.bytes = pictureBuffer(width * height * 4);
     // Nobody else holds these bytes (see pictureBuffer), so they are written in place.
-    uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(const_cast<char *>(picture.bytes.constData())),
-                          nullptr, nullptr, nullptr};
-    const int strides[4] = {width * 4, 0, 0, 0};
+    uint8_t *planes[4]
+        = { reinterpret_cast<uint8_t *>(const_cast<char *>(picture.bytes.constData())), nullptr,
+            nullptr, nullptr };
+    const int strides[4] = { width * 4, 0, 0, 0 };
     sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
     picture.width = width;
     picture.height = height;

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "streamdecoder.h"
+
 #include <QByteArray>
-#include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
 
@@ -23,22 +21,16 @@ class PacketQueue;
 
 // The video thread of one stream: decodes, waits for each frame's time on the stream's
 // clock, drops frames that are late, and converts the rest to RGBA at the asked size.
-class VideoDecoder
+class VideoDecoder final : public StreamDecoder
 {
 public:
     using Published = std::function<void()>; // a picture was put into the frame slot
 
-    VideoDecoder(const MediaInput &input, AVStream *stream, PacketQueue &packets,
-                 MediaClock &clock, LatestFrame &frames, const std::atomic<int> &serial,
-                 Published published);
-    ~VideoDecoder();
-    VideoDecoder(const VideoDecoder &) = delete;
-    VideoDecoder &operator=(const VideoDecoder &) = delete;
+    VideoDecoder(const MediaInput &input, AVStream *stream, PacketQueue &packets, MediaClock &clock,
+                 LatestFrame &frames, const std::atomic<int> &serial, Published published);
+    ~VideoDecoder() override;
 
-    bool open(QString *error);
-    void start();
     void abort();
-    void join();
     // Something the waiting thread looks at changed (seek, pause, play, speed).
     void wake();
 
@@ -48,35 +40,29 @@ public:
     bool isDrained() const;
 
 private:
-    void run();
-    void restart(int serial, int64_t targetMs);
-    void decode(AVPacket *packet);
+    void restart(int64_t targetMs) override;
+    void decode(AVPacket *packet) override;
+    void finish() override;
     void present(AVFrame *frame);
     bool waitFor(int64_t ptsMs, int serial);
     void publish(const AVFrame *frame, int64_t ptsMs, int serial);
     QByteArray pictureBuffer(int size);
 
     const MediaInput &m_input;
-    AVStream *m_stream;
-    PacketQueue &m_packets;
     MediaClock &m_clock;
     LatestFrame &m_frames;
     const std::atomic<int> &m_currentSerial;
     Published m_published;
-    AVCodecContext *m_codec = nullptr;
-    AVFrame *m_frame = nullptr;
     SwsContext *m_scaler = nullptr;
     std::vector<QByteArray> m_buffers; // pictures' bytes, used again once the GUI let go
     size_t m_nextBuffer = 0;
-    std::thread m_thread;
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
-    std::atomic<bool> m_aborted{false};
-    std::atomic<bool> m_drained{false};
-    std::atomic<int> m_targetWidth{0};
-    std::atomic<int> m_targetHeight{0};
-    std::atomic<int64_t> m_endMs{-1};
-    int m_serial = -1;
+    std::atomic<bool> m_aborted { false };
+    std::atomic<bool> m_drained { false };
+    std::atomic<int> m_targetWidth { 0 };
+    std::atomic<int> m_targetHeight { 0 };
+    std::atomic<int64_t> m_endMs { -1 };
     int64_t m_dropBeforeMs = 0;
     bool m_shownInSerial = false;
 };

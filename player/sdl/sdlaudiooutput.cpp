@@ -14,14 +14,14 @@ bool SdlAudioOutput::open(int sampleRate, int bufferFrames, Pull pull, QString *
         return false;
     }
     m_pull = std::move(pull);
-    SDL_AudioSpec wanted{};
+    SDL_AudioSpec wanted {};
     wanted.freq = sampleRate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = kChannels;
     wanted.samples = Uint16(bufferFrames);
     wanted.callback = &SdlAudioOutput::callback;
     wanted.userdata = this;
-    SDL_AudioSpec obtained{};
+    SDL_AudioSpec obtained {};
     // No changes allowed: SDL converts to whatever the hardware takes.
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (m_device == 0) {

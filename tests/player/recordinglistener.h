@@ -22,7 +22,7 @@ public:
     void streamEvent(const StreamEvent &event) override { events.push_back(event); }
     void streamPicture(const QByteArray &rgba, int width, int height, int64_t ptsMs) override
     {
-        pictures.push_back({rgba, width, height, ptsMs});
+        pictures.push_back({ rgba, width, height, ptsMs });
     }
 
     int count(StreamEvent::Kind kind, int value = -1) const

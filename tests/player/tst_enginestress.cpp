@@ -79,10 +79,10 @@ void EngineStressTest::randomCommands()
     QVERIFY2(MediaFiles::tone(media.filePath("a.wav"), 440, 1.5, &error), qPrintable(error));
     QVERIFY2(MediaFiles::colours(media.filePath("v.mp4"), 96, 64, 1.5, true, &error),
              qPrintable(error));
-    const QStringList files{media.filePath("a.wav"), media.filePath("v.mp4")};
+    const QStringList files { media.filePath("a.wav"), media.filePath("v.mp4") };
 
-    std::atomic<int> progress{0};
-    std::atomic<bool> finished{false};
+    std::atomic<int> progress { 0 };
+    std::atomic<bool> finished { false };
     std::thread watchdog([&] {
         int seen = -1;
         int still = 0;

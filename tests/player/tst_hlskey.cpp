@@ -47,8 +47,8 @@ void HlsKeyTest::courseIdMixesTheKey_data()
     // HMAC-SHA-256(key "course-42", message 00112233…eeff), first 16 bytes, by openssl dgst.
     QTest::newRow("course id") << QStringLiteral("course-42")
                                << QByteArray::fromHex("24f04430be6649fa0c30e0f6eedf71e5");
-    QTest::newRow("no course id")
-        << QString() << QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    QTest::newRow("no course id") << QString()
+                                  << QByteArray::fromHex("00112233445566778899aabbccddeeff");
 }
 
 void HlsKeyTest::courseIdMixesTheKey()

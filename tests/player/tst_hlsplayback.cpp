@@ -56,7 +56,7 @@ private:
 
     QTemporaryDir m_media;
     SchoolServer m_server;
-    PlaybackEngine m_engine{shortTimeOut()};
+    PlaybackEngine m_engine { shortTimeOut() };
     std::unique_ptr<PcmCapture> m_capture;
 };
 
@@ -69,8 +69,7 @@ void HlsPlaybackTest::initTestCase()
              qPrintable(error));
     QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("sealed"), 1.0, kKey, kCourse, &error),
              qPrintable(error));
-    QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("sealed-no-course"), 1.0, kKey, {},
-                             &error),
+    QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("sealed-no-course"), 1.0, kKey, {}, &error),
              qPrintable(error));
     m_server.setFallback(MediaFolder::handler(m_media.path(), "/media/"));
     QVERIFY(m_server.listen());
@@ -111,9 +110,8 @@ void HlsPlaybackTest::playsToTheEnd_data()
     QTest::newRow("by URL with key")
         << m_server.url("/media/sealed/index.m3u8").toString() << QByteArray() << QString()
         << kCourse << QByteArray::fromHex(kKey).toBase64();
-    QTest::newRow("plain by URL")
-        << m_server.url("/media/plain/index.m3u8").toString() << QByteArray() << QString()
-        << QString() << QByteArray();
+    QTest::newRow("plain by URL") << m_server.url("/media/plain/index.m3u8").toString()
+                                  << QByteArray() << QString() << QString() << QByteArray();
     QTest::newRow("URL of 1500 bytes")
         << m_server.url("/media/long.mp3?pad=" + QString(1500, QLatin1Char('x'))).toString()
         << QByteArray() << QString() << QString() << QByteArray();
@@ -139,8 +137,8 @@ void HlsPlaybackTest::playsToTheEnd()
     QString error;
     QVERIFY2(m_engine.open(id, source, &error), qPrintable(error));
     QVERIFY(m_engine.play(id));
-    const bool ended
-        = QTest::qWaitFor([&] { return listener.has(StreamEvent::End) || listener.has(StreamEvent::Error); }, 8000);
+    const bool ended = QTest::qWaitFor(
+        [&] { return listener.has(StreamEvent::End) || listener.has(StreamEvent::Error); }, 8000);
     m_engine.destroyStream(id);
     QVERIFY(ended);
     for (const StreamEvent &event : listener.events) {
@@ -149,8 +147,8 @@ void HlsPlaybackTest::playsToTheEnd()
     }
     const std::vector<float> pcm = m_capture->sinceMark();
     QVERIFY(PcmCapture::toneShare(pcm, kRate, 440) > 0.3);
-    const double audibleMs = (PcmCapture::lastLoud(pcm, 0.05f) - PcmCapture::firstLoud(pcm, 0.05f))
-                             * 1000.0 / kRate;
+    const double audibleMs
+        = (PcmCapture::lastLoud(pcm, 0.05f) - PcmCapture::firstLoud(pcm, 0.05f)) * 1000.0 / kRate;
     QVERIFY2(std::abs(audibleMs - (isLong ? 1500 : 2000)) < 200,
              qPrintable(QString::number(audibleMs)));
 }
@@ -216,7 +214,7 @@ void HlsPlaybackTest::stalledServerBuffersThenFails()
             order.push_back(2);
         }
     }
-    QCOMPARE(order, (std::vector<int>{1, 2}));
+    QCOMPARE(order, (std::vector<int> { 1, 2 }));
 }
 
 void HlsPlaybackTest::tooLongUrlIsRefused()

@@ -24,9 +24,8 @@ void MediaSourceTest::textsInEitherOrder_data()
     QTest::newRow("address, playlist") << "/a/index.m3u8" << text << "/a/index.m3u8" << text;
     QTest::newRow("playlist, address")
         << QString::fromUtf8(text) << QByteArray("/a/index.m3u8") << "/a/index.m3u8" << text;
-    QTest::newRow("address twice")
-        << "https://h/a.m3u8" << QByteArray("https://h/a.m3u8") << "https://h/a.m3u8"
-        << QByteArray();
+    QTest::newRow("address twice") << "https://h/a.m3u8" << QByteArray("https://h/a.m3u8")
+                                   << "https://h/a.m3u8" << QByteArray();
     QTest::newRow("address only in the second")
         << "" << QByteArray("/media/a.mp4") << "/media/a.mp4" << QByteArray();
     QTest::newRow("playlist with a byte-order mark")

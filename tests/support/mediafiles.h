@@ -17,15 +17,15 @@ public:
                      QString *error = nullptr);
     // H.264 video of size width × height, 25 frames a second: one second each of red, green
     // and blue, repeated for the length, with a 440 Hz tone when withAudio.
-    static bool colours(const QString &path, int width, int height, double seconds,
-                        bool withAudio, QString *error = nullptr);
+    static bool colours(const QString &path, int width, int height, double seconds, bool withAudio,
+                        QString *error = nullptr);
     // FFmpeg's moving test pattern, for loads like real video.
-    static bool movingPattern(const QString &path, int width, int height, int fps,
-                              double seconds, QString *error = nullptr);
+    static bool movingPattern(const QString &path, int width, int height, int fps, double seconds,
+                              QString *error = nullptr);
     // A black picture that flashes white for the first frame of every second, with a 1 kHz
     // beep over the first 50 ms of every second.
-    static bool flashAndBeep(const QString &path, int width, int height, int fps,
-                             double seconds, QString *error = nullptr);
+    static bool flashAndBeep(const QString &path, int width, int height, int fps, double seconds,
+                             QString *error = nullptr);
     // Cuts a medium into an HLS playlist "index.m3u8" with segments of segmentSeconds in
     // folder. With a supplied key, the segments are encrypted with the key that key and
     // courseId make, and the playlist names the key "key.bin", which it never writes.

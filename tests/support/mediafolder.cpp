@@ -26,8 +26,7 @@ bool parseRange(const QByteArray &header, qint64 size, qint64 *first, qint64 *la
     if (!match.hasMatch())
         return false;
     *first = match.captured(1).toLongLong();
-    *last = match.captured(2).isEmpty() ? size - 1
-                                        : qMin(size - 1, match.captured(2).toLongLong());
+    *last = match.captured(2).isEmpty() ? size - 1 : qMin(size - 1, match.captured(2).toLongLong());
     return *first <= *last;
 }
 
@@ -59,9 +58,9 @@ SchoolServer::Handler MediaFolder::handler(const QString &folder, const QByteArr
         if (!range.isEmpty() && parseRange(range, data.size(), &first, &last)) {
             reply.status = 206;
             reply.body = data.mid(int(first), int(last - first + 1));
-            reply.withHeader("Content-Range", "bytes " + QByteArray::number(first) + '-'
-                                                  + QByteArray::number(last) + '/'
-                                                  + QByteArray::number(data.size()));
+            reply.withHeader("Content-Range",
+                             "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
+                                 + '/' + QByteArray::number(data.size()));
         } else {
             reply.body = data;
         }

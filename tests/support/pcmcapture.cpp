@@ -64,8 +64,8 @@ double PcmCapture::toneShare(const std::vector<float> &samples, int sampleRate, 
     return total > 0 ? power / (total * double(samples.size()) / 2.0) : 0;
 }
 
-double PcmCapture::peakFrequency(const std::vector<float> &samples, int sampleRate,
-                                 double fromHz, double toHz, double stepHz)
+double PcmCapture::peakFrequency(const std::vector<float> &samples, int sampleRate, double fromHz,
+                                 double toHz, double stepHz)
 {
     double best = fromHz;
     double bestShare = -1;

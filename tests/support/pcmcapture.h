@@ -21,8 +21,8 @@ public:
     // Goertzel power of one frequency over samples, relative to their total power (0 to 1).
     static double toneShare(const std::vector<float> &samples, int sampleRate, double hz);
     // The strongest frequency in [fromHz, toHz] in steps of stepHz.
-    static double peakFrequency(const std::vector<float> &samples, int sampleRate,
-                                double fromHz, double toHz, double stepHz);
+    static double peakFrequency(const std::vector<float> &samples, int sampleRate, double fromHz,
+                                double toHz, double stepHz);
     // Index of the first and last sample louder than threshold; -1 when there is none.
     static long firstLoud(const std::vector<float> &samples, float threshold);
     static long lastLoud(const std::vector<float> &samples, float threshold);

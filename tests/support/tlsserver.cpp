@@ -17,9 +17,10 @@ bool TlsServer::start(QString *error)
     QTemporaryDir folder;
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                              "-subj", "/CN=127.0.0.1", "-keyout", folder.filePath("key.pem"),
-                              "-out", folder.filePath("cert.pem")});
+    openssl.start("openssl",
+                  { "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                    "/CN=127.0.0.1", "-keyout", folder.filePath("key.pem"), "-out",
+                    folder.filePath("cert.pem") });
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
         *error = QString::fromUtf8(openssl.readAll());
         return false;
