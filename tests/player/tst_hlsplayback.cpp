@@ -46,6 +46,7 @@ private slots:
     void wrongKeyIsAnError_data();
     void wrongKeyIsAnError();
     void stalledServerBuffersThenFails();
+    void slowServerBuffersThenPlaysOn();
     void tooLongUrlIsRefused();
     void untrustedCertificateIsRefused();
     void shutdownDoesNotWaitForTheNetwork();
@@ -215,6 +216,38 @@ void HlsPlaybackTest::stalledServerBuffersThenFails()
         }
     }
     QCOMPARE(order, (std::vector<int> { 1, 2 }));
+}
+
+void HlsPlaybackTest::slowServerBuffersThenPlaysOn()
+{
+    QFile file(media("long.mp3"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    ScriptedReply slow;
+    slow.body = file.readAll();
+    slow.pauseAfter = slow.body.size() / 3; // over a second of sound, then a pause
+    slow.pauseMs = 2500;
+    m_server.route("/slow.mp3", [slow](const auto &) { return slow; });
+
+    MediaSource source;
+    source.url = m_server.url("/slow.mp3").toString();
+    RecordingListener listener;
+    const int id = m_engine.createStream(&listener);
+    QString error;
+    QVERIFY2(m_engine.open(id, source, &error), qPrintable(error));
+    QVERIFY(m_engine.play(id));
+    const bool ended = QTest::qWaitFor([&] { return listener.has(StreamEvent::End); }, 15000);
+    m_engine.destroyStream(id);
+    QVERIFY(ended);
+    QVERIFY(!listener.has(StreamEvent::Error));
+
+    std::vector<int> statuses;
+    for (const StreamEvent &event : listener.events) {
+        if (event.kind == StreamEvent::Status)
+            statuses.push_back(event.value);
+    }
+    QCOMPARE(statuses, (std::vector<int>{MediaStream::Loading, MediaStream::Loaded,
+                                         MediaStream::Buffering, MediaStream::Buffered}));
+    QVERIFY(listener.lastPosition() >= 4900); // nothing was skipped over the pause
 }
 
 void HlsPlaybackTest::tooLongUrlIsRefused()
