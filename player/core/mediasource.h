@@ -4,7 +4,7 @@
 #include <QString>
 
 // What one stream plays: a medium by path or URL, or an HLS playlist handed over in memory,
-// with the key and course id of its encrypted segments and the part of it to play.
+// with the key and course id of its encrypted segments and the span of it to play.
 struct MediaSource
 {
     // The longest URL the media library takes (its own limit, less the terminating NUL).

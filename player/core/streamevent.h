@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// One piece of news from a stream to the application, delivered on the GUI thread.
+// One item of news from a stream to the application, delivered on the GUI thread.
 struct StreamEvent
 {
     enum Kind {
