@@ -6,6 +6,11 @@ if(KIV_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(KIV_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 function(kiv_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     set_target_properties(${target} PROPERTIES
