@@ -1,9 +1,8 @@
 #include "tlsserver.h"
 
-#include <QFile>
-#include <QProcess>
+#include "selfsignedcertificate.h"
+
 #include <QSslSocket>
-#include <QTemporaryDir>
 
 namespace localschool {
 
@@ -14,25 +13,11 @@ TlsServer::TlsServer(QObject *parent)
 
 bool TlsServer::start(QString *error)
 {
-    QTemporaryDir folder;
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start("openssl",
-                  { "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                    "/CN=127.0.0.1", "-keyout", folder.filePath("key.pem"), "-out",
-                    folder.filePath("cert.pem") });
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-        *error = QString::fromUtf8(openssl.readAll());
+    SelfSignedCertificate made;
+    if (!made.make(error))
         return false;
-    }
-    QFile certificate(folder.filePath("cert.pem"));
-    QFile key(folder.filePath("key.pem"));
-    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The certificate files cannot be read.");
-        return false;
-    }
-    m_certificate = QSslCertificate(&certificate, QSsl::Pem);
-    m_key = QSslKey(&key, QSsl::Rsa, QSsl::Pem);
+    m_certificate = made.certificate;
+    m_key = made.key;
     if (!listen(QHostAddress::LocalHost, 0)) {
         *error = errorString();
         return false;
