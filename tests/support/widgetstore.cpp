@@ -1,6 +1,7 @@
 #include "widgetstore.h"
 
 #include "schoolserver.h"
+#include "serviceanswer.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -11,18 +12,6 @@ namespace localschool {
 namespace {
 
 const char kCookieName[] = "widget_auth";
-
-ScriptedReply success(const QJsonObject &data)
-{
-    return ScriptedReply::json(
-        QJsonDocument(QJsonObject { { "status", 0 }, { "data", data } }).toJson(QJsonDocument::Compact));
-}
-
-ScriptedReply refusal(int code, const QString &message)
-{
-    return ScriptedReply::json(QJsonDocument(QJsonObject { { "status", code }, { "message", message } })
-                                   .toJson(QJsonDocument::Compact));
-}
 
 QJsonObject jsonBody(const RecordedRequest &request)
 {
@@ -53,47 +42,47 @@ WidgetStore::WidgetStore(SchoolServer *server, const QByteArray &prefix)
         const bool wholeUid = uid.isDouble() && uid.toDouble() == qint64(uid.toDouble());
         if (user.isEmpty() || !wholeUid
             || body.value("expire").toDouble() <= QDateTime::currentMSecsSinceEpoch()) {
-            return refusal(BadAuthObject, "bad auth object");
+            return serviceRefusal(BadAuthObject, "bad auth object");
         }
         const QString token = QStringLiteral("token-%1").arg(++m_issued);
         m_tokens.insert(token, user);
-        return success({ { "token", token } });
+        return serviceSuccess(QJsonObject { { "token", token } });
     });
     server->route(prefix + "v1/auth/cookie", [this](const RecordedRequest &request) {
         const QString token = jsonBody(request).value("token").toString();
         if (!m_tokens.contains(token))
-            return refusal(UnknownToken, "unknown token");
+            return serviceRefusal(UnknownToken, "unknown token");
         const QString cookie = QStringLiteral("cookie-%1").arg(++m_issued);
         m_cookies.insert(cookie, m_tokens.take(token));
-        return success({}).withHeader(
+        return serviceSuccess(QJsonObject()).withHeader(
             "Set-Cookie", QByteArray(kCookieName) + '=' + cookie.toUtf8() + "; Path=/; HttpOnly");
     });
     server->route(prefix + "v1/instance/widget_key", [this](const RecordedRequest &request) {
         const QString cookie = cookieValue(request);
         if (!m_cookies.contains(cookie))
-            return refusal(NoCookie, "not signed in");
+            return serviceRefusal(NoCookie, "not signed in");
         const QJsonObject body = jsonBody(request);
         const QString widgetKey = body.value("widgetKey").toString();
         if (!m_entryPages.contains(widgetKey))
-            return refusal(NoWidget, "no such widget");
+            return serviceRefusal(NoWidget, "no such widget");
         const QString instance = QStringLiteral("%1@%2-%3")
                                      .arg(widgetKey, body.value("packageName").toString())
                                      .arg(++m_issued);
         m_instances.insert(instance, widgetKey);
         m_instanceCookies.insert(instance, cookie);
-        return success({ { "widgetKey", instance } });
+        return serviceSuccess(QJsonObject { { "widgetKey", instance } });
     });
     server->route(prefix + "v1/instance/entry_page", [this](const RecordedRequest &request) {
         const QString key = request.query.queryItemValue("widgetKey", QUrl::FullyDecoded);
         QString widgetKey = key;
         if (m_instances.contains(key)) {
             if (m_instanceCookies.value(key) != cookieValue(request))
-                return refusal(NoCookie, "not signed in");
+                return serviceRefusal(NoCookie, "not signed in");
             widgetKey = m_instances.value(key);
         }
         if (!m_entryPages.contains(widgetKey))
-            return refusal(NoWidget, "no such widget");
-        return success({ { "entry_page", m_entryPages.value(widgetKey) } });
+            return serviceRefusal(NoWidget, "no such widget");
+        return serviceSuccess(QJsonObject { { "entry_page", m_entryPages.value(widgetKey) } });
     });
 }
 
