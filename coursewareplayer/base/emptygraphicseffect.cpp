@@ -15,10 +15,12 @@ void EmptyGraphicsEffect::draw(QPainter *painter)
     painter->setRenderHint(QPainter::Antialiasing);
     QPoint offset;
     if (sourceIsPixmap()) {
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, PadToEffectiveBoundingRect);
+        const QPixmap pixmap
+            = sourcePixmap(Qt::LogicalCoordinates, &offset, PadToEffectiveBoundingRect);
         painter->drawPixmap(offset, pixmap);
     } else {
-        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, PadToEffectiveBoundingRect);
+        const QPixmap pixmap
+            = sourcePixmap(Qt::DeviceCoordinates, &offset, PadToEffectiveBoundingRect);
         painter->setWorldTransform(QTransform());
         painter->drawPixmap(offset, pixmap);
     }

@@ -23,8 +23,8 @@ void Slider::mousePressEvent(QMouseEvent *event)
                                                          QStyle::SC_SliderGroove, this);
             const bool horizontal = orientation() == Qt::Horizontal;
             const int length = horizontal ? handle.width() : handle.height();
-            const int position = horizontal ? event->pos().x() - groove.x()
-                                            : event->pos().y() - groove.y();
+            const int position
+                = horizontal ? event->pos().x() - groove.x() : event->pos().y() - groove.y();
             const int span = (horizontal ? groove.width() : groove.height()) - length;
             setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), position - length / 2,
                                                      span, option.upsideDown));

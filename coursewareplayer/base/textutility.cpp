@@ -191,12 +191,13 @@ void replaceHtml(QTextEdit *edit, int start, int end, const QString &html)
 
 void setTextForegroundAlpha(QTextEdit *edit, int start, int end, int alpha)
 {
-    changeEachRun(edit, start, end, [edit, alpha](const QTextCharFormat &format, QTextCharFormat *merged) {
-        QColor colour = foregroundOf(edit, format);
-        colour.setAlpha(alpha);
-        merged->setForeground(colour);
-        return true;
-    });
+    changeEachRun(edit, start, end,
+                  [edit, alpha](const QTextCharFormat &format, QTextCharFormat *merged) {
+                      QColor colour = foregroundOf(edit, format);
+                      colour.setAlpha(alpha);
+                      merged->setForeground(colour);
+                      return true;
+                  });
 }
 
 void setTextFadeEffect(QTextEdit *edit, int start, int end, int kind, double progress)
@@ -238,8 +239,7 @@ void setTextSparkEffect(QTextEdit *edit, int start, int end, double progress)
     setTextForegroundAlpha(edit, start, end, qBound(1, alpha, 255));
 }
 
-void setTextColorEffect(QTextEdit *edit, int start, int end, const QString &colour,
-                        double progress)
+void setTextColorEffect(QTextEdit *edit, int start, int end, const QString &colour, double progress)
 {
     if (isBadRange(start, end))
         return;
@@ -297,22 +297,23 @@ void setTextItalicEffect(QTextEdit *edit, int start, int end)
 void setTextFillEffect(QTextEdit *edit, int start, int end, bool filled)
 {
     const int target = filled ? 255 : kEmptyBlankAlpha;
-    changeEachRun(edit, start, end, [edit, target](const QTextCharFormat &format, QTextCharFormat *merged) {
-        QColor colour = foregroundOf(edit, format);
-        if (colour.alpha() == kHiddenAlpha) {
-            if (format.underlineStyle() == QTextCharFormat::NoUnderline)
-                return false;
-            merged->setUnderlineStyle(QTextCharFormat::NoUnderline);
-            return true;
-        }
-        if (colour.alpha() == target)
-            return false;
-        colour.setAlpha(target);
-        merged->setForeground(colour);
-        merged->setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        merged->setUnderlineColor(kBlankUnderline);
-        return true;
-    });
+    changeEachRun(edit, start, end,
+                  [edit, target](const QTextCharFormat &format, QTextCharFormat *merged) {
+                      QColor colour = foregroundOf(edit, format);
+                      if (colour.alpha() == kHiddenAlpha) {
+                          if (format.underlineStyle() == QTextCharFormat::NoUnderline)
+                              return false;
+                          merged->setUnderlineStyle(QTextCharFormat::NoUnderline);
+                          return true;
+                      }
+                      if (colour.alpha() == target)
+                          return false;
+                      colour.setAlpha(target);
+                      merged->setForeground(colour);
+                      merged->setUnderlineStyle(QTextCharFormat::SingleUnderline);
+                      merged->setUnderlineColor(kBlankUnderline);
+                      return true;
+                  });
 }
 
 } // namespace kivqbase::text_utility

@@ -109,12 +109,12 @@ void WidgetTransport::onAuthCookie(const Request &request, const Response &respo
     }
     if (response.status != Response::Success || m_cookies.isEmpty() || !m_transport)
         return fail("auth cookie", response);
-    Request widgetKey = jsonPost(
-        m_transport->settings().widgetStoreUrl + QStringLiteral("v1/instance/widget_key"),
-        { { QStringLiteral("widgetKey"), m_widgetKey },
-          { QStringLiteral("packageName"), m_packageName },
-          { QStringLiteral("packageVersion"), m_packageVersion },
-          { QStringLiteral("third"), m_third } });
+    Request widgetKey = jsonPost(m_transport->settings().widgetStoreUrl
+                                     + QStringLiteral("v1/instance/widget_key"),
+                                 { { QStringLiteral("widgetKey"), m_widgetKey },
+                                   { QStringLiteral("packageName"), m_packageName },
+                                   { QStringLiteral("packageVersion"), m_packageVersion },
+                                   { QStringLiteral("third"), m_third } });
     widgetKey.attachCookies = true;
     widgetKey.cookies = m_cookies;
     send(widgetKey, "onWidgetKey");

@@ -28,9 +28,8 @@ class WidgetTransport : public QObject
     Q_DISABLE_COPY(WidgetTransport)
 
 public:
-    WidgetTransport(RequestTransport *transport, const QString &userName,
-                    const QString &userDomain, const QString &widgetKey, int uid,
-                    qint64 expireMs, QObject *parent = nullptr);
+    WidgetTransport(RequestTransport *transport, const QString &userName, const QString &userDomain,
+                    const QString &widgetKey, int uid, qint64 expireMs, QObject *parent = nullptr);
 
     void setInfomation(const QString &packageName, const QString &packageVersion,
                        const QString &third);

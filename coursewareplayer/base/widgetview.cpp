@@ -159,12 +159,11 @@ void WidgetView::callBack(const QString &callbackId, const QString &answer)
     // Both texts travel as JSON string literals, never pasted between quotes.
     const QString arguments = QString::fromUtf8(
         QJsonDocument(QJsonArray { callbackId, answer }).toJson(QJsonDocument::Compact));
-    m_page->runJavaScript(
-        QStringLiteral("(function (a) { var r = window.RUDUD;"
-                       " if (r && typeof r.callbackFromNative === 'function')"
-                       " r.callbackFromNative(a[0], a[1]); })(%1);")
-            .arg(arguments),
-        QWebEngineScript::MainWorld);
+    m_page->runJavaScript(QStringLiteral("(function (a) { var r = window.RUDUD;"
+                                         " if (r && typeof r.callbackFromNative === 'function')"
+                                         " r.callbackFromNative(a[0], a[1]); })(%1);")
+                              .arg(arguments),
+                          QWebEngineScript::MainWorld);
 }
 
 void WidgetView::childEvent(QChildEvent *event)

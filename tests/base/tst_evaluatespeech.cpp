@@ -113,7 +113,7 @@ void TestEvaluateSpeech::givesTheScoresAndWords()
 
 void TestEvaluateSpeech::failures_data()
 {
-    QTest::addColumn<QByteArray>("audio");  // empty: no file at all
+    QTest::addColumn<QByteArray>("audio"); // empty: no file at all
     QTest::addColumn<bool>("withTransport");
     QTest::addColumn<bool>("scripted");
     QTest::addColumn<ScriptedReply>("reply");
@@ -123,26 +123,28 @@ void TestEvaluateSpeech::failures_data()
     const QByteArray audio = "mp3 bytes";
     const ScriptedReply none;
     ScriptedReply silent = ScriptedReply::silence();
-    QTest::newRow("service status") << audio << true << true
-                                    << ScriptedReply::json(R"({"status":50012,"message":"engine busy"})")
-                                    << 50012 << "engine busy";
-    QTest::newRow("empty recording refused") << QByteArray("\0", 0) << true << false << none
-                                             << int(localschool::EvaluationService::NoAudio)
-                                             << "no recording";
+    QTest::newRow("service status")
+        << audio << true << true
+        << ScriptedReply::json(R"({"status":50012,"message":"engine busy"})") << 50012
+        << "engine busy";
+    QTest::newRow("empty recording refused")
+        << QByteArray("\0", 0) << true << false << none
+        << int(localschool::EvaluationService::NoAudio) << "no recording";
     QTest::newRow("service error with HTTP 500")
-        << audio << true << true << ScriptedReply::json(R"({"status":500,"message":"crashed"})", 500)
-        << 500 << "crashed";
-    QTest::newRow("connection dropped") << audio << true << true << ScriptedReply::drop() << 3 << "";
-    QTest::newRow("HTTP error without JSON") << audio << true << true
-                                             << ScriptedReply::text("oops", 502) << 3 << "Bad Gateway";
+        << audio << true << true
+        << ScriptedReply::json(R"({"status":500,"message":"crashed"})", 500) << 500 << "crashed";
+    QTest::newRow("connection dropped")
+        << audio << true << true << ScriptedReply::drop() << 3 << "";
+    QTest::newRow("HTTP error without JSON")
+        << audio << true << true << ScriptedReply::text("oops", 502) << 3 << "Bad Gateway";
     QTest::newRow("no scores") << audio << true << true
-                               << ScriptedReply::json(R"({"status":0,"data":{"score":"high"}})") << 2
-                               << "The evaluation reply holds no scores.";
+                               << ScriptedReply::json(R"({"status":0,"data":{"score":"high"}})")
+                               << 2 << "The evaluation reply holds no scores.";
     QTest::newRow("time-out") << audio << true << true << silent << 4 << "Timeout";
     QTest::newRow("no transport") << audio << false << false << none << 2
                                   << "No network access manager object.";
-    QTest::newRow("no audio file") << QByteArray() << true << false << none << 2
-                                   << "Can't open the local file.";
+    QTest::newRow("no audio file")
+        << QByteArray() << true << false << none << 2 << "Can't open the local file.";
 }
 
 void TestEvaluateSpeech::failures()
@@ -156,10 +158,10 @@ void TestEvaluateSpeech::failures()
 
     if (scripted)
         m_server->route("/v1/form/score", [reply](const RecordedRequest &) { return reply; });
-    const QString path = audio.isNull() ? m_dir->filePath("missing.mp3") : writeFile("a.mp3", audio);
-    QPointer<EvaluateSpeechTask> task
-        = new EvaluateSpeechTask("hello", path, m_service->url().toString(), 1000,
-                                 withTransport ? m_transport : nullptr);
+    const QString path
+        = audio.isNull() ? m_dir->filePath("missing.mp3") : writeFile("a.mp3", audio);
+    QPointer<EvaluateSpeechTask> task = new EvaluateSpeechTask(
+        "hello", path, m_service->url().toString(), 1000, withTransport ? m_transport : nullptr);
     QSignalSpy failed(task.data(), &EvaluateSpeechTask::failed);
     QSignalSpy succeeded(task.data(), &EvaluateSpeechTask::evaluateSucceed);
     task->start();
@@ -173,7 +175,8 @@ void TestEvaluateSpeech::failures()
 
 void TestEvaluateSpeech::terminateCancels()
 {
-    m_server->route("/v1/form/score", [](const RecordedRequest &) { return ScriptedReply::silence(); });
+    m_server->route("/v1/form/score",
+                    [](const RecordedRequest &) { return ScriptedReply::silence(); });
     QPointer<EvaluateSpeechTask> task = new EvaluateSpeechTask(
         "hello", writeFile("a.mp3", "mp3"), m_service->url().toString(), 0, m_transport);
     QSignalSpy failed(task.data(), &EvaluateSpeechTask::failed);

@@ -96,17 +96,23 @@ void TestTextUtility::verticalAlign_data()
     QTest::addColumn<QString>("align");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("sub") << R"(<span style=" vertical-align:sub;">2</span>)" << "sub"
+    QTest::newRow("sub") << R"(<span style=" vertical-align:sub;">2</span>)"
+                         << "sub"
                          << R"(<span style=" font-size:10px; vertical-align:sub;">2</span>)";
-    QTest::newRow("super among others") << R"(<p style="margin:0;"><span style="color:#f00; vertical-align:super">n</span></p>)"
-                                        << "super"
-                                        << R"(<p style="margin:0;"><span style="color:#f00; font-size:10px; vertical-align:super">n</span></p>)";
-    QTest::newRow("size already set") << R"(<span style=" font-size:14pt; vertical-align:sub;">2</span>)"
-                                      << "sub" << R"(<span style=" font-size:14pt; vertical-align:sub;">2</span>)";
-    QTest::newRow("other alignment") << R"(<span style=" vertical-align:super;">2</span>)" << "sub"
+    QTest::newRow("super among others")
+        << R"(<p style="margin:0;"><span style="color:#f00; vertical-align:super">n</span></p>)"
+        << "super"
+        << R"(<p style="margin:0;"><span style="color:#f00; font-size:10px; vertical-align:super">n</span></p>)";
+    QTest::newRow("size already set")
+        << R"(<span style=" font-size:14pt; vertical-align:sub;">2</span>)"
+        << "sub"
+        << R"(<span style=" font-size:14pt; vertical-align:sub;">2</span>)";
+    QTest::newRow("other alignment") << R"(<span style=" vertical-align:super;">2</span>)"
+                                     << "sub"
                                      << R"(<span style=" vertical-align:super;">2</span>)";
     QTest::newRow("text that looks like a style")
-        << R"(<p>style=&quot;vertical-align:sub;&quot; style="vertical-align:subtle;"</p>)" << "sub"
+        << R"(<p>style=&quot;vertical-align:sub;&quot; style="vertical-align:subtle;"</p>)"
+        << "sub"
         << R"(<p>style=&quot;vertical-align:sub;&quot; style="vertical-align:subtle;"</p>)";
 }
 
@@ -137,13 +143,16 @@ void TestTextUtility::lineHeight_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("pixels") << R"(<p style="margin:0; line-height:24px;">a</p>)"
-                            << R"(<p style="margin:0; line-height:24; -qt-line-height-type: fixed;">a</p>)";
-    QTest::newRow("last declaration") << R"(<p style="line-height: 1.5px">a</p>)"
-                                      << R"(<p style="line-height: 1.5; -qt-line-height-type: fixed;">a</p>)";
+    QTest::newRow("pixels")
+        << R"(<p style="margin:0; line-height:24px;">a</p>)"
+        << R"(<p style="margin:0; line-height:24; -qt-line-height-type: fixed;">a</p>)";
+    QTest::newRow("last declaration")
+        << R"(<p style="line-height: 1.5px">a</p>)"
+        << R"(<p style="line-height: 1.5; -qt-line-height-type: fixed;">a</p>)";
     QTest::newRow("percent stays") << R"(<p style="line-height:150%;">a</p>)"
                                    << R"(<p style="line-height:150%;">a</p>)";
-    QTest::newRow("text stays") << "<p>line-height:24px;</p>" << "<p>line-height:24px;</p>";
+    QTest::newRow("text stays") << "<p>line-height:24px;</p>"
+                                << "<p>line-height:24px;</p>";
 }
 
 void TestTextUtility::lineHeight()
@@ -210,11 +219,16 @@ void TestTextUtility::selectedAndReplacedHtml_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("afterReplace");
 
-    QTest::newRow("a word") << 6 << 11 << "world" << "Hello <there>";
-    QTest::newRow("end past the text") << 6 << 100 << "world" << "Hello <there>";
-    QTest::newRow("empty range") << 5 << 5 << "" << "Hello<there> world";
-    QTest::newRow("negative start") << -1 << 3 << "" << "Hello world";
-    QTest::newRow("end before start") << 4 << 2 << "" << "Hello world";
+    QTest::newRow("a word") << 6 << 11 << "world"
+                            << "Hello <there>";
+    QTest::newRow("end past the text") << 6 << 100 << "world"
+                                       << "Hello <there>";
+    QTest::newRow("empty range") << 5 << 5 << ""
+                                 << "Hello<there> world";
+    QTest::newRow("negative start") << -1 << 3 << ""
+                                    << "Hello world";
+    QTest::newRow("end before start") << 4 << 2 << ""
+                                      << "Hello world";
 }
 
 void TestTextUtility::selectedAndReplacedHtml()
@@ -395,8 +409,10 @@ void TestTextUtility::fill_data()
     QTest::addColumn<QString>("alphas");
     QTest::addColumn<QString>("underlines");
     // Of "abcd", a is hidden and underlined, b shown, c an empty blank; d lies outside.
-    QTest::newRow("empty the blanks") << false << "1,3,3,255" << "-u--";
-    QTest::newRow("fill the blanks") << true << "1,255,255,255" << "--u-";
+    QTest::newRow("empty the blanks") << false << "1,3,3,255"
+                                      << "-u--";
+    QTest::newRow("fill the blanks") << true << "1,255,255,255"
+                                     << "--u-";
 }
 
 void TestTextUtility::fill()

@@ -50,7 +50,8 @@ void TestWidgets::toastIsCentredAndBounded_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("objectName");
-    QTest::newRow("short") << "Please complete the interaction first" << "";
+    QTest::newRow("short") << "Please complete the interaction first"
+                           << "";
     QTest::newRow("too long for one line") << QString(400, 'W') << "player_toast";
 }
 
@@ -116,10 +117,10 @@ void TestWidgets::messageboxReturnsTheChoice_data()
     QTest::addColumn<QMessageBox::StandardButton>("expected");
 
     const QMessageBox::StandardButtons closeOk = QMessageBox::Close | QMessageBox::Ok;
-    QTest::newRow("ok of close and ok") << closeOk << QMessageBox::Ok << "" << QMessageBox::Ok
-                                        << QMessageBox::Ok;
-    QTest::newRow("close of close and ok") << closeOk << QMessageBox::Ok << "" << QMessageBox::Close
-                                           << QMessageBox::Close;
+    QTest::newRow("ok of close and ok")
+        << closeOk << QMessageBox::Ok << "" << QMessageBox::Ok << QMessageBox::Ok;
+    QTest::newRow("close of close and ok")
+        << closeOk << QMessageBox::Ok << "" << QMessageBox::Close << QMessageBox::Close;
     QTest::newRow("renamed ok") << QMessageBox::StandardButtons(QMessageBox::Ok)
                                 << QMessageBox::NoButton << "Known" << QMessageBox::Ok
                                 << QMessageBox::Ok;
@@ -155,8 +156,8 @@ void TestWidgets::messageboxReturnsTheChoice()
     QHash<int, QString> texts;
     if (!renamed.isEmpty())
         texts.insert(QMessageBox::Ok, renamed);
-    const QMessageBox::StandardButton result
-        = Messagebox::warning(nullptr, "Suggestion", "Please upgrade.", buttons, defaultButton, texts);
+    const QMessageBox::StandardButton result = Messagebox::warning(
+        nullptr, "Suggestion", "Please upgrade.", buttons, defaultButton, texts);
     QCOMPARE(result, expected);
     QCOMPARE(seenTitle, QString("Suggestion"));
     QCOMPARE(seenText, QString("Please upgrade."));
@@ -225,8 +226,8 @@ void TestWidgets::sliderJumpsToTheClick()
         slider.resize(20, 400);
     slider.show();
     QSignalSpy changed(&slider, &QSlider::valueChanged);
-    const QPoint point = orientation == Qt::Horizontal ? QPoint(int(400 * at), 10)
-                                                       : QPoint(10, int(400 * at));
+    const QPoint point
+        = orientation == Qt::Horizontal ? QPoint(int(400 * at), 10) : QPoint(10, int(400 * at));
     QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, point);
     QVERIFY2(qAbs(slider.value() - expected) <= 2, qPrintable(QString::number(slider.value())));
     QCOMPARE(changed.size(), 1);
@@ -257,8 +258,8 @@ void TestWidgets::viewerZooms()
     QCOMPARE(viewer.zoom(), 1.0);
 
     QWidget *viewport = viewer.findChild<QGraphicsView *>("image_view")->viewport();
-    QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPoint(50, 50)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewport, &wheel);
     QCOMPARE(viewer.zoom(), 1.25);
 
@@ -282,7 +283,8 @@ void TestWidgets::viewerDragsALargeImage()
     const int before = view->horizontalScrollBar()->value();
     QWidget *viewport = view->viewport();
     const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &event);
     };
     send(QEvent::MouseButtonPress, QPoint(200, 150), Qt::LeftButton);

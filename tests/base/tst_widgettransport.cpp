@@ -111,16 +111,19 @@ void TestWidgetTransport::failingStepGivesLoadError_data()
 
     QTest::newRow("auth object refused") << auth << refused << "quiz-1" << auth;
     QTest::newRow("no token") << auth << empty << "quiz-1" << auth;
-    QTest::newRow("auth service down") << auth << ScriptedReply::text("down", 503) << "quiz-1" << auth;
+    QTest::newRow("auth service down")
+        << auth << ScriptedReply::text("down", 503) << "quiz-1" << auth;
     QTest::newRow("cookie refused") << cookie << refused << "quiz-1" << cookie;
     QTest::newRow("no cookie set") << cookie << empty << "quiz-1" << cookie;
     QTest::newRow("connection dropped") << cookie << ScriptedReply::drop() << "quiz-1" << cookie;
     QTest::newRow("unknown widget") << QByteArray() << ScriptedReply() << "nothing" << key;
     QTest::newRow("no widget key") << key << empty << "quiz-1" << key;
     QTest::newRow("entry page refused") << entry << refused << "quiz-1" << entry;
-    QTest::newRow("empty entry page") << entry << ScriptedReply::json(R"({"status":0,"data":{"entry_page":""}})")
-                                      << "quiz-1" << entry;
-    QTest::newRow("entry page not JSON") << entry << ScriptedReply::text("<html>") << "quiz-1" << entry;
+    QTest::newRow("empty entry page")
+        << entry << ScriptedReply::json(R"({"status":0,"data":{"entry_page":""}})") << "quiz-1"
+        << entry;
+    QTest::newRow("entry page not JSON")
+        << entry << ScriptedReply::text("<html>") << "quiz-1" << entry;
 }
 
 void TestWidgetTransport::failingStepGivesLoadError()

@@ -123,16 +123,16 @@ void TestWidgetView::initTestCase()
     m_other = new localschool::SchoolServer(this);
     QVERIFY(m_server->listen());
     QVERIFY(m_other->listen());
-    const int method = kivqbase::WidgetBridge::staticMetaObject.indexOfMethod(
-        "invoke(QString,QString)");
+    const int method
+        = kivqbase::WidgetBridge::staticMetaObject.indexOfMethod("invoke(QString,QString)");
     const QByteArray frame = QString::fromUtf8(kFramePage).arg(method).toUtf8();
     for (localschool::SchoolServer *server : { m_server, m_other })
-        server->route("/widget.html", [this](const RecordedRequest &) { return html(widgetPage()); });
+        server->route("/widget.html",
+                      [this](const RecordedRequest &) { return html(widgetPage()); });
     m_server->route("/frame.html", [frame](const RecordedRequest &) { return html(frame); });
     const QByteArray framed = "<iframe src=\"/frame.html\"></iframe>";
-    m_server->route("/framed.html", [this, framed](const RecordedRequest &) {
-        return html(widgetPage(framed));
-    });
+    m_server->route("/framed.html",
+                    [this, framed](const RecordedRequest &) { return html(widgetPage(framed)); });
     m_server->route("/redirect", [this](const RecordedRequest &) {
         ScriptedReply reply = ScriptedReply::text("moved", 302);
         return reply.withHeader("Location", m_other->url("/widget.html").toEncoded());
@@ -158,24 +158,32 @@ void TestWidgetView::answersEachMethod_data()
     QTest::addColumn<QString>("expected");
 
     const QString none = QStringLiteral("null");
-    QTest::newRow("user") << "1234567890123" << false << "widget.getUser" << none
-                          << R"({"status":0,"data":{"id":1234567890123,"nickName":"Ann \"A\" <b>","name":"","avatar":""}})";
-    QTest::newRow("user id not a number") << "u-7" << false << "widget.getUser" << none
-                                          << R"({"status":0,"data":{"id":"u-7","nickName":"Ann \"A\" <b>","name":"","avatar":""}})";
-    QTest::newRow("environment") << "1" << false << "widget.getEnvironment" << none
-                                 << R"({"status":0,"data":{"businessId":"cw-42","sceneType":2,"businessType":4}})";
-    QTest::newRow("student") << "1" << false << "kiv.isTeacher" << none << R"({"status":0,"data":"0"})";
-    QTest::newRow("teacher") << "1" << true << "kiv.isTeacher" << none << R"({"status":0,"data":"1"})";
-    QTest::newRow("hide loading") << "1" << false << "kiv.hideLoading" << none << R"({"status":0,"data":{}})";
+    QTest::newRow("user")
+        << "1234567890123" << false << "widget.getUser" << none
+        << R"({"status":0,"data":{"id":1234567890123,"nickName":"Ann \"A\" <b>","name":"","avatar":""}})";
+    QTest::newRow("user id not a number")
+        << "u-7" << false << "widget.getUser" << none
+        << R"({"status":0,"data":{"id":"u-7","nickName":"Ann \"A\" <b>","name":"","avatar":""}})";
+    QTest::newRow("environment")
+        << "1" << false << "widget.getEnvironment" << none
+        << R"({"status":0,"data":{"businessId":"cw-42","sceneType":2,"businessType":4}})";
+    QTest::newRow("student") << "1" << false << "kiv.isTeacher" << none
+                             << R"({"status":0,"data":"0"})";
+    QTest::newRow("teacher") << "1" << true << "kiv.isTeacher" << none
+                             << R"({"status":0,"data":"1"})";
+    QTest::newRow("hide loading") << "1" << false << "kiv.hideLoading" << none
+                                  << R"({"status":0,"data":{}})";
     QTest::newRow("submit") << "1" << false << "kiv.exerciseSubmitSuccess"
-                            << R"({"totalQuestionNum":5,"successQuestionNum":3})" << R"({"status":0,"data":{}})";
-    QTest::newRow("submit without counts") << "1" << false << "kiv.exerciseSubmitSuccess"
-                                           << R"({"totalQuestionNum":"many"})"
-                                           << R"({"status":1,"message":"The exercise result is unreadable."})";
+                            << R"({"totalQuestionNum":5,"successQuestionNum":3})"
+                            << R"({"status":0,"data":{}})";
+    QTest::newRow("submit without counts")
+        << "1" << false << "kiv.exerciseSubmitSuccess"
+        << R"({"totalQuestionNum":"many"})"
+        << R"({"status":1,"message":"The exercise result is unreadable."})";
     QTest::newRow("unknown") << "1" << false << "kiv.deleteEverything" << none
                              << R"({"status":1,"message":"Unknown method."})";
-    QTest::newRow("no method name") << "1" << false << "" << none
-                                    << R"({"status":1,"message":"Bad request."})";
+    QTest::newRow("no method name")
+        << "1" << false << "" << none << R"({"status":1,"message":"Bad request."})";
 }
 
 void TestWidgetView::answersEachMethod()
@@ -192,7 +200,8 @@ void TestWidgetView::answersEachMethod()
     m_view->setUserNickName(QStringLiteral("Ann \"A\" <b>"));
     m_view->setTeacher(teacher);
     const QString id = QStringLiteral("cb-%1").arg(QTest::currentDataTag());
-    const QString name = method.isEmpty() ? QStringLiteral("null") : QStringLiteral("'%1'").arg(method);
+    const QString name
+        = method.isEmpty() ? QStringLiteral("null") : QStringLiteral("'%1'").arg(method);
     evaluate(m_view->page(), QStringLiteral("call(%1, %2, '%3')").arg(name, data, id));
     QCOMPARE(answer(m_view->page(), "answers", id), expected);
 }
@@ -203,17 +212,19 @@ void TestWidgetView::pageCallsRaiseSignals()
     QSignalSpy next(m_view, &WidgetView::nextPage);
     QSignalSpy prev(m_view, &WidgetView::prevPage);
     QSignalSpy invoked(m_view, &WidgetView::invoked);
-    evaluate(m_view->page(),
-             "call('kiv.exerciseSubmitSuccess', {totalQuestionNum: 7, successQuestionNum: 6}, 's1');"
-             "call('kiv.nextPage', null, 'n1'); call('kiv.prevPage', null, 'p1');"
-             "call('kiv.somethingElse', {a: 1}, 'x1');");
+    evaluate(
+        m_view->page(),
+        "call('kiv.exerciseSubmitSuccess', {totalQuestionNum: 7, successQuestionNum: 6}, 's1');"
+        "call('kiv.nextPage', null, 'n1'); call('kiv.prevPage', null, 'p1');"
+        "call('kiv.somethingElse', {a: 1}, 'x1');");
     QTRY_COMPARE(invoked.size(), 4);
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.first(), (QVariantList { 7, 6 }));
     QCOMPARE(next.size(), 1);
     QCOMPARE(prev.size(), 1);
-    QCOMPARE(invoked.at(0), (QVariantList { "kiv.exerciseSubmitSuccess",
-                                            R"({"successQuestionNum":6,"totalQuestionNum":7})" }));
+    QCOMPARE(invoked.at(0),
+             (QVariantList { "kiv.exerciseSubmitSuccess",
+                             R"({"successQuestionNum":6,"totalQuestionNum":7})" }));
     QCOMPARE(invoked.at(3), (QVariantList { "kiv.somethingElse", R"({"a":1})" }));
     // Each signal follows its answer.
     QCOMPARE(answer(m_view->page(), "answers", "n1"), QString(R"({"status":0,"data":{}})"));
@@ -251,8 +262,8 @@ void TestWidgetView::otherOriginsAreRefused()
     loadInto(&view, m_server->url("/widget.html"));
     QSignalSpy invoked(&view, &WidgetView::invoked);
     QSignalSpy finished(&view, &QWebEngineView::loadFinished);
-    evaluate(view.page(), QStringLiteral("location.href = '%1'")
-                              .arg(m_other->url("/widget.html").toString()));
+    evaluate(view.page(),
+             QStringLiteral("location.href = '%1'").arg(m_other->url("/widget.html").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     evaluate(view.page(), "call('widget.getUser', null, 'u')");
     QCOMPARE(answer(view.page(), "answers", "u"),
@@ -292,7 +303,8 @@ void TestWidgetView::wheelNeverReachesThePage()
     };
     QTest::qWait(200);
     turnWheel(plain.focusProxy());
-    if (!QTest::qWaitFor([&] { return evaluate(plain.page(), "window.scrollY").toInt() > 0; }, 5000))
+    if (!QTest::qWaitFor([&] { return evaluate(plain.page(), "window.scrollY").toInt() > 0; },
+                         5000))
         QSKIP("wheel events do not scroll a page on this display");
 
     turnWheel(m_view->focusProxy());

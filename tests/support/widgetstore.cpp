@@ -54,8 +54,9 @@ WidgetStore::WidgetStore(SchoolServer *server, const QByteArray &prefix)
             return serviceRefusal(UnknownToken, "unknown token");
         const QString cookie = QStringLiteral("cookie-%1").arg(++m_issued);
         m_cookies.insert(cookie, m_tokens.take(token));
-        return serviceSuccess(QJsonObject()).withHeader(
-            "Set-Cookie", QByteArray(kCookieName) + '=' + cookie.toUtf8() + "; Path=/; HttpOnly");
+        return serviceSuccess(QJsonObject())
+            .withHeader("Set-Cookie",
+                        QByteArray(kCookieName) + '=' + cookie.toUtf8() + "; Path=/; HttpOnly");
     });
     server->route(prefix + "v1/instance/widget_key", [this](const RecordedRequest &request) {
         const QString cookie = cookieValue(request);

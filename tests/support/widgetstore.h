@@ -33,10 +33,10 @@ public:
 private:
     SchoolServer *m_server;
     QByteArray m_prefix;
-    QHash<QString, QString> m_entryPages;  // widget key → entry page
-    QHash<QString, QString> m_tokens;      // token → user name
-    QHash<QString, QString> m_cookies;     // cookie value → user name
-    QHash<QString, QString> m_instances;   // instance key → widget key
+    QHash<QString, QString> m_entryPages; // widget key → entry page
+    QHash<QString, QString> m_tokens; // token → user name
+    QHash<QString, QString> m_cookies; // cookie value → user name
+    QHash<QString, QString> m_instances; // instance key → widget key
     QHash<QString, QString> m_instanceCookies; // instance key → cookie value
     int m_issued = 0;
 };
