@@ -3,7 +3,6 @@
 #include "logstream.h"
 #include "networkrequest_p.h"
 #include "redaction.h"
-#include "replyreader.h"
 #include "requesttransport.h"
 
 #include <QFile>
@@ -116,12 +115,7 @@ void EvaluateSpeechTask::onReplyFinished()
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
-    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool transportFailed = reply->error() != QNetworkReply::NoError;
-    QString message = reply->errorString();
-    if (!transportFailed && (httpStatus < 200 || httpStatus > 299))
-        message = QStringLiteral("HTTP status %1").arg(httpStatus);
-    const ReplyReading reading = readReply(httpStatus, transportFailed, reply->readAll(), message);
+    const ReplyReading reading = readFinishedReply(reply);
     if (reading.networkError)
         return fail(3, reading.response.message);
     if (reading.response.status != Response::Success) {
@@ -161,11 +155,8 @@ void EvaluateSpeechTask::dropReply()
 {
     if (!m_reply)
         return;
-    QNetworkReply *reply = m_reply;
+    abandonReply(m_reply, this);
     m_reply = nullptr;
-    disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
 }
 
 } // namespace kivqbase
