@@ -8,17 +8,6 @@
 
 namespace kivqbase {
 
-namespace {
-
-// A text as a JSON string literal, which is also a safe script literal.
-QString scriptLiteral(const QString &text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-} // namespace
-
 WidgetBridge::WidgetBridge(CallHandler onCall, RefusalHandler onRefusal, QObject *parent)
     : QObject(parent)
     , m_onCall(std::move(onCall))
@@ -55,7 +44,7 @@ QString WidgetBridge::script() const
                "  window.VNApp = window.VNApp || {};\n"
                "  window.VNApp.invoke = invoke;\n"
                "})();\n")
-        .arg(scriptLiteral(outsiderAnswer()))
+        .arg(jsonText(outsiderAnswer()))
         .arg(method);
 }
 
@@ -82,12 +71,18 @@ QString WidgetBridge::successAnswer(const QString &dataJson)
 
 QString WidgetBridge::refusalAnswer(const QString &message)
 {
-    return QStringLiteral("{\"status\":1,\"message\":%1}").arg(scriptLiteral(message));
+    return QStringLiteral("{\"status\":1,\"message\":%1}").arg(jsonText(message));
 }
 
 QString WidgetBridge::outsiderAnswer()
 {
     return refusalAnswer(tr("Only the widget page may call."));
+}
+
+QString WidgetBridge::jsonText(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 } // namespace kivqbase

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QObject>
 #include <QString>
 
@@ -34,6 +35,9 @@ public:
     static QString refusalAnswer(const QString &message);
     // The refusal of a call from anywhere but the main frame of the loaded page.
     static QString outsiderAnswer();
+    // A value as compact JSON; a text becomes a JSON string literal, which is also a safe
+    // script literal.
+    static QString jsonText(const QJsonValue &value);
 
 private:
     CallHandler m_onCall;

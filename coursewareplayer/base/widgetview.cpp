@@ -13,15 +13,11 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <climits>
+
 namespace kivqbase {
 
 namespace {
-
-QString jsonText(const QJsonValue &value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
 
 // Scheme, host and port: what decides which page may hear the user's data.
 QUrl originOf(const QUrl &url)
@@ -39,7 +35,7 @@ QString userIdJson(const QString &id)
 {
     bool ok = false;
     const qlonglong number = id.toLongLong(&ok);
-    return ok ? QString::number(number) : jsonText(id);
+    return ok ? QString::number(number) : WidgetBridge::jsonText(id);
 }
 
 bool readCount(const QJsonObject &object, const QString &key, int *count)
@@ -124,17 +120,17 @@ QString WidgetView::answerTo(const QString &method, const QString &params)
     if (method == QLatin1String("widget.getUser")) {
         return WidgetBridge::successAnswer(
             QStringLiteral("{\"id\":%1,\"nickName\":%2,\"name\":\"\",\"avatar\":\"\"}")
-                .arg(userIdJson(m_userId), jsonText(m_userNickName)));
+                .arg(userIdJson(m_userId), WidgetBridge::jsonText(m_userNickName)));
     }
     if (method == QLatin1String("widget.getEnvironment")) {
         return WidgetBridge::successAnswer(
             QStringLiteral("{\"businessId\":%1,\"sceneType\":%2,\"businessType\":%3}")
-                .arg(jsonText(m_businessId))
+                .arg(WidgetBridge::jsonText(m_businessId))
                 .arg(m_sceneType)
                 .arg(m_businessType));
     }
     if (method == QLatin1String("kiv.isTeacher"))
-        return WidgetBridge::successAnswer(jsonText(m_teacher ? "1" : "0"));
+        return WidgetBridge::successAnswer(WidgetBridge::jsonText(m_teacher ? "1" : "0"));
     if (method == QLatin1String("kiv.exerciseSubmitSuccess")) {
         const QJsonObject result = QJsonDocument::fromJson(params.toUtf8()).object();
         int total = 0;

@@ -37,7 +37,8 @@ public:
     void setTeacher(bool teacher) { m_teacher = teacher; }
 
     // Loads the widget page. Its origin, or where the server redirects this load, is the one
-    // origin whose main frame the bridge answers until the next load.
+    // origin whose main frame the bridge answers until the next load; a page shown by any
+    // other means is never answered.
     void load(const QUrl &url);
 
 signals:
