@@ -16,7 +16,7 @@ class RequestTransport;
 //  1. POST "v1/auth/obj" on the widget authorisation base with {"authObj": {"userName",
 //     "userDomain", "uid"}, "expire": ms}; the reply's data holds the auth "token";
 //  2. POST "v1/auth/cookie" on the widget store base with {"token"}; the reply sets the auth
-//     cookie, which goes with the next two requests only;
+//     cookie, which the next two requests carry;
 //  3. POST "v1/instance/widget_key" on the store with {"widgetKey", "packageName",
 //     "packageVersion", "third"}; the data holds the instance's "widgetKey";
 //  4. the entry-page request of that instance key; the data holds "entry_page".
