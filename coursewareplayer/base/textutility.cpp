@@ -1,5 +1,7 @@
 #include "textutility.h"
 
+#include "model/effect.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -17,7 +19,16 @@ namespace {
 
 constexpr int kHiddenAlpha = 1;
 constexpr int kEmptyBlankAlpha = 3;
-const QColor kBlankUnderline(51, 51, 51, 255);
+
+QColor blankUnderline()
+{
+    return QColor(51, 51, 51, 255);
+}
+
+bool hasLetterRange(const kiv::Effect &effect)
+{
+    return effect.startLetter != 0 || effect.endLetter != 0;
+}
 
 // Rewrites the value of every style attribute; text between tags is never touched (its
 // quotes are entities).
@@ -163,16 +174,16 @@ bool isPartTextEffect(int kind)
     return kind == 1 || kind == 2 || kind == 6 || kind == 7 || (kind >= 10 && kind <= 17);
 }
 
-bool isPartTextEnterEffect(int kind, int startLetter, int endLetter)
+bool isPartTextEnterEffect(const kiv::Effect &effect)
 {
-    if (kind == 6)
+    if (effect.action == 6)
         return true;
-    return (kind == 1 || kind == 2) && (startLetter != 0 || endLetter != 0);
+    return (effect.action == 1 || effect.action == 2) && hasLetterRange(effect);
 }
 
-bool isPartTextOutEffect(int kind, int startLetter, int endLetter)
+bool isPartTextOutEffect(const kiv::Effect &effect)
 {
-    return (kind == 16 || kind == 17) && (startLetter != 0 || endLetter != 0);
+    return (effect.action == 16 || effect.action == 17) && hasLetterRange(effect);
 }
 
 QString selectedHtml(QTextEdit *edit, int start, int end)
@@ -311,7 +322,7 @@ void setTextFillEffect(QTextEdit *edit, int start, int end, bool filled)
                       colour.setAlpha(target);
                       merged->setForeground(colour);
                       merged->setUnderlineStyle(QTextCharFormat::SingleUnderline);
-                      merged->setUnderlineColor(kBlankUnderline);
+                      merged->setUnderlineColor(blankUnderline());
                       return true;
                   });
 }

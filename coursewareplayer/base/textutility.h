@@ -4,6 +4,10 @@
 
 class QTextEdit;
 
+namespace kiv {
+class Effect;
+}
+
 namespace kivqbase::text_utility {
 
 // Positions are document positions; "clamped" means limited to the document's last position.
@@ -19,11 +23,10 @@ void displacePlayerLineHeight(QString &html);
 
 // Effect kinds that animate a range of letters: 1, 2, 6, 7 and 10 to 17.
 bool isPartTextEffect(int kind);
-// Of an effect with that kind and letter range: fades of kinds 1 and 2 over a part of the
-// text, and every text fill (6).
-bool isPartTextEnterEffect(int kind, int startLetter, int endLetter);
+// Fades of kinds 1 and 2 over a part of the text, and every text fill (6).
+bool isPartTextEnterEffect(const kiv::Effect &effect);
 // Fades out (kinds 16 and 17) over a part of the text.
-bool isPartTextOutEffect(int kind, int startLetter, int endLetter);
+bool isPartTextOutEffect(const kiv::Effect &effect);
 
 // The HTML of [start, end), both clamped; empty for a bad range. The editor's cursor and
 // signals are left alone.

@@ -1,6 +1,8 @@
 // The text and HTML helpers of the text effects, on small documents.
 #include "textutility.h"
 
+#include "model/effect.h"
+
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -207,9 +209,13 @@ void TestTextUtility::partTextKinds()
     QFETCH(bool, partText);
     QFETCH(bool, enter);
     QFETCH(bool, out);
+    kiv::Effect effect;
+    effect.action = kind;
+    effect.startLetter = startLetter;
+    effect.endLetter = endLetter;
     QCOMPARE(tu::isPartTextEffect(kind), partText);
-    QCOMPARE(tu::isPartTextEnterEffect(kind, startLetter, endLetter), enter);
-    QCOMPARE(tu::isPartTextOutEffect(kind, startLetter, endLetter), out);
+    QCOMPARE(tu::isPartTextEnterEffect(effect), enter);
+    QCOMPARE(tu::isPartTextOutEffect(effect), out);
 }
 
 void TestTextUtility::selectedAndReplacedHtml_data()
