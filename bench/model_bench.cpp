@@ -8,6 +8,7 @@
 #include "model/effect.h"
 #include "model/effectaction.h"
 #include "model/element.h"
+#include "model/elementfactorymanager.h"
 #include "model/layer.h"
 #include "model/page.h"
 #include "model/pagemanager.h"
@@ -47,16 +48,22 @@ void FillElement(kiv::Element &element)
     effectAction->effectId = effect->id;
 }
 
+kiv::ElementFactoryManager &Registry()
+{
+    static kiv::ElementFactoryManager s_registry;
+    return s_registry;
+}
+
 std::unique_ptr<kiv::Courseware> BuildModel(int pages)
 {
-    auto courseware = std::make_unique<kiv::Courseware>(nullptr);
+    auto courseware = std::make_unique<kiv::Courseware>(&Registry());
     kiv::Story *story = courseware->AppendStory(0);
     kiv::PageManager &store = *courseware->GetPageManager();
     for (int p = 0; p < pages; ++p) {
         kiv::SharedPtr<kiv::Page> page = store.NewPage(0);
         kiv::Layer *layer = page->NewLayer(-1, 0);
         for (int e = 0; e < kElementsPerPage; ++e) {
-            auto *element = new kiv::Element("image", 0, nullptr);
+            kiv::Element *element = Registry().CreateElement("image", 0, nullptr);
             element->index = e;
             FillElement(*element);
             layer->GetElementList().AppendElement(element);

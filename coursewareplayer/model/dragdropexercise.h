@@ -37,6 +37,32 @@ public:
     // The next value of a process-wide counter that starts from the calendar time in seconds.
     static int GenUniqueId();
 
+    bool ContainsQuestion(int questionId) const;
+    // Stores a copy and returns it; valid until the questions change. A copy whose id is 0 or
+    // taken gets a new one; it takes the exercise's inputSorted and inputAlignment, and its
+    // triggers its id as owner.
+    Question *AppendQuestion(const Question &question);
+    void RemoveQuestionAt(int index);
+    // Also sets the flag of every question.
+    void SetInputSorted(bool sorted);
+    void SetFeedbackUniform(bool uniform) { feedbackUniform = uniform; }
+    // Also sets the alignment of every question.
+    void SetInputAlignment(int alignment);
+    // Whether some question has the element as target.
+    bool IsInputTarget(int elementId) const;
+    // Whether some question of the target has an answer set that holds the input.
+    bool IsValidInput(int targetId, int inputId) const;
+    // The first question of the target, or -1.
+    int GetQuestionIndex(int targetId) const;
+    int GetQuestionIndexById(int questionId) const;
+    // Spreads the first question's submit trigger to the others, or takes it from them.
+    void ApplyTriggerToQuestions(bool apply);
+    // The question at the index gets a copy of the first question's submit trigger, whose id
+    // is the first one's plus the index.
+    void ApplyTriggerToQuestion(int index);
+    // Forgets a deleted element as button, target and answer; whether anything changed.
+    bool RemoveElement(int elementId);
+
     // Whether the exercise's triggers or any question's triggers use the resource.
     bool IsResourceUsed(const std::string &resId) const;
     void GetResourceList(std::set<std::string> &resources) const;

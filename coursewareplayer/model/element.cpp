@@ -1,5 +1,6 @@
 #include "element.h"
 
+#include "elementtext.h"
 #include "ownedlist_p.h"
 #include "propertylayout.h"
 #include "state.h"
@@ -130,6 +131,10 @@ void Element::GetResourceList(std::set<std::string> &resources) const
 
 void Element::GetHtmlList(std::vector<std::string> &texts, bool alternate) const
 {
+    if (m_typeName == ElementText::kType) {
+        if (const auto *text = dynamic_cast<const ElementText *>(this))
+            texts.push_back(alternate ? text->playerContent : text->content);
+    }
     if (m_typeName == "group") {
         for (const Element *child : m_children)
             child->GetHtmlList(texts, alternate);

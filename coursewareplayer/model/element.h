@@ -87,6 +87,20 @@ public:
     // The main element of its state.
     bool stateMain = false;
 
+protected:
+    // Appends one of the kind's own properties and hands it back for the kind's typed pointer.
+    template<typename Kind> Kind *Own(Kind *property)
+    {
+        m_properties.Append(property);
+        return property;
+    }
+    // The same for a property that the kind's own writer writes.
+    template<typename Kind> Kind *OwnUnserialized(Kind *property)
+    {
+        property->serializable = false;
+        return Own(property);
+    }
+
 private:
     void Unlink(Element *child);
 

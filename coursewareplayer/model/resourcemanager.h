@@ -50,11 +50,23 @@ public:
     Resource *Append(const Resource &resource);
     void Remove(const std::string &id) { m_records.erase(id); }
 
+    // Whether the owner still uses the resource: for the owner's primary resource table, the
+    // stories' primary media by generated id; for another table, the style library, the
+    // owner's media by referenced id and the stories (byGeneratedId picks how their slices are
+    // matched). False without owner.
+    bool IsUsed(const std::string &id, bool byGeneratedId) const;
+    // Deletes every record the owner no longer uses, except records of the keep type.
+    void Clean(const char *keepType, bool byGeneratedId);
+
+protected:
+    using Records = std::map<std::string, std::unique_ptr<Resource>>;
+    const Records &GetRecords() const { return m_records; }
+
 private:
     Courseware *m_owner = nullptr;
     std::string m_rootDir;
     std::string m_tempDir;
-    std::map<std::string, std::unique_ptr<Resource>> m_records;
+    Records m_records;
 };
 
 } // namespace kiv

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <string>
 
 namespace kiv {
+
+class Courseware;
 
 // Services the whole model shares: the process-wide id source, text helpers and time
 // arithmetic that saturates instead of overflowing.
@@ -23,6 +26,11 @@ public:
 
     // Rich text set in an Arabic font and aligned right gets a right-to-left direction instead.
     static std::string CompatibilityRTL(const std::string &text);
+
+    // The ids of the stories reachable from the first story through goto-story actions, in the
+    // reverse order of a breadth-first visit: the first story's id comes last. Empty for fewer
+    // than two stories.
+    static void BreadthFirstSearch(const Courseware &courseware, std::list<int> &out);
 
     // Time arithmetic in milliseconds, clamped to the 64-bit range.
     static std::int64_t AddTimes(std::int64_t a, std::int64_t b);

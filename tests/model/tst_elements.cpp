@@ -1,7 +1,9 @@
 #include "probeelement.h"
 
 #include "model/effect.h"
+#include "model/elementgroup.h"
 #include "model/elementlist.h"
+#include "model/elementtext.h"
 #include "model/propertylayout.h"
 #include "model/propertytext.h"
 #include "model/soundeffectaction.h"
@@ -288,6 +290,44 @@ TEST(ElementList, KindsAndMainElement)
     list.AppendElement(blank);
     EXPECT_TRUE(list.ContainsExerciseWidget());
     EXPECT_EQ(list.GetMainElement(), blank);
+}
+
+ElementText *Text(int id, const char *content, Element *parent = nullptr)
+{
+    auto *text = new ElementText(id, parent);
+    text->content = content;
+    text->playerContent = std::string("player ") + content;
+    return text;
+}
+
+TEST(Element, HtmlListOfTextsGroupsAndNamedStates)
+{
+    ElementGroup group(1, nullptr);
+    Text(2, "a", &group);
+    Text(3, "b", &group);
+    std::vector<std::string> texts;
+    group.GetHtmlList(texts, false);
+    EXPECT_EQ(texts, (std::vector<std::string> { "a", "b" }));
+    texts.clear();
+    group.GetHtmlList(texts, true);
+    EXPECT_EQ(texts, (std::vector<std::string> { "player a", "player b" }));
+
+    ElementText withStates(4, nullptr);
+    withStates.content = "own";
+    withStates.GetStateList().AppendByName("open")->addElement(Text(5, "state"));
+    texts.clear();
+    withStates.GetHtmlList(texts, false);
+    EXPECT_EQ(texts, std::vector<std::string> { "own" });
+    withStates.defaultStateName = "open";
+    texts.clear();
+    withStates.GetHtmlList(texts, false);
+    EXPECT_EQ(texts, (std::vector<std::string> { "own", "state" }));
+
+    // Only real text elements carry a content.
+    Element impostor("text", 6, nullptr);
+    texts.clear();
+    impostor.GetHtmlList(texts, false);
+    EXPECT_TRUE(texts.empty());
 }
 
 TEST(States, CreatedByNameOrIdOnce)

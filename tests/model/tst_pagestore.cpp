@@ -1,3 +1,4 @@
+#include "model/elementdynamicpanel.h"
 #include "model/layer.h"
 #include "model/page.h"
 #include "model/pagemanager.h"
@@ -242,6 +243,23 @@ TEST(PageManager, ClearKeepsPagesHeldOutside)
     EXPECT_EQ(store.GetCount(), 0);
     EXPECT_EQ(held->id, 2);
     EXPECT_EQ(held.UseCount(), 1u);
+}
+
+TEST(PageManager, DroppingAPageDropsThePagesOnlyItHeld)
+{
+    PageManager store(nullptr);
+    store.SetAutoRelease(false);
+    SharedPtr<Page> host = store.NewPage(1);
+    auto *panel = new ElementDynamicPanel(5, nullptr);
+    host->NewLayer(-1, 1)->GetElementList().AppendElement(panel);
+    panel->AppendPanel("one", store.NewPage(2));
+    panel->AppendPanel("two", store.NewPage(3));
+    store.NewPage(4);
+    store.SetAutoRelease(true);
+    EXPECT_EQ(store.GetCount(), 4);
+    host.Reset();
+    ASSERT_EQ(store.GetCount(), 1);
+    EXPECT_EQ(store.GetPageAt(0)->id, 4);
 }
 
 TEST(PageManager, HandlesMayOutliveTheStore)
