@@ -6,6 +6,11 @@ if(KIV_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(KIV_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 function(kiv_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     set_target_properties(${target} PROPERTIES
@@ -71,8 +76,8 @@ function(kiv_add_export_header target base_name)
     target_include_directories(${target} INTERFACE ${dir})
 endfunction()
 
-# kiv_add_deliverable(name PARTS ... [LIBS ...]): a shared library made of static parts, each
-# linked whole.
+# kiv_add_deliverable(name PARTS ... [LIBS ...]): a shared library made of the objects of its
+# static parts, so every part is in it whole and once, even when parts link each other.
 function(kiv_add_deliverable name)
     cmake_parse_arguments(ARG "" "" "PARTS;LIBS" ${ARGN})
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_deliverable.cpp)
@@ -83,7 +88,8 @@ function(kiv_add_deliverable name)
     kiv_target_defaults(${name})
     set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     foreach(part IN LISTS ARG_PARTS)
-        target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:${part}>)
+        target_link_libraries(${name} PRIVATE ${part})
     endforeach()
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     target_link_options(${name} PRIVATE -Wl,--no-undefined)

@@ -2,6 +2,7 @@
 
 #include "logstream.h"
 
+#include <QNetworkReply>
 #include <QUrl>
 
 namespace kivqbase {
@@ -37,6 +38,23 @@ QNetworkRequest makeNetworkRequest(const QString &url, const QMap<QString, QStri
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     return request;
+}
+
+ReplyReading readFinishedReply(QNetworkReply *reply)
+{
+    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool transportFailed = reply->error() != QNetworkReply::NoError;
+    QString message = reply->errorString();
+    if (!transportFailed && (httpStatus < 200 || httpStatus > 299))
+        message = QStringLiteral("HTTP status %1").arg(httpStatus);
+    return readReply(httpStatus, transportFailed, reply->readAll(), message);
+}
+
+void abandonReply(QNetworkReply *reply, QObject *owner)
+{
+    QObject::disconnect(reply, nullptr, owner, nullptr);
+    reply->abort();
+    reply->deleteLater();
 }
 
 } // namespace kivqbase

@@ -3,7 +3,6 @@
 #include "logstream.h"
 #include "networkrequest_p.h"
 #include "redaction.h"
-#include "replyreader.h"
 
 #include <QNetworkAccessManager>
 
@@ -88,12 +87,7 @@ void RequestTask::onReplyFinished()
 {
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
-    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool transportFailed = reply->error() != QNetworkReply::NoError;
-    QString message = reply->errorString();
-    if (!transportFailed && (httpStatus < 200 || httpStatus > 299))
-        message = QStringLiteral("HTTP status %1").arg(httpStatus);
-    ReplyReading reading = readReply(httpStatus, transportFailed, reply->readAll(), message);
+    ReplyReading reading = readFinishedReply(reply);
     if (reading.networkError && m_repeatsLeft > 0) {
         --m_repeatsLeft;
         reply->deleteLater();
@@ -128,11 +122,8 @@ void RequestTask::dropReply()
 {
     if (!m_reply)
         return;
-    QNetworkReply *reply = m_reply;
+    abandonReply(m_reply, this);
     m_reply = nullptr;
-    disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
 }
 
 void RequestTask::deliver(const Response &response)

@@ -168,12 +168,17 @@ int RequestTransport::getPronunciations(const QList<OralPronunciation> &items, Q
 
 int RequestTransport::widgetEntryPage(const QString &widgetKey, QObject *receiver, const char *slot)
 {
+    return sendRequest(widgetEntryPageRequest(widgetKey), kServiceTimeoutMs, receiver, slot, 1);
+}
+
+Request RequestTransport::widgetEntryPageRequest(const QString &widgetKey) const
+{
     Request request;
     request.method = Request::Get;
     request.url = m_settings.widgetStoreUrl + QStringLiteral("v1/instance/entry_page?widgetKey=")
         + encoded(widgetKey);
     request.contentType = QString::fromLatin1(kJson);
-    return sendRequest(request, kServiceTimeoutMs, receiver, slot, 1);
+    return request;
 }
 
 } // namespace kivqbase

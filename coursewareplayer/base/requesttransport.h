@@ -58,6 +58,8 @@ public:
     int getPronunciations(const QList<OralPronunciation> &items, QObject *receiver,
                           const char *slot);
     int widgetEntryPage(const QString &widgetKey, QObject *receiver, const char *slot);
+    // The request widgetEntryPage sends, for callers that add to it.
+    Request widgetEntryPageRequest(const QString &widgetKey) const;
 
 private:
     void setDefaultHeader(const QString &name, const QString &value);

@@ -2,6 +2,7 @@
 // to the receiver, with the documented status, within the time-out plus one second.
 #include "requesttransport.h"
 #include "schoolserver.h"
+#include "selfsignedcertificate.h"
 #include "task.h"
 
 #include <QElapsedTimer>
@@ -83,6 +84,7 @@ private slots:
     void cleanup();
     void endsInOneDocumentedReply_data();
     void endsInOneDocumentedReply();
+    void refusesRedirectFromHttpsToHttp();
 
 private:
     localschool::SchoolServer *m_server = nullptr;
@@ -246,6 +248,45 @@ void TestReplyHandling::endsInOneDocumentedReply()
     else
         QVERIFY(m_server->requests().size() >= -requests);
     QTRY_VERIFY(transport.findChildren<kivqbase::Task *>().isEmpty());
+}
+
+// A redirect must never take a request from TLS to plain HTTP: the answer is a network error
+// and the plain server sees nothing. The TLS server is trusted for this test only, and an
+// answer it gives itself shows that the trust works.
+void TestReplyHandling::refusesRedirectFromHttpsToHttp()
+{
+    localschool::SelfSignedCertificate made;
+    QString error;
+    QVERIFY2(made.make(&error), qPrintable(error));
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.addCaCertificate(made.certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    localschool::SchoolServer secure;
+    QVERIFY(secure.listenTls(made.certificate, made.key));
+    const QByteArray plain = m_server->url(QStringLiteral("/answer")).toEncoded();
+    secure.route("/down", [plain](const localschool::RecordedRequest &) {
+        return redirect(302, plain);
+    });
+    secure.route("/answer", [](const localschool::RecordedRequest &) {
+        return ScriptedReply::json("{\"status\":12}");
+    });
+
+    RequestTransport transport(5);
+    Receiver receiver;
+    for (const char *path : { "/answer", "/down" }) {
+        Request request;
+        request.url = secure.url(QString::fromLatin1(path)).toString();
+        transport.sendRequest(request, kTimeoutMs, &receiver, "onResponse");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.replies.size(), 2, kTimeoutMs + 1000);
+    QSslConfiguration::setDefaultConfiguration(original);
+
+    QList<int> statuses { receiver.replies[0].status, receiver.replies[1].status };
+    std::sort(statuses.begin(), statuses.end());
+    QCOMPARE(statuses, (QList<int> { 12, Response::NetworkError }));
+    QVERIFY(m_server->requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReplyHandling)

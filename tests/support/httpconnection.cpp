@@ -43,6 +43,11 @@ void HttpConnection::startReply(const ScriptedReply &reply)
     m_pending = reply.compose();
     if (reply.cutAfter >= 0)
         m_pending.truncate(int(qMin<qint64>(reply.cutAfter, m_pending.size())));
+    m_afterPause.clear();
+    if (reply.pauseAfter >= 0 && reply.pauseAfter < m_pending.size()) {
+        m_afterPause = m_pending.mid(int(reply.pauseAfter));
+        m_pending.truncate(int(reply.pauseAfter));
+    }
     m_pace->start(reply.delayMs);
 }
 
@@ -58,6 +63,11 @@ void HttpConnection::writeSome()
     } else {
         m_socket->write(m_pending);
         m_pending.clear();
+    }
+    if (!m_afterPause.isEmpty()) {
+        m_pending.swap(m_afterPause);
+        m_pace->start(m_reply.pauseMs);
+        return;
     }
     finishReply();
 }

@@ -36,6 +36,7 @@ private:
     HttpRequestParser m_parser;
     ScriptedReply m_reply;
     QByteArray m_pending;
+    QByteArray m_afterPause;
     bool m_busy = false;
 };
 

@@ -2,14 +2,50 @@
 
 #include "httpconnection_p.h"
 
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 namespace localschool {
 
+// Hands out plain sockets, or TLS sockets that start their handshake at once.
+class SchoolServer::Listener : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+    void useTls(const QSslCertificate &certificate, const QSslKey &key)
+    {
+        m_certificate = certificate;
+        m_key = key;
+    }
+    bool usesTls() const { return !m_certificate.isNull(); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!usesTls())
+            return QTcpServer::incomingConnection(descriptor);
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+};
+
 SchoolServer::SchoolServer(QObject *parent)
     : QObject(parent)
-    , m_server(new QTcpServer(this))
+    , m_server(new Listener(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &SchoolServer::acceptConnections);
 }
@@ -21,6 +57,13 @@ bool SchoolServer::listen(quint16 port)
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
+bool SchoolServer::listenTls(const QSslCertificate &certificate, const QSslKey &key,
+                             quint16 port)
+{
+    m_server->useTls(certificate, key);
+    return listen(port);
+}
+
 quint16 SchoolServer::port() const
 {
     return m_server->serverPort();
@@ -28,7 +71,8 @@ quint16 SchoolServer::port() const
 
 QUrl SchoolServer::url(const QString &pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    const QString scheme = m_server->usesTls() ? QStringLiteral("https") : QStringLiteral("http");
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port()).arg(pathAndQuery));
 }
 
 void SchoolServer::route(const QByteArray &path, Handler handler)

@@ -11,7 +11,8 @@
 
 #include <functional>
 
-class QTcpServer;
+class QSslCertificate;
+class QSslKey;
 
 namespace localschool {
 
@@ -30,6 +31,8 @@ public:
 
     // Port 0 picks a free one.
     bool listen(quint16 port = 0);
+    // The same over TLS with this certificate; url() then gives https addresses.
+    bool listenTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port = 0);
     quint16 port() const;
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
 
@@ -49,7 +52,8 @@ private:
     void acceptConnections();
     ScriptedReply answer(const RecordedRequest &request);
 
-    QTcpServer *m_server;
+    class Listener;
+    Listener *m_server;
     QHash<QByteArray, Handler> m_routes;
     QQueue<ScriptedReply> m_queue;
     Handler m_fallback;

@@ -26,6 +26,8 @@ struct ScriptedReply
     int delayMs = 0;           // before the first byte
     int byteIntervalMs = 0;    // above 0: one byte per interval
     qint64 cutAfter = -1;      // at 0 or more: only this many bytes of the reply are sent
+    qint64 pauseAfter = -1;    // at 0 or more: after this many bytes, a pause of pauseMs
+    int pauseMs = 0;
     bool silent = false;       // nothing is ever sent; the connection stays open
     std::optional<QByteArray> raw; // exactly these bytes instead of a composed reply
     Ending ending = Ending::KeepAlive;

@@ -59,6 +59,8 @@ private slots:
     void cleanup();
     void scriptedBehaviourReachesClient_data();
     void scriptedBehaviourReachesClient();
+    void sendsExactlyTheScriptedBytes_data();
+    void sendsExactlyTheScriptedBytes();
     void delayAndPaceHoldTheReplyBack_data();
     void delayAndPaceHoldTheReplyBack();
     void silenceNeverAnswers();
@@ -134,10 +136,6 @@ void TestSchoolServer::scriptedBehaviourReachesClient_data()
         << ScriptedReply::rawBytes("garbage without a status line\r\n\r\n")
         << int(QNetworkReply::RemoteHostClosedError) << 0 << QByteArray();
 
-    QTest::newRow("bad chunking")
-        << ScriptedReply::rawBytes("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                   "64\r\nonly ten b")
-        << int(QNetworkReply::RemoteHostClosedError) << 200 << QByteArray();
 }
 
 // The client sees each behaviour as a real server's: the error, the status and the body
@@ -158,6 +156,45 @@ void TestSchoolServer::scriptedBehaviourReachesClient()
     QCOMPARE(out.status, status);
     if (!body.isEmpty())
         QCOMPARE(out.body, body);
+}
+
+void TestSchoolServer::sendsExactlyTheScriptedBytes_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("staysOpen");
+
+    // Qt's own reader takes a broken chunked body for a short one at some timings, so the
+    // bytes are read off a plain socket.
+    const QByteArray badChunks = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                 "64\r\nonly ten b";
+    QTest::newRow("bad chunking, closed") << ScriptedReply::rawBytes(badChunks) << badChunks
+                                          << false;
+    QTest::newRow("raw bytes, kept open")
+        << ScriptedReply::rawBytes(badChunks, ScriptedReply::Ending::KeepAlive) << badChunks
+        << true;
+    ScriptedReply cutReply = ScriptedReply::text("0123456789");
+    cutReply.cutAfter = 20;
+    cutReply.ending = ScriptedReply::Ending::Close;
+    QTest::newRow("cut then closed") << cutReply << cutReply.compose().left(20) << false;
+}
+
+void TestSchoolServer::sendsExactlyTheScriptedBytes()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, staysOpen);
+
+    m_server->enqueue(reply);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write("GET /raw HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).size() >= bytes.size(), 3000);
+    QCOMPARE(received, bytes);
+    QTest::qWait(200);
+    QCOMPARE(socket.state() == QAbstractSocket::ConnectedState, staysOpen);
 }
 
 void TestSchoolServer::delayAndPaceHoldTheReplyBack_data()

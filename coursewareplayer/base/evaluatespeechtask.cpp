@@ -1,0 +1,162 @@
+#include "evaluatespeechtask.h"
+
+#include "logstream.h"
+#include "networkrequest_p.h"
+#include "redaction.h"
+#include "requesttransport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace kivqbase {
+
+namespace {
+
+QHttpPart formPart(const QString &name, const QString &fileName = QString())
+{
+    QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(name);
+    if (!fileName.isEmpty()) {
+        // The name stays one quoted token whatever the file is called.
+        QString safe = fileName;
+        safe.replace(QLatin1Char('"'), QLatin1Char('_'));
+        safe.remove(QLatin1Char('\r'));
+        safe.remove(QLatin1Char('\n'));
+        disposition += QStringLiteral("; filename=\"%1\"").arg(safe);
+    }
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+    return part;
+}
+
+QString wordColour(double score)
+{
+    if (score >= 80)
+        return QStringLiteral("#34C74D");
+    if (score >= 60)
+        return QStringLiteral("#FF9500");
+    return QStringLiteral("#FF3B30");
+}
+
+QString wordsHtml(const QJsonArray &content)
+{
+    QStringList words;
+    for (const QJsonValue &entry : content) {
+        const QJsonObject word = entry.toObject();
+        const QString text = word.value(QLatin1String("word")).toString();
+        if (text.isEmpty())
+            continue;
+        words.append(QStringLiteral("<span style=\"color:%1;\">%2</span>")
+                         .arg(wordColour(word.value(QLatin1String("score")).toDouble()),
+                              text.toHtmlEscaped()));
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+EvaluateSpeechTask::EvaluateSpeechTask(const QString &referenceText, const QString &audioFilePath,
+                                       const QString &serviceUrl, int timeoutMs,
+                                       RequestTransport *transport, QObject *parent)
+    : Task(0, true, timeoutMs, parent)
+    , m_referenceText(referenceText)
+    , m_audioFilePath(audioFilePath)
+    , m_serviceUrl(serviceUrl)
+    , m_transport(transport)
+{
+}
+
+EvaluateSpeechTask::~EvaluateSpeechTask()
+{
+    dropReply();
+}
+
+void EvaluateSpeechTask::startImpl()
+{
+    // The work starts from the event loop, so that callers connect after start() in time.
+    QMetaObject::invokeMethod(this, &EvaluateSpeechTask::upload, Qt::QueuedConnection);
+}
+
+void EvaluateSpeechTask::upload()
+{
+    if (!isRunning())
+        return;
+    if (!m_transport)
+        return fail(2, tr("No network access manager object."));
+    auto *audio = new QFile(m_audioFilePath);
+    if (!audio->open(QIODevice::ReadOnly)) {
+        delete audio;
+        return fail(2, tr("Can't open the local file."));
+    }
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart text = formPart(QStringLiteral("text"));
+    text.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain; charset=utf-8"));
+    text.setBody(m_referenceText.toUtf8());
+    form->append(text);
+    QHttpPart recording = formPart(QStringLiteral("audio"), QFileInfo(m_audioFilePath).fileName());
+    recording.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("audio/mpeg"));
+    recording.setBodyDevice(audio);
+    audio->setParent(form);
+    form->append(recording);
+
+    const QNetworkRequest request
+        = makeNetworkRequest(m_serviceUrl, m_transport->defaultHeaders(), QString());
+    m_reply = m_transport->networkAccessManager()->post(request, form);
+    form->setParent(m_reply);
+    connect(m_reply, &QNetworkReply::finished, this, &EvaluateSpeechTask::onReplyFinished);
+}
+
+void EvaluateSpeechTask::onReplyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->deleteLater();
+    const ReplyReading reading = readFinishedReply(reply);
+    if (reading.networkError)
+        return fail(3, reading.response.message);
+    if (reading.response.status != Response::Success) {
+        logStream(3) << "kivplayer: speech evaluation refused:" << reading.response.status
+                     << reading.response.message << kivcommon::redaction::url(m_serviceUrl);
+        return fail(reading.response.status, reading.response.message);
+    }
+    const QJsonObject data = reading.response.data.toObject();
+    const QJsonValue score = data.value(QLatin1String("score"));
+    const QJsonValue pronunciation = data.value(QLatin1String("pronunciation"));
+    const QJsonValue fluency = data.value(QLatin1String("fluency"));
+    const QJsonValue integrity = data.value(QLatin1String("integrity"));
+    if (!score.isDouble() || !pronunciation.isDouble() || !fluency.isDouble()
+        || !integrity.isDouble()) {
+        return fail(2, tr("The evaluation reply holds no scores."));
+    }
+    m_score = score.toDouble();
+    m_pronunciation = pronunciation.toDouble();
+    m_fluency = fluency.toDouble();
+    m_integrity = integrity.toDouble();
+    m_htmlContent = wordsHtml(data.value(QLatin1String("content")).toArray());
+    finish();
+    emit evaluateSucceed();
+}
+
+void EvaluateSpeechTask::terminateImpl()
+{
+    dropReply();
+}
+
+void EvaluateSpeechTask::onTimeout()
+{
+    dropReply();
+}
+
+void EvaluateSpeechTask::dropReply()
+{
+    if (!m_reply)
+        return;
+    abandonReply(m_reply, this);
+    m_reply = nullptr;
+}
+
+} // namespace kivqbase

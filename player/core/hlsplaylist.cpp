@@ -1,0 +1,151 @@
+#include "hlsplaylist.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+bool hasScheme(const QString &text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return scheme.match(text).hasMatch();
+}
+
+bool isWeb(const QString &text)
+{
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+QString localPath(const QString &text)
+{
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(text).toLocalFile();
+    return text;
+}
+
+// The folder a local base names: a folder as it is, a playlist file its folder.
+QString localFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString clean = QDir::cleanPath(path);
+    if (clean.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive))
+        return QFileInfo(clean).absolutePath();
+    return clean;
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    return path == folder
+        || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+QByteArray replaceUriAttribute(const QByteArray &line, const QByteArray &value)
+{
+    const int at = line.indexOf("URI=\"");
+    if (at < 0)
+        return line;
+    const int begin = at + 5;
+    const int end = line.indexOf('"', begin);
+    if (end < 0)
+        return line;
+    return line.left(begin) + value + line.mid(end);
+}
+
+QByteArray uriAttribute(const QByteArray &line)
+{
+    const int at = line.indexOf("URI=\"");
+    if (at < 0)
+        return QByteArray();
+    const int begin = at + 5;
+    const int end = line.indexOf('"', begin);
+    return end < 0 ? QByteArray() : line.mid(begin, end - begin);
+}
+
+// Where the playlist itself lives: a URL, a local path, or empty when it has no address.
+QString placePlaylist(const QString &playlistUrl, const QString &baseUrl)
+{
+    if (playlistUrl.isEmpty() || isWeb(playlistUrl))
+        return playlistUrl;
+    if (hasScheme(playlistUrl))
+        return localPath(playlistUrl);
+    if (isWeb(baseUrl))
+        return QUrl(baseUrl).resolved(QUrl(playlistUrl)).toString();
+    const QString root = localFolder(localPath(baseUrl));
+    const QString clean = QDir::cleanPath(playlistUrl);
+    if (root.isEmpty() || (QDir::isAbsolutePath(clean) && isInside(clean, root)))
+        return clean;
+    return QDir::cleanPath(root + QLatin1Char('/') + playlistUrl);
+}
+
+} // namespace
+
+QByteArray HlsPlaylist::keyMarker()
+{
+    return QByteArrayLiteral("http://supplied-key.invalid/hls.key");
+}
+
+QByteArray HlsPlaylist::memoryName()
+{
+    return QByteArrayLiteral("memory-playlist.m3u8");
+}
+
+QString HlsPlaylist::resolveUri(const QString &uri, const QString &playlistUrl,
+                                const QString &baseUrl)
+{
+    if (hasScheme(uri))
+        return uri;
+    const QString playlist = placePlaylist(playlistUrl, baseUrl);
+    if (isWeb(playlist) || (playlist.isEmpty() && isWeb(baseUrl))) {
+        const QUrl reference(playlist.isEmpty() ? baseUrl : playlist);
+        return reference.resolved(QUrl(uri)).toString();
+    }
+    // A local copy: rooted URIs hang below the base folder, relative ones beside the playlist.
+    const QString root = localFolder(localPath(baseUrl.isEmpty() ? playlist : baseUrl));
+    if (root.isEmpty())
+        return QString();
+    const QString folder = uri.startsWith(QLatin1Char('/')) || playlist.isEmpty()
+        ? root
+        : QFileInfo(playlist).absolutePath();
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + uri);
+    return isInside(path, root) ? path : QString();
+}
+
+bool HlsPlaylist::rewrite(const QByteArray &text, const QString &playlistUrl,
+                          const QString &baseUrl, bool replaceKeys, QByteArray *out, QString *error)
+{
+    QList<QByteArray> result;
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray &raw : lines) {
+        const QByteArray line = raw.trimmed();
+        QByteArray uri;
+        const bool isTag = line.startsWith('#');
+        if (isTag)
+            uri = uriAttribute(line);
+        else
+            uri = line;
+        if (uri.isEmpty()) {
+            result.append(line);
+            continue;
+        }
+        if (isTag && replaceKeys && line.startsWith("#EXT-X-KEY:")
+            && !line.contains("METHOD=NONE")) {
+            result.append(replaceUriAttribute(line, keyMarker()));
+            continue;
+        }
+        const QString resolved = resolveUri(QString::fromUtf8(uri), playlistUrl, baseUrl);
+        if (resolved.isEmpty()) {
+            if (error) {
+                *error = QStringLiteral("The playlist entry \"%1\" has no place to be read from.")
+                             .arg(QString::fromUtf8(uri));
+            }
+            return false;
+        }
+        result.append(isTag ? replaceUriAttribute(line, resolved.toUtf8()) : resolved.toUtf8());
+    }
+    *out = result.join('\n');
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// An HLS playlist handed over in memory, made ready for the media library: every URI made
+// absolute against where the playlist came from, and the keys of its encrypted segments
+// pointed at one marker that the engine answers with the supplied key.
+class HlsPlaylist
+{
+public:
+    // The address the media library sees for the key; never opened as a URL.
+    static QByteArray keyMarker();
+
+    // playlistUrl: the playlist's own address (may be relative or empty); baseUrl: the service
+    // URL, web host or local folder. With replaceKeys, every key URI becomes keyMarker().
+    // Returns false with *error when a URI cannot be placed: no base to resolve it against,
+    // or a local URI that leaves the base folder.
+    static bool rewrite(const QByteArray &text, const QString &playlistUrl, const QString &baseUrl,
+                        bool replaceKeys, QByteArray *out, QString *error);
+
+    // The name under which the media library opens the playlist from memory.
+    static QByteArray memoryName();
+
+    // One URI of the playlist as an absolute URL or path; empty when it cannot be placed.
+    static QString resolveUri(const QString &uri, const QString &playlistUrl,
+                              const QString &baseUrl);
+};
