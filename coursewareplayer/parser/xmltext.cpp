@@ -195,6 +195,24 @@ int Scanner::Run()
     return m_maxDepth;
 }
 
+// In UTF-8 mode TinyXML takes the bytes after a lead byte as part of its character, whatever
+// they are; a '<', a quote or the terminating NUL taken that way would make TinyXML's reading
+// and the scan part ways. Well-formed UTF-8 never does that.
+bool SwallowsAscii(const char *text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0xC0)
+            continue;
+        const std::size_t followers = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        for (std::size_t k = 1; k <= followers; ++k) {
+            if (i + k >= length || static_cast<unsigned char>(text[i + k]) < 0x80)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int ScanNestingDepth(const char *text, std::size_t length)
@@ -204,6 +222,8 @@ int ScanNestingDepth(const char *text, std::size_t length)
     const void *nul = std::memchr(text, '\0', length);
     if (nul)
         length = static_cast<std::size_t>(static_cast<const char *>(nul) - text);
+    if (SwallowsAscii(text, length))
+        return kUnsafe;
     return Scanner(text, length).Run();
 }
 

@@ -10,9 +10,10 @@ namespace kivparser {
 // group and folder readers all recurse once per level.
 constexpr int kMaxNestingDepth = 256;
 
-// An upper bound of the element nesting that TinyXML builds from the text, found without
-// recursion. Constructs whose end TinyXML and this scan might place differently (an XML
-// declaration outside the plain attribute form) count as too deep.
+// An upper bound of the element nesting that TinyXML builds from the text (up to its first
+// NUL), found without recursion. Text that TinyXML and this scan might read differently counts
+// as too deep: an XML declaration outside the plain attribute form, and a UTF-8 lead byte
+// followed by an ASCII byte or the end, which TinyXML would take into the character.
 int ScanNestingDepth(const char *text, std::size_t length);
 
 // Parses outside text with TinyXML's encoding detection. False, with nothing parsed, for null

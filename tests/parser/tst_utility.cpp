@@ -265,6 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DepthCase { "<?xml version=\"a>b\"?><a/>", std::numeric_limits<int>::max() },
                     DepthCase { "<a><?xml a='x version=\"' ?></a>",
                                 std::numeric_limits<int>::max() },
+                    DepthCase { "<?xml version=\"1.0\"?><a>x\xDF<b/></a>",
+                                std::numeric_limits<int>::max() },
+                    DepthCase { "<a>\xE6\x97\xA5<b/></a>", 2 },
+                    DepthCase { "<a>\xE6\x97", std::numeric_limits<int>::max() },
                     DepthCase { std::string("<a><b/>\0<c><d/></c></a>", 23), 2 }));
 
 TEST(ParseXmlText, RefusesDeepNullAndDamagedTexts)

@@ -1,5 +1,6 @@
 // The nesting scan must never see less depth than TinyXML builds: it is what keeps deep
-// outside text from recursing. Text the scan passes is parsed and its tree measured.
+// outside text from recursing. The text is parsed as the readers parse it, and whatever tree
+// TinyXML built, also from text it then reports as damaged, is measured.
 #include "parser/xmltext_p.h"
 
 #include <tinyxml.h>
@@ -33,14 +34,11 @@ int TreeDepth(const TiXmlNode &root)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::string text(reinterpret_cast<const char *>(data), size);
-    const int scanned = kivparser::ScanNestingDepth(text.data(), text.size());
-    if (scanned > kivparser::kMaxNestingDepth)
-        return 0;
-    text.append(16, '\0');
+    const auto *text = reinterpret_cast<const char *>(data);
+    const int scanned = kivparser::ScanNestingDepth(text, size);
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (TreeDepth(document) > scanned)
+    kivparser::ParseXmlText(text, size, document);
+    if (TreeDepth(document) > std::min(scanned, kivparser::kMaxNestingDepth))
         __builtin_trap();
     return 0;
 }
