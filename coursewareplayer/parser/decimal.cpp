@@ -1,0 +1,52 @@
+#include "decimal_p.h"
+
+#include <limits>
+
+namespace kivparser {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+Decimal ReadDecimal(const char *text)
+{
+    Decimal result;
+    result.end = text;
+    if (!text)
+        return result;
+    const char *p = text;
+    while (IsBlank(*p))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    std::int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const int digit = *p - '0';
+        result.read = true;
+        // Accumulated towards the sign, so the most negative value fits as well.
+        if (negative)
+            value = value < (kMin + digit) / 10 ? kMin : value * 10 - digit;
+        else
+            value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    if (result.read) {
+        result.value = value;
+        result.end = p;
+    }
+    return result;
+}
+
+int ClampToInt(std::int64_t value)
+{
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+} // namespace kivparser

@@ -1,0 +1,301 @@
+#include "effectxml.h"
+
+#include "decimal_p.h"
+#include "utility.h"
+#include "xmlbuild_p.h"
+#include "xmlutility.h"
+
+#include "model/effect.h"
+#include "model/effectlist.h"
+#include "model/element.h"
+
+#include <tinyxml.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace kivparser {
+
+namespace {
+
+constexpr int kMove = 9;
+constexpr int kCurvedPath = 2;
+
+const char *KindWord(int kind)
+{
+    static const char *const s_words[] = { "none",
+                                           "fade",
+                                           "fade",
+                                           "wipe",
+                                           "zoom",
+                                           "text_type",
+                                           "text_fill",
+                                           "spark",
+                                           "rotation",
+                                           "move",
+                                           "text_color_changed",
+                                           "text_underline",
+                                           "text_highlight",
+                                           "text_bold",
+                                           "text_strikeout",
+                                           "text_italic",
+                                           "fade",
+                                           "fade",
+                                           "zoom" };
+    return kind >= 0 && kind <= 18 ? s_words[kind] : nullptr;
+}
+
+// The kind a word names for the class and duration already read; unchanged for other words.
+int KindOfWord(const std::string &word, const kiv::Effect &effect)
+{
+    static const char *const s_plain[] = { "text_type",      "text_fill",          "spark",
+                                           "rotation",       "move",               "text_color_changed",
+                                           "text_underline", "text_highlight",     "text_bold",
+                                           "text_strikeout", "text_italic" };
+    static const int s_plainKinds[] = { 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+    const bool enter = effect.type == 0;
+    if (word == "none")
+        return 0;
+    if (word == "wipe")
+        return enter ? 3 : effect.action;
+    if (word == "fade") {
+        if (enter)
+            return effect.duration != 0 ? 1 : 2;
+        return effect.duration != 0 ? 16 : 17;
+    }
+    if (word == "zoom")
+        return enter ? 4 : 18;
+    for (std::size_t i = 0; i < sizeof s_plainKinds / sizeof s_plainKinds[0]; ++i) {
+        if (word == s_plain[i])
+            return s_plainKinds[i];
+    }
+    return effect.action;
+}
+
+void SetInt(TiXmlElement *element, const char *name, std::int64_t value)
+{
+    element->SetAttribute(name, ClampToInt(value));
+}
+
+void WritePoints(TiXmlElement *element, const char *tag, int count,
+                 kiv::Point (kiv::Effect::*pointAt)(int) const, const kiv::Effect &effect)
+{
+    TiXmlElement *points = AppendElement(element, tag);
+    for (int i = 0; i < count; ++i) {
+        const kiv::Point point = (effect.*pointAt)(i);
+        TiXmlElement *child = AppendElement(points, "point");
+        child->SetAttribute("x", point.x);
+        child->SetAttribute("y", point.y);
+    }
+}
+
+std::string CustomPointsText(const kiv::Effect &effect)
+{
+    std::string text;
+    for (int i = 0; i < effect.GetPointCount(); ++i) {
+        const kiv::Point point = effect.GetPointAt(i);
+        if (i > 0)
+            text += '|';
+        text += std::to_string(point.x) + ',' + std::to_string(point.y);
+    }
+    return text;
+}
+
+void ReadCustomPoints(const TiXmlElement *customPoints, kiv::Effect &effect)
+{
+    std::vector<std::string> pairs;
+    Utility::SplitString(XmlUtility::GetAttrChar(customPoints, "value"), "|", pairs);
+    std::vector<std::string> parts;
+    for (const std::string &pair : pairs) {
+        Utility::SplitString(pair, ",", parts);
+        if (parts.size() == 2)
+            effect.AppendPoint(XmlUtility::ToInt(parts[0].c_str()),
+                               XmlUtility::ToInt(parts[1].c_str()));
+    }
+}
+
+template<typename Append> void ReadPointChildren(const TiXmlElement *points, Append append)
+{
+    if (!points)
+        return;
+    for (const TiXmlElement *point = points->FirstChildElement(); point;
+         point = point->NextSiblingElement())
+        append(XmlUtility::GetAttrInt(point, "x", 0), XmlUtility::GetAttrInt(point, "y", 0));
+}
+
+void SerializeList(const kiv::EffectList &effects, TiXmlElement *element, bool editor)
+{
+    for (int i = 0; i < effects.GetCount(); ++i) {
+        const kiv::Effect &effect = *effects.GetAt(i);
+        if (effect.action == 0)
+            continue;
+        TiXmlElement *eff = AppendElement(element, "eff");
+        Utility::SerializeEffectGeneralValue(eff, effect);
+        if (effect.moveType == kCurvedPath) {
+            if (!editor)
+                eff->SetAttribute("moveType", 1);
+            else if (effect.action == kMove)
+                WritePoints(eff, "controlPoints", effect.GetControlPointCount(),
+                            &kiv::Effect::GetControlPointAt, effect);
+        }
+    }
+}
+
+void DeserializeList(const TiXmlElement *element, kiv::EffectList &effects, bool editor)
+{
+    for (const TiXmlElement *eff = element->FirstChildElement(); eff;
+         eff = eff->NextSiblingElement()) {
+        auto effect = std::make_unique<kiv::Effect>(0);
+        Utility::DeserializeEffectGeneralValue(eff, *effect);
+        if (editor && effect->action == kMove && effect->moveType == kCurvedPath) {
+            kiv::Effect &target = *effect;
+            ReadPointChildren(eff->FirstChildElement("controlPoints"),
+                              [&target](int x, int y) { target.AppendControlPoint(x, y); });
+        }
+        if (effect->action == -1)
+            continue;
+        if (effects.Append(effect.get()))
+            effect.release();
+    }
+}
+
+} // namespace
+
+void Utility::SerializeEffectGeneralValue(TiXmlElement *element, const kiv::Effect &effect)
+{
+    element->SetAttribute("groupId", effect.groupId);
+    element->SetAttribute("id", effect.id);
+    element->SetAttribute("pptOrder", effect.pptOrder);
+    element->SetAttribute("duration", effect.duration);
+    element->SetAttribute("holdTime", effect.holdTime);
+    element->SetAttribute("textBgColor", effect.textBgColor);
+    element->SetAttribute("textColorChanged", effect.textColorChanged);
+    element->SetAttribute("textTypeMode", effect.textTypeMode);
+    element->SetAttribute("startLetter", effect.startLetter);
+    SetInt(element, "letterLength",
+           static_cast<std::int64_t>(effect.endLetter) - effect.startLetter);
+    element->SetAttribute("moveType", effect.moveType);
+    element->SetAttribute("beginPosType", effect.beginPosType);
+    element->SetAttribute("endPosType", effect.endPosType);
+    element->SetAttribute("rotation", effect.rotation);
+    element->SetAttribute("repeatCount", effect.repeatCount);
+    element->SetAttribute("usedTime", effect.usedTime);
+    element->SetAttribute("easingCurve", effect.easingCurve);
+    XmlUtility::SetAttrBoolean(element, "isReverse", effect.isReverse);
+    XmlUtility::SetAttrBoolean(element, "useHoldTime", effect.useHoldTime);
+    XmlUtility::SetAttrBoolean(element, "isRepeatSound", effect.isRepeatSound);
+    static const char *const s_classes[] = { "in", "out", "stress" };
+    if (effect.type >= 0 && effect.type <= 2)
+        element->SetAttribute("type", s_classes[effect.type]);
+    if (const char *word = KindWord(effect.action))
+        element->SetAttribute("action", word);
+    element->SetAttribute("purpose", effect.purpose == 1 ? "trigger" : "timeline");
+    element->SetAttribute("startTime", MsecsToString(effect.startTime));
+    element->SetAttribute("direction", effect.direction);
+    element->SetAttribute("res", effect.res);
+    element->SetAttribute("name", effect.name);
+    if (effect.action != kMove)
+        return;
+    if (effect.moveType == 0) {
+        WritePoints(element, "points", effect.GetPointCount(), &kiv::Effect::GetPointAt, effect);
+    } else {
+        AppendElement(element, "customPoints")->SetAttribute("value", CustomPointsText(effect));
+    }
+}
+
+void Utility::DeserializeEffectGeneralValue(const TiXmlElement *element, kiv::Effect &effect)
+{
+    using X = XmlUtility;
+    effect.groupId = X::GetAttrInt(element, "groupId", 0);
+    effect.id = X::GetAttrInt(element, "id", 0);
+    effect.pptOrder = X::GetAttrInt(element, "pptOrder", 0);
+    effect.duration = X::GetAttrInt(element, "duration", 0);
+    effect.holdTime = X::GetAttrInt(element, "holdTime", 0);
+    effect.textBgColor = X::GetAttrChar(element, "textBgColor");
+    effect.textColorChanged = X::GetAttrChar(element, "textColorChanged");
+    effect.textTypeMode = X::GetAttrInt(element, "textTypeMode", 0);
+    effect.startLetter = X::GetAttrInt(element, "startLetter", 0);
+    effect.endLetter = ClampToInt(static_cast<std::int64_t>(effect.startLetter)
+                                  + X::GetAttrInt(element, "letterLength", 0));
+    effect.moveType = X::GetAttrInt(element, "moveType", 0);
+    effect.beginPosType = X::GetAttrInt(element, "beginPosType", 0);
+    effect.endPosType = X::GetAttrInt(element, "endPosType", 0);
+    effect.rotation = X::GetAttrInt(element, "rotation", 360);
+    effect.repeatCount = X::GetAttrInt(element, "repeatCount", 0);
+    effect.usedTime = X::GetAttrInt(element, "usedTime", 0);
+    effect.easingCurve = X::GetAttrInt(element, "easingCurve", 0);
+    effect.isReverse = X::GetAttrBoolean(element, "isReverse", false);
+    effect.useHoldTime = X::GetAttrBoolean(element, "useHoldTime", false);
+    effect.isRepeatSound = X::GetAttrBoolean(element, "isRepeatSound", false);
+    const std::string type = X::GetAttrChar(element, "type");
+    if (type == "in")
+        effect.type = 0;
+    else if (type == "out")
+        effect.type = 1;
+    else if (type == "stress")
+        effect.type = 2;
+    effect.action = KindOfWord(X::GetAttrChar(element, "action"), effect);
+    effect.purpose = std::string(X::GetAttrChar(element, "purpose")) == "trigger" ? 1 : 0;
+    effect.startTime = StringToMsecs(X::GetAttrChar(element, "startTime"));
+    effect.direction = X::GetAttrChar(element, "direction");
+    effect.res = X::GetAttrChar(element, "res");
+    effect.name = X::GetAttrChar(element, "name");
+    if (effect.action != kMove)
+        return;
+    if (effect.moveType == 0) {
+        ReadPointChildren(element->FirstChildElement("points"),
+                          [&effect](int x, int y) { effect.AppendPoint(x, y); });
+    } else if (const TiXmlElement *customPoints = element->FirstChildElement("customPoints")) {
+        ReadCustomPoints(customPoints, effect);
+    }
+}
+
+void Utility::ResetEffects(kiv::Element *element, bool clearStartTimes, bool newGroupIds)
+{
+    if (!element)
+        return;
+    kiv::EffectList &effects = element->GetEffectList();
+    for (int i = 0; i < effects.GetCount(); ++i) {
+        kiv::Effect &effect = *effects.GetAt(i);
+        if (clearStartTimes && effect.purpose == 0)
+            effect.startTime = -1;
+        if (newGroupIds)
+            effect.groupId = CreateEffectGroupId();
+    }
+    for (int i = 0; i < element->GetChildCount(); ++i)
+        ResetEffects(element->GetChildAt(i), clearStartTimes, newGroupIds);
+}
+
+int Utility::CreateEffectGroupId()
+{
+    static std::int32_t s_groupId = static_cast<std::int32_t>(std::time(nullptr));
+    // Wraps instead of overflowing, like the model's own counters.
+    s_groupId = static_cast<std::int32_t>(static_cast<std::uint32_t>(s_groupId) + 1u);
+    return s_groupId;
+}
+
+void SerializeEditorEffects(const kiv::EffectList &effects, TiXmlElement *element)
+{
+    SerializeList(effects, element, true);
+}
+
+void DeserializeEditorEffects(const TiXmlElement *element, kiv::EffectList &effects)
+{
+    DeserializeList(element, effects, true);
+}
+
+namespace player {
+
+void SerializeEffects(const kiv::EffectList &effects, TiXmlElement *element)
+{
+    SerializeList(effects, element, false);
+}
+
+void DeserializeEffects(const TiXmlElement *element, kiv::EffectList &effects)
+{
+    DeserializeList(element, effects, false);
+}
+
+} // namespace player
+} // namespace kivparser

@@ -1,0 +1,190 @@
+#include "elementxml.h"
+
+#include "effectxml.h"
+#include "elementxml_p.h"
+#include "triggerxml.h"
+#include "utility.h"
+#include "xmlbuild_p.h"
+#include "xmlutility.h"
+
+#include "model/element.h"
+#include "model/elementfactorymanager.h"
+#include "model/elementlist.h"
+#include "model/propertylayout.h"
+#include "model/state.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace kivparser::player {
+
+namespace {
+
+using X = XmlUtility;
+
+int NormalisedRotation(int rotation)
+{
+    return rotation == 360 ? 360 : rotation % 360;
+}
+
+void ReadStates(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                kiv::PageManager &pages, kiv::Element &element)
+{
+    const TiXmlElement *states = xml->FirstChildElement("states");
+    const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
+    for (const TiXmlElement *stateXml = first; stateXml;
+         stateXml = stateXml->NextSiblingElement()) {
+        const std::string name = X::GetAttrChar(stateXml, "name");
+        kiv::State *state = element.GetStateList().AppendById(X::GetAttrInt(stateXml, "id", 0));
+        state->name = name;
+        if (const TiXmlElement *elements = stateXml->FirstChildElement("elements"))
+            DeserializeChildElements(elements, factories, pages, &state->GetElementList(),
+                                     nullptr);
+    }
+}
+
+void WriteStates(const kiv::Element &element, TiXmlElement *xml)
+{
+    const kiv::StateList &states = element.GetStateList();
+    if (states.GetCount() == 0)
+        return;
+    TiXmlElement *statesXml = AppendElement(xml, "states");
+    for (int i = 0; i < states.GetCount(); ++i) {
+        const kiv::State &state = *states.GetAt(i);
+        TiXmlElement *stateXml = AppendElement(statesXml, "state");
+        stateXml->SetAttribute("id", state.id);
+        stateXml->SetAttribute("name", state.name);
+        SerializeElementList(state.GetElementList(), AppendElement(stateXml, "elements"), true);
+    }
+}
+
+} // namespace
+
+void DeserializeElement(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                        kiv::PageManager &pages, kiv::Element &element)
+{
+    DeserializeKind(GetElementType(element.GetTypeName()), xml, factories, pages, element);
+}
+
+void DeserializeElementCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                              kiv::PageManager &pages, kiv::Element &element)
+{
+    const TiXmlElement *style = xml->FirstChildElement("style");
+    if (!style)
+        return;
+    const int id = X::GetAttrInt(xml, "id", 0);
+    if (id != 0) {
+        element.id = id;
+        element.GetTriggerList().SetOwnerId(id);
+    }
+    element.index = X::GetAttrInt(xml, "index", 0);
+    element.visible = X::GetAttrBoolean(xml, "visible", true);
+    element.defaultStateName = X::GetAttrChar(xml, "defaultStateName");
+    element.stateMain = X::GetAttrBoolean(xml, "isStateMain", false);
+    element.stateId = X::GetAttrInt(xml, "stateId", 0);
+    const kiv::PropertyList &properties = element.GetPropertyList();
+    for (int i = 0; i < properties.GetCount(); ++i)
+        DeserializeProperty(style, xml, *properties.GetAt(i));
+    if (const TiXmlElement *effects = xml->FirstChildElement("effects"))
+        DeserializeEffects(effects, element.GetEffectList());
+    // A dynamic panel keeps its panels under "states".
+    if (element.GetTypeName() != "dynamicPanel")
+        ReadStates(xml, factories, pages, element);
+    if (const TiXmlElement *triggers = xml->FirstChildElement("triggers"))
+        DeserializeTriggerList(triggers, element.GetTriggerList(), false);
+}
+
+void SerializeElement(kiv::Element &element, TiXmlElement *xml)
+{
+    SerializeKind(GetElementType(element.GetTypeName()), element, xml);
+}
+
+void SerializeElementCommon(kiv::Element &element, TiXmlElement *xml)
+{
+    TiXmlElement *style = xml->FirstChildElement("style");
+    if (!style)
+        style = AppendElement(xml, "style");
+    xml->SetAttribute("id", element.id);
+    xml->SetAttribute("index", element.index);
+    X::SetAttrBoolean(xml, "visible", element.visible);
+    X::SetAttrBoolean(xml, "dragEnabled", element.dragEnabled);
+    X::SetAttrBoolean(xml, "acceptDrops", element.acceptDrops);
+    xml->SetAttribute("defaultStateName", element.defaultStateName);
+    X::SetAttrBoolean(xml, "isStateMain", element.stateMain);
+    xml->SetAttribute("stateId", element.stateId);
+    xml->SetAttribute("groupId", element.GetParent() ? element.GetParent()->id : 0);
+    const kiv::PropertyList &properties = element.GetPropertyList();
+    for (int i = 0; i < properties.GetCount(); ++i) {
+        if (properties.GetAt(i)->serializable)
+            SerializeProperty(*properties.GetAt(i), style, xml);
+    }
+    if (element.GetEffectList().GetCount() > 0)
+        SerializeEffects(element.GetEffectList(), AppendElement(xml, "effects"));
+    WriteStates(element, xml);
+    if (element.GetTriggerList().GetCount() > 0)
+        SerializeTriggerList(element.GetTriggerList(), xml);
+}
+
+void SerializeElementList(const kiv::ElementList &elements, TiXmlElement *parent,
+                          bool localCoordinates)
+{
+    std::vector<kiv::Element *> members;
+    members.reserve(static_cast<std::size_t>(elements.GetElementCount()));
+    for (int i = 0; i < elements.GetElementCount(); ++i)
+        members.push_back(elements.GetElementAt(i));
+    SerializeElements(std::move(members), parent, localCoordinates);
+}
+
+void SerializeElements(std::vector<kiv::Element *> elements, TiXmlElement *parent,
+                       bool localCoordinates)
+{
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const kiv::Element *a, const kiv::Element *b) { return a->index < b->index; });
+    int counter = 0;
+    for (kiv::Element *element : elements) {
+        if (!element->visible)
+            continue;
+        const int index = element->index;
+        element->index = counter++;
+        TiXmlElement *xml = AppendElement(parent, element->GetTypeName());
+        kiv::PropertyLayout *layout = element->GetLayout();
+        if (localCoordinates && layout) {
+            const int x = layout->x;
+            const int y = layout->y;
+            const int rotation = layout->rotation;
+            layout->x = layout->localX;
+            layout->y = layout->localY;
+            layout->rotation = NormalisedRotation(layout->localRotation);
+            SerializeElement(*element, xml);
+            layout->x = x;
+            layout->y = y;
+            layout->rotation = NormalisedRotation(rotation);
+        } else {
+            SerializeElement(*element, xml);
+        }
+        element->index = index;
+    }
+}
+
+void DeserializeChildElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                              kiv::PageManager &pages, kiv::ElementList *list,
+                              kiv::Element *parent)
+{
+    for (const TiXmlElement *child = xml->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        kiv::Element *created = factories.CreateElement(child->Value(), 0, parent);
+        if (!created)
+            continue;
+        // Owned by the parent when there is one; otherwise ours until the list takes it.
+        std::unique_ptr<kiv::Element> owned(parent ? nullptr : created);
+        DeserializeElement(child, factories, pages, *created);
+        if (list && !list->Contains(created) && list->AppendElement(created))
+            owned.release();
+    }
+}
+
+} // namespace kivparser::player

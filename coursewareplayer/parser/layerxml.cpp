@@ -1,0 +1,107 @@
+#include "layerxml.h"
+
+#include "dragdropxml.h"
+#include "elementxml.h"
+#include "triggerxml.h"
+#include "xmlbuild_p.h"
+#include "xmlutility.h"
+
+#include "model/element.h"
+#include "model/elementfactorymanager.h"
+#include "model/layer.h"
+#include "model/propertylayout.h"
+
+#include <tinyxml.h>
+
+#include <memory>
+
+namespace kivparser::player {
+
+namespace {
+
+using X = XmlUtility;
+
+constexpr int kWhiteboardIndex = 10000;
+
+void CoverPage(kiv::Element &element, int pageWidth, int pageHeight)
+{
+    kiv::PropertyLayout *layout = element.GetLayout();
+    layout->x = 0;
+    layout->y = 0;
+    layout->width = pageWidth;
+    layout->height = pageHeight;
+}
+
+} // namespace
+
+void DeserializeLayer(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                      kiv::PageManager &pages, kiv::Layer &layer, int pageWidth,
+                      int pageHeight)
+{
+    layer.baseLayer = X::GetAttrBoolean(xml, "isBaseLayer", true);
+    if (layer.baseLayer)
+        layer.sceneVisible = true;
+    layer.id = X::GetAttrInt(xml, "id", 0);
+    layer.GetTriggerList().SetOwnerId(layer.id);
+    layer.index = X::GetAttrInt(xml, "index", 0);
+    layer.penetrable = X::GetAttrBoolean(xml, "penetrable", false);
+    layer.visible = X::GetAttrBoolean(xml, "visible", false);
+
+    kiv::ElementList &elements = layer.GetElementList();
+    if (const TiXmlElement *choiceXml = xml->FirstChildElement("choiceQuestion")) {
+        std::unique_ptr<kiv::Element> choice(factories.CreateElement("choiceQuestion", 0, nullptr));
+        if (!choice)
+            return;
+        DeserializeElement(choiceXml, factories, pages, *choice);
+        kiv::Element &stored = *choice;
+        if (!elements.Contains(choice.get()) && elements.AppendElement(choice.get()))
+            choice.release();
+        CoverPage(stored, pageWidth, pageHeight);
+        return;
+    }
+    if (const TiXmlElement *elementsXml = xml->FirstChildElement("elements")) {
+        DeserializeChildElements(elementsXml, factories, pages, &elements, nullptr);
+        for (int i = 0; i < elements.GetElementCount(); ++i) {
+            kiv::Element &element = *elements.GetElementAt(i);
+            if (element.GetTypeName() == "whiteboard") {
+                CoverPage(element, pageWidth, pageHeight);
+                element.index = kWhiteboardIndex;
+            }
+        }
+        elements.RepairZValues();
+    }
+    if (const TiXmlElement *exercise = xml->FirstChildElement("dragDropExercise"))
+        DeserializeDragDropExercise(exercise, layer.GetDragDropExercise());
+    if (!layer.baseLayer) {
+        if (const TiXmlElement *triggers = xml->FirstChildElement("triggers"))
+            DeserializeTriggerList(triggers, layer.GetTriggerList(), true);
+    }
+}
+
+void SerializeLayer(kiv::Layer &layer, TiXmlElement *xml)
+{
+    xml->SetAttribute("id", layer.id);
+    xml->SetAttribute("index", layer.index);
+    X::SetAttrBoolean(xml, "visible", layer.visible);
+    X::SetAttrBoolean(xml, "isBaseLayer", layer.baseLayer);
+    X::SetAttrBoolean(xml, "penetrable", layer.penetrable);
+    const kiv::ElementList &elements = layer.GetElementList();
+    if (layer.ContainsExerciseWidget()) {
+        for (int i = 0; i < elements.GetElementCount(); ++i) {
+            kiv::Element &element = *elements.GetElementAt(i);
+            if (element.GetTypeName() == "choiceQuestion") {
+                SerializeElement(element, AppendElement(xml, "choiceQuestion"));
+                break;
+            }
+        }
+        return;
+    }
+    SerializeElementList(elements, AppendElement(xml, "elements"), false);
+    if (!layer.GetDragDropExercise().questions.empty())
+        SerializeDragDropExercise(layer.GetDragDropExercise(),
+                                  AppendElement(xml, "dragDropExercise"));
+    if (!layer.baseLayer && layer.GetTriggerList().GetCount() > 0)
+        SerializeTriggerList(layer.GetTriggerList(), xml);
+}
+
+} // namespace kivparser::player

@@ -1,0 +1,108 @@
+#include "mediaxml.h"
+
+#include "utility.h"
+#include "xmlbuild_p.h"
+#include "xmlutility.h"
+
+#include "model/courseware.h"
+#include "model/mediaresourcemanager.h"
+#include "model/story.h"
+#include "model/utility.h"
+
+#include <tinyxml.h>
+
+namespace kivparser {
+
+namespace {
+
+std::int64_t TimeAttr(const TiXmlElement *element, const char *name)
+{
+    return Utility::StringToMsecs(XmlUtility::GetAttrChar(element, name));
+}
+
+void SetTime(TiXmlElement *element, const char *name, std::int64_t msecs)
+{
+    element->SetAttribute(name, Utility::MsecsToString(msecs));
+}
+
+void WriteEntry(const kiv::Story &story, const kiv::Resource &resource, std::int64_t from,
+                std::int64_t to, std::int64_t mediaStart, TiXmlElement *primary)
+{
+    TiXmlElement *res = AppendElement(primary, "res");
+    res->SetAttribute("id", resource.id);
+    res->SetAttribute("extension", resource.extension);
+    res->SetAttribute("url", resource.url);
+    res->SetAttribute("size", resource.size);
+    res->SetAttribute("tag", resource.tag);
+    res->SetAttribute("type", "media");
+    SetTime(res, "startTime", from);
+    SetTime(res, "endTime", to);
+    SetTime(res, "mediaStartTime", mediaStart);
+    for (const kiv::ControllerNode &node : story.GetControllerNodes(from, to))
+        player::SerializeController(res, node.start, node.end, node.visible, node.fullScreen);
+}
+
+} // namespace
+
+void DeserializeMediaResources(const TiXmlElement *element, kiv::MediaResourceManager &slices)
+{
+    slices.Clear();
+    for (const TiXmlElement *child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        kiv::MediaResource slice;
+        slice.type = XmlUtility::GetAttrInt(child, "type", 0);
+        slice.startTime = TimeAttr(child, "startTime");
+        slice.endTime = TimeAttr(child, "endTime");
+        slice.maxEndTime = TimeAttr(child, "maxEndTime");
+        slice.res = XmlUtility::GetAttrChar(child, "res");
+        slice.genRes = XmlUtility::GetAttrChar(child, "genRes");
+        slice.name = XmlUtility::GetAttrChar(child, "name");
+        if (slice.startTime < slice.endTime)
+            slices.Append(slice);
+    }
+}
+
+namespace player {
+
+void SerializePrimaryMedia(const kiv::Story &story, TiXmlElement *primary)
+{
+    const kiv::MediaResourceManager &slices = story.GetPrimaryMedia();
+    const kiv::ResourceManager &table = story.GetCourseware()->GetPrimaryResourceManager();
+    if (slices.GetCount() == 1) {
+        const kiv::MediaResource &slice = *slices.GetAt(0);
+        if (const kiv::Resource *resource = table.GetById(slice.genRes))
+            WriteEntry(story, *resource, 0, story.GetDuration(), slice.startTime, primary);
+        return;
+    }
+    std::int64_t position = 0;
+    for (int i = 0; i < slices.GetCount(); ++i) {
+        const kiv::MediaResource &slice = *slices.GetAt(i);
+        const std::int64_t end = kiv::Utility::AddTimes(
+            position, kiv::Utility::SubtractTimes(slice.endTime, slice.startTime));
+        if (const kiv::Resource *resource = table.GetById(slice.genRes))
+            WriteEntry(story, *resource, position, end, slice.startTime, primary);
+        position = end;
+    }
+}
+
+void SerializeController(TiXmlElement *element, std::int64_t start, std::int64_t end,
+                         bool visible, bool fullScreen)
+{
+    TiXmlElement *controller = AppendElement(element, "controller");
+    SetTime(controller, "startTime", start);
+    SetTime(controller, "endTime", end);
+    XmlUtility::SetAttrBoolean(controller, "visible", visible);
+    XmlUtility::SetAttrBoolean(controller, "fullScreen", fullScreen);
+}
+
+void DeserializeController(const TiXmlElement *controller, std::int64_t &start,
+                           std::int64_t &end, bool &visible, bool &fullScreen)
+{
+    start = TimeAttr(controller, "startTime");
+    end = TimeAttr(controller, "endTime");
+    visible = XmlUtility::GetAttrBoolean(controller, "visible", false);
+    fullScreen = XmlUtility::GetAttrBoolean(controller, "fullScreen", false);
+}
+
+} // namespace player
+} // namespace kivparser

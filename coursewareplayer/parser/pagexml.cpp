@@ -1,0 +1,179 @@
+#include "pagexml.h"
+
+#include "layerxml.h"
+#include "mediaxml.h"
+#include "primarymedia_p.h"
+#include "triggerxml.h"
+#include "utility.h"
+#include "xmlutility.h"
+
+#include "model/element.h"
+#include "model/elementdynamicpanel.h"
+#include "model/layer.h"
+#include "model/page.h"
+#include "model/pagemanager.h"
+#include "model/paneldata.h"
+#include "model/resource.h"
+#include "model/story.h"
+#include "model/trigger.h"
+#include "model/utility.h"
+
+#include <tinyxml.h>
+
+#include <memory>
+
+namespace kivparser {
+
+namespace {
+
+using X = XmlUtility;
+
+std::int64_t TimeAttr(const TiXmlElement *xml, const char *name)
+{
+    return Utility::StringToMsecs(X::GetAttrChar(xml, name));
+}
+
+void ReadLayers(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                kiv::PageManager &pages, kiv::Page &page)
+{
+    if (const TiXmlElement *slideLayers = xml->FirstChildElement("slideLayers")) {
+        for (const TiXmlElement *layerXml = slideLayers->FirstChildElement("slideLayer");
+             layerXml; layerXml = layerXml->NextSiblingElement()) {
+            auto layer = std::make_unique<kiv::Layer>(0);
+            player::DeserializeLayer(layerXml, factories, pages, *layer, page.width,
+                                     page.height);
+            if (page.AppendLayer(layer.get()))
+                layer.release();
+        }
+        return;
+    }
+    // The page element itself is the only layer of an old page.
+    auto layer = std::make_unique<kiv::Layer>(page.GenNewLayerId());
+    player::DeserializeLayer(xml, factories, pages, *layer, page.width, page.height);
+    layer->index = 0;
+    layer->penetrable = false;
+    layer->baseLayer = true;
+    layer->visible = true;
+    layer->sceneVisible = true;
+    if (page.AppendLayer(layer.get()))
+        layer.release();
+}
+
+void ReadTimers(const TiXmlElement *timers, kiv::Page &page)
+{
+    page.GetTimers().Clear();
+    for (const TiXmlElement *xml = timers->FirstChildElement(); xml;
+         xml = xml->NextSiblingElement()) {
+        kiv::Timer timer;
+        timer.mediaIndex = X::GetAttrInt(xml, "mediaIndex", 0);
+        timer.start = TimeAttr(xml, "start");
+        timer.duration = X::GetAttrInt(xml, "duration", 0);
+        timer.autoPlaying = X::GetAttrInt(xml, "autoPlaying", 0) != 0;
+        page.GetTimers().Append(timer);
+    }
+    page.AdjustTimerToRelativeTime();
+}
+
+} // namespace
+
+void EnumDynamicPanel(const kiv::Element &element, std::set<int> &pageIds)
+{
+    if (element.GetTypeName() == "dynamicPanel") {
+        if (const auto *panel = dynamic_cast<const kiv::ElementDynamicPanel *>(&element)) {
+            for (int i = 0; i < panel->GetPanelCount(); ++i) {
+                if (const kiv::Page *shown = panel->GetPanelAt(i)->page.Get())
+                    pageIds.insert(shown->id);
+            }
+        }
+    } else if (element.GetTypeName() == "group") {
+        for (int i = 0; i < element.GetChildCount(); ++i)
+            EnumDynamicPanel(*element.GetChildAt(i), pageIds);
+    }
+}
+
+void EnumRefPages(const kiv::Page &page, std::set<int> &pageIds)
+{
+    for (int i = 0; i < page.GetLayerCount(); ++i) {
+        const kiv::ElementList &elements = page.GetLayerAt(i)->GetElementList();
+        for (int j = 0; j < elements.GetElementCount(); ++j)
+            EnumDynamicPanel(*elements.GetElementAt(j), pageIds);
+    }
+}
+
+namespace player {
+
+void DeserializePage(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                     kiv::PageManager &pages, kiv::Page &page, int defaultWidth,
+                     int defaultHeight)
+{
+    page.id = X::GetAttrInt(xml, "id", 0);
+    page.GetTriggerList().SetOwnerId(page.id);
+    page.startTime = TimeAttr(xml, "startTime");
+    page.endTime = TimeAttr(xml, "endTime");
+    page.number = X::GetAttrInt(xml, "number", -1);
+    page.pipEnabled = X::GetAttrBoolean(xml, "pipEnabled", true);
+    page.recordLeavingStateEnabled = X::GetAttrBoolean(xml, "recordLeavingStateEnabled", false);
+    page.pageForwardEnabled = X::GetAttrBoolean(xml, "pageForwardEnabled", true);
+    page.pageBackwardEnabled = X::GetAttrBoolean(xml, "pageBackwardEnabled", true);
+    page.seekEnabled = X::GetAttrBoolean(xml, "seekEnabled", true);
+    page.playPauseEnabled = X::GetAttrBoolean(xml, "playPauseEnabled", true);
+    page.hidePlayControls = X::GetAttrBoolean(xml, "hidePlayControls", false);
+    page.prohibitSkipPage = X::GetAttrBoolean(xml, "prohibitSkipPage", false);
+    if (const TiXmlElement *screen = xml->FirstChildElement("screen"))
+        page.primaryFullscreen = static_cast<unsigned>(X::GetAttrInt(screen, "mode", 0)) < 2;
+    page.width = defaultWidth;
+    page.height = defaultHeight;
+    if (const TiXmlElement *style = xml->FirstChildElement("style")) {
+        page.backgroundColor = X::GetAttrChar(style, "backgroundColor");
+        page.backgroundImage = X::GetAttrChar(style, "backgroundImage");
+        page.width = X::GetAttrInt(style, "width", defaultWidth);
+        page.height = X::GetAttrInt(style, "height", defaultHeight);
+    }
+    ReadLayers(xml, factories, pages, page);
+    if (const TiXmlElement *timers = xml->FirstChildElement("timers"))
+        ReadTimers(timers, page);
+    if (const TiXmlElement *media = xml->FirstChildElement("mediaResources"))
+        DeserializeMediaResources(media, page.GetPrimaryMedia());
+    if (const TiXmlElement *triggers = xml->FirstChildElement("triggers"))
+        DeserializeTriggerList(triggers, page.GetTriggerList(), true);
+}
+
+void DeserializeStory(const TiXmlElement *xml, kiv::Story &story, kiv::PageManager &pages,
+                      const std::vector<PrimaryMediaEntry> &entries)
+{
+    story.Clear();
+    story.id = X::GetAttrInt(xml, "id", 0);
+    story.isStart = X::GetAttrBoolean(xml, "isStart", false);
+    for (const TiXmlElement *ref = xml->FirstChildElement("page"); ref;
+         ref = ref->NextSiblingElement("page")) {
+        kiv::PageRef reference;
+        reference.page = pages.GetById(X::GetAttrInt(ref, "ref", 0));
+        if (!reference.page)
+            continue;
+        reference.startTime = TimeAttr(ref, "startTime");
+        reference.endTime = TimeAttr(ref, "endTime");
+        story.Append(reference);
+    }
+    if (std::string(X::GetAttrChar(xml, "res")).empty())
+        return;
+    for (const PrimaryMediaEntry &entry : entries) {
+        kiv::Resource record;
+        record.id = entry.first;
+        ReadPrimaryResource(entry.second, record);
+        const PrimarySpan span = ReadPrimarySpan(entry.second, story);
+        const std::int64_t length = span.start < span.end
+            ? kiv::Utility::SubtractTimes(span.end, span.start)
+            : story.GetDuration();
+        kiv::MediaResource slice;
+        slice.type = record.extension == "mp3" ? 1 : 2;
+        slice.res = entry.first;
+        slice.genRes = entry.first;
+        slice.startTime = span.mediaStart;
+        slice.endTime = kiv::Utility::AddTimes(span.mediaStart, length);
+        slice.maxEndTime = slice.endTime;
+        story.GetPrimaryMedia().Append(slice);
+    }
+}
+
+} // namespace player
+} // namespace kivparser

@@ -1,0 +1,234 @@
+#include "playerparser.h"
+
+#include "layerxml.h"
+#include "mediaxml.h"
+#include "pagexml.h"
+#include "resourcexml.h"
+#include "triggerxml.h"
+#include "utility.h"
+#include "xmlbuild_p.h"
+#include "xmlutility.h"
+
+#include "model/courseware.h"
+#include "model/layer.h"
+#include "model/page.h"
+#include "model/pagemanager.h"
+#include "model/story.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace kivparser {
+
+namespace {
+
+using X = XmlUtility;
+
+void WriteVariables(const kiv::VariableManager &table, TiXmlElement *courseware)
+{
+    TiXmlElement *variables = AppendElement(courseware, "variables");
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const kiv::Variable &variable = *table.GetAt(i);
+        TiXmlElement *xml = AppendElement(variables, "variable");
+        xml->SetAttribute("id", variable.id);
+        xml->SetAttribute("name", variable.name);
+        X::SetAttrBoolean(xml, "persistent", variable.persistent);
+        if (variable.type < 0 || variable.type > 2)
+            continue;
+        static const char *const s_types[] = { "text", "number", "bool" };
+        xml->SetAttribute("type", s_types[variable.type]);
+        // Numbers and booleans need a value the player can read.
+        const bool needsValue = variable.type != 0 && variable.value.empty();
+        xml->SetAttribute("value", needsValue ? std::string("0") : variable.value);
+    }
+}
+
+void WriteKnowledgePoints(const kiv::KnowledgePointList &list, TiXmlElement *courseware)
+{
+    if (list.GetPoints().empty())
+        return;
+    TiXmlElement *points = AppendElement(courseware, "knowledgePoints");
+    for (const kiv::KnowledgePoint &point : list.GetPoints()) {
+        TiXmlElement *xml = AppendElement(points, "point");
+        xml->SetAttribute("name", point.name);
+        xml->SetAttribute("pos", Utility::MsecsToString(point.position));
+    }
+}
+
+void WriteLayers(kiv::Page &page, TiXmlElement *xml)
+{
+    if (page.GetLayerCount() == 0)
+        return;
+    std::vector<kiv::Layer *> layers;
+    for (int i = 0; i < page.GetLayerCount(); ++i)
+        layers.push_back(page.GetLayerAt(i));
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const kiv::Layer *a, const kiv::Layer *b) { return a->index < b->index; });
+    TiXmlElement *slideLayers = AppendElement(xml, "slideLayers");
+    int position = 0;
+    for (kiv::Layer *layer : layers) {
+        layer->index = ++position;
+        player::SerializeLayer(*layer, AppendElement(slideLayers, "slideLayer"));
+    }
+}
+
+void WriteTimers(const kiv::TimerManager &timers, TiXmlElement *xml)
+{
+    TiXmlElement *timersXml = AppendElement(xml, "timers");
+    for (int i = 0; i < timers.GetCount(); ++i) {
+        const kiv::Timer &timer = *timers.GetAt(i);
+        TiXmlElement *timerXml = AppendElement(timersXml, "timer");
+        timerXml->SetAttribute("mediaIndex", timer.mediaIndex);
+        timerXml->SetAttribute("start", Utility::MsecsToString(timer.start));
+        timerXml->SetAttribute("duration", timer.duration);
+        timerXml->SetAttribute("autoPlaying", timer.autoPlaying ? 1 : 0);
+    }
+}
+
+TiXmlElement *WritePage(kiv::Page &page, int number, TiXmlElement *pagesXml)
+{
+    TiXmlElement *xml
+        = AppendElement(pagesXml, page.ContainsObsoleteExercise() ? "questionPage" : "normalPage");
+    xml->SetAttribute("id", page.id);
+    xml->SetAttribute("startTime", Utility::MsecsToString(page.startTime));
+    xml->SetAttribute("endTime", Utility::MsecsToString(page.endTime));
+    X::SetAttrBoolean(xml, "pipEnabled", page.pipEnabled);
+    X::SetAttrBoolean(xml, "recordLeavingStateEnabled", page.recordLeavingStateEnabled);
+    X::SetAttrBoolean(xml, "pageBackwardEnabled", page.pageBackwardEnabled);
+    X::SetAttrBoolean(xml, "pageForwardEnabled", page.pageForwardEnabled);
+    X::SetAttrBoolean(xml, "seekEnabled", page.seekEnabled);
+    X::SetAttrBoolean(xml, "playPauseEnabled", page.playPauseEnabled);
+    X::SetAttrBoolean(xml, "hidePlayControls", page.hidePlayControls);
+    X::SetAttrBoolean(xml, "prohibitSkipPage", page.prohibitSkipPage);
+    xml->SetAttribute("number", number);
+    TiXmlElement *style = AppendElement(xml, "style");
+    if (!page.backgroundImage.empty())
+        style->SetAttribute("backgroundImage", page.backgroundImage);
+    else
+        style->SetAttribute("backgroundColor", page.backgroundColor);
+    style->SetAttribute("x", 0);
+    style->SetAttribute("y", 0);
+    style->SetAttribute("width", page.width);
+    style->SetAttribute("height", page.height);
+    WriteLayers(page, xml);
+    WriteTimers(page.GetTimers(), xml);
+    TiXmlElement *triggers = AppendElement(xml, "triggers");
+    for (int i = 0; i < page.GetTriggerList().GetCount(); ++i)
+        player::SerializeTrigger(*page.GetTriggerList().GetAt(i),
+                                 AppendElement(triggers, "trigger"));
+    return xml;
+}
+
+// A page that a dynamic panel shows is written apart, transparent and out of the sequence.
+void WritePanelPage(kiv::Page &page, bool singleStory, TiXmlElement *pagesXml)
+{
+    const std::string color = page.backgroundColor;
+    const std::string rawImage = page.backgroundRawImage;
+    const std::string image = page.backgroundImage;
+    page.backgroundColor = "#00ffffff";
+    if (singleStory) {
+        page.backgroundRawImage.clear();
+        page.backgroundImage.clear();
+    }
+    TiXmlElement *xml = WritePage(page, -1, pagesXml);
+    xml->SetAttribute("startTime", "");
+    xml->SetAttribute("endTime", "");
+    page.backgroundColor = color;
+    page.backgroundRawImage = rawImage;
+    page.backgroundImage = image;
+}
+
+void WritePages(kiv::Courseware &courseware, TiXmlElement *pagesXml)
+{
+    const kiv::PageManager &store = *courseware.GetPageManager();
+    std::vector<kiv::Page *> sequence;
+    if (courseware.GetStoryCount() == 1) {
+        const kiv::Story &story = *courseware.GetStoryAt(0);
+        for (int i = 0; i < story.GetPageCount(); ++i) {
+            if (kiv::Page *page = story.GetPageAt(i).GetPage())
+                sequence.push_back(page);
+        }
+    } else {
+        std::set<int> used;
+        courseware.GetPageIds(used);
+        for (int i = 0; i < store.GetCount(); ++i) {
+            kiv::Page *page = store.GetPageAt(i);
+            if (used.count(page->id) != 0)
+                sequence.push_back(page);
+        }
+    }
+    std::set<int> shown;
+    int number = 0;
+    for (kiv::Page *page : sequence) {
+        WritePage(*page, ++number, pagesXml);
+        EnumRefPages(*page, shown);
+    }
+    for (const int id : shown) {
+        const kiv::SharedPtr<kiv::Page> page = store.GetById(id);
+        if (page)
+            WritePanelPage(*page, courseware.GetStoryCount() == 1, pagesXml);
+    }
+}
+
+void WriteStory(const kiv::Story &story, TiXmlElement *stories)
+{
+    TiXmlElement *xml = AppendElement(stories, "story");
+    xml->SetAttribute("id", story.id);
+    if (story.isStart)
+        xml->SetAttribute("isStart", "true");
+    const kiv::MediaResourceManager &media = story.GetPrimaryMedia();
+    if (!media.IsEmpty()) {
+        std::string ids;
+        for (int i = 0; i < media.GetCount(); ++i) {
+            const std::string &genRes = media.GetAt(i)->genRes;
+            if (genRes.empty())
+                continue;
+            if (!ids.empty())
+                ids += ',';
+            ids += genRes;
+        }
+        xml->SetAttribute("res", ids);
+    }
+    for (int i = 0; i < story.GetPageCount(); ++i) {
+        const kiv::PageRef reference = story.GetPageAt(i);
+        TiXmlElement *page = AppendElement(xml, "page");
+        page->SetAttribute("ref", reference.page ? reference.page->id : 0);
+        page->SetAttribute("startTime", Utility::MsecsToString(reference.startTime));
+        page->SetAttribute("endTime", Utility::MsecsToString(reference.endTime));
+        page->SetAttribute("number", i + 1);
+    }
+}
+
+} // namespace
+
+void PlayerParser::SerializeCourseware(TiXmlDocument &document, kiv::Courseware &courseware)
+{
+    TiXmlElement *root = AppendElement(&document, "kiv");
+    root->SetAttribute("editorVersion", "5.9.3");
+    TiXmlElement *xml = AppendElement(root, "courseware");
+    X::SetAttrBoolean(xml, "merge", courseware.merge);
+    xml->SetAttribute("versionName", "1.6");
+    xml->SetAttribute("versionCode", 0);
+    TiXmlElement *style = AppendElement(xml, "style");
+    style->SetAttribute("width", courseware.width);
+    style->SetAttribute("height", courseware.height);
+    player::SerializeResources(courseware.GetResourceManager(), AppendElement(xml, "resources"));
+    WriteVariables(courseware.GetVariableManager(), xml);
+    WriteKnowledgePoints(courseware.GetKnowledgePointList(), xml);
+    TiXmlElement *chapter = AppendElement(AppendElement(xml, "chapters"), "chapter");
+    WritePages(courseware, AppendElement(chapter, "pages"));
+    const int storyCount = courseware.GetStoryCount();
+    TiXmlElement *stories = storyCount >= 2 ? AppendElement(xml, "stories") : nullptr;
+    TiXmlElement *primary = AppendElement(xml, "primary");
+    for (int i = 0; i < storyCount; ++i) {
+        const kiv::Story &story = *courseware.GetStoryAt(i);
+        if (stories)
+            WriteStory(story, stories);
+        player::SerializePrimaryMedia(story, primary);
+    }
+}
+
+} // namespace kivparser

@@ -1,0 +1,62 @@
+#include "resourcexml.h"
+
+#include "xmlbuild_p.h"
+#include "xmlutility.h"
+
+#include "model/resourcemanager.h"
+
+#include <tinyxml.h>
+
+#include <string>
+
+namespace kivparser {
+
+namespace {
+
+std::string WithoutFontSuffix(const std::string &name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.compare(dot, std::string::npos, ".ttf") == 0)
+        return name.substr(0, dot);
+    return name;
+}
+
+} // namespace
+
+void DeserializeResources(const TiXmlElement *resources, kiv::ResourceManager &table)
+{
+    table.Clear();
+    using X = XmlUtility;
+    for (const TiXmlElement *res = resources->FirstChildElement(); res;
+         res = res->NextSiblingElement()) {
+        const std::string url = X::GetAttrChar(res, "url");
+        std::string extension = X::GetAttrChar(res, "extension");
+        const std::size_t dot = url.rfind('.');
+        if (extension.empty() && dot != std::string::npos)
+            extension = url.substr(dot + 1);
+        table.Append(X::GetAttrChar(res, "id"), extension,
+                     WithoutFontSuffix(X::GetAttrChar(res, "name")), url,
+                     X::GetAttrInt(res, "size", 0), X::GetAttrChar(res, "tag"),
+                     X::GetAttrChar(res, "type"), X::GetAttrInt(res, "location", 0));
+    }
+}
+
+namespace player {
+
+void SerializeResources(const kiv::ResourceManager &table, TiXmlElement *resources)
+{
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const kiv::Resource &resource = *table.GetAt(i);
+        TiXmlElement *res = AppendElement(resources, "res");
+        res->SetAttribute("id", resource.id);
+        res->SetAttribute("extension", resource.extension);
+        res->SetAttribute("size", resource.size);
+        res->SetAttribute("url", resource.url);
+        res->SetAttribute("type", resource.type);
+        res->SetAttribute("name", resource.name);
+        res->SetAttribute("location", resource.location);
+    }
+}
+
+} // namespace player
+} // namespace kivparser

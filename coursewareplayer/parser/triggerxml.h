@@ -1,0 +1,30 @@
+#pragma once
+
+class TiXmlElement;
+
+namespace kiv {
+class Trigger;
+class TriggerCase;
+class TriggerList;
+} // namespace kiv
+
+namespace kivparser {
+
+// Fills a fresh trigger: its id, the last condition child, and its cases (or the bare
+// "actions" list as one unnamed case).
+void DeserializeTrigger(const TiXmlElement *element, kiv::Trigger &trigger);
+void DeserializeTriggerCase(const TiXmlElement *element, kiv::TriggerCase &triggerCase);
+// Reads every child of a "triggers" element into the list, which copies each and refuses ids
+// it holds; withoutCondition says whether triggers without an event condition are kept.
+void DeserializeTriggerList(const TiXmlElement *triggers, kiv::TriggerList &list,
+                            bool withoutCondition);
+
+namespace player {
+
+void SerializeTrigger(const kiv::Trigger &trigger, TiXmlElement *element);
+void SerializeTriggerCase(const kiv::TriggerCase &triggerCase, TiXmlElement *element);
+// Appends a "triggers" child with one "trigger" per trigger.
+void SerializeTriggerList(const kiv::TriggerList &list, TiXmlElement *parent);
+
+} // namespace player
+} // namespace kivparser

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+class TiXmlDocument;
+
+namespace kivparser {
+
+// Outside text nested deeper than this is refused: TinyXML, its printer and destructor and our
+// group and folder readers all recurse once per level.
+constexpr int kMaxNestingDepth = 256;
+
+// An upper bound of the element nesting that TinyXML builds from the text (up to its first
+// NUL), found without recursion. Text that TinyXML and this scan might read differently counts
+// as too deep: an XML declaration outside the plain attribute form, and a UTF-8 lead byte
+// followed by an ASCII byte or the end, which TinyXML would take into the character.
+int ScanNestingDepth(const char *text, std::size_t length);
+
+// Parses outside text with TinyXML's encoding detection. False, with nothing parsed, for null
+// text and text nested too deeply; false also when TinyXML reports an error, so that a cut or
+// damaged text never reads as a good document.
+bool ParseXmlText(const char *text, std::size_t length, TiXmlDocument &document);
+
+} // namespace kivparser
