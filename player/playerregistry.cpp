@@ -30,6 +30,8 @@ void PlayerRegistry::leave(AbstractLineMediaPlayer *player)
 
 void PlayerRegistry::tellOthers(AbstractLineMediaPlayer *player, bool onlyPlaying)
 {
+    if (!players().contains(player))
+        return; // a player inside a line player: the line player speaks for it
     // A receiver may stop, delete or make players while it is told.
     QList<QPointer<AbstractLineMediaPlayer>> others;
     for (AbstractLineMediaPlayer *other : players()) {
