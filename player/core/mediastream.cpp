@@ -345,6 +345,19 @@ void MediaStream::setVideoSize(int width, int height)
         m_video->setTargetSize(m_targetWidth, m_targetHeight);
 }
 
+bool MediaStream::setEnd(int64_t endMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_opened || m_failed)
+        return false;
+    endMs = std::max<int64_t>(-1, endMs);
+    m_source.endMs = endMs;
+    m_endMs.store(endMs);
+    if (m_video)
+        m_video->setEndMs(endMs);
+    return true;
+}
+
 void MediaStream::restartAtLocked(int64_t ms)
 {
     const int serial = ++m_serial;

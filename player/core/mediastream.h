@@ -56,6 +56,8 @@ public:
     bool seek(int64_t ms, int toleranceMs = -1);
     bool setSpeed(double speed);
     void setVideoSize(int width, int height);
+    // Moves where playing ends (-1: the end of the medium), also for a medium already loaded.
+    bool setEnd(int64_t endMs);
 
     int64_t position() const;
     int64_t duration() const;

@@ -7,9 +7,23 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+
 extern "C" {
 #include <libavutil/log.h>
 }
+
+namespace {
+
+// Shared by every engine of the process: a player that outlived one engine cannot reach a
+// stream of the next.
+int nextStreamId()
+{
+    static std::atomic<int> s_next { 1 };
+    return s_next++;
+}
+
+} // namespace
 
 PlaybackEngine::PlaybackEngine(const EngineSettings &settings)
     : m_settings(settings)
@@ -80,7 +94,7 @@ int PlaybackEngine::createStream(MediaStreamListener *listener)
     if (!isStarted())
         return -1;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const int id = m_nextId++;
+    const int id = nextStreamId();
     auto stream = std::make_shared<MediaStream>(id, m_settings.stream, *m_relay);
     m_streams.emplace(id, stream);
     m_listeners.emplace(id, listener);
@@ -156,6 +170,12 @@ bool PlaybackEngine::setVideoSize(int id, int width, int height)
     if (stream)
         stream->setVideoSize(width, height);
     return bool(stream);
+}
+
+bool PlaybackEngine::setEnd(int id, int64_t endMs)
+{
+    const auto stream = find(id);
+    return stream && stream->setEnd(endMs);
 }
 
 int64_t PlaybackEngine::position(int id) const

@@ -44,7 +44,8 @@ public:
     void shutdown();
     bool isStarted() const;
 
-    // -1 when the engine is not started. The listener must outlive the stream.
+    // -1 when the engine is not started. The listener must outlive the stream. Ids are never
+    // given twice in a process, not even by a later engine.
     int createStream(MediaStreamListener *listener);
     void destroyStream(int id);
 
@@ -54,7 +55,9 @@ public:
     bool resume(int id);
     bool seek(int id, int64_t ms, int toleranceMs = -1);
     bool setSpeed(int id, double speed);
+    // Pictures of at most width × height, in the medium's shape; 0 × 0: its own size.
     bool setVideoSize(int id, int width, int height);
+    bool setEnd(int id, int64_t endMs);
 
     int64_t position(int id) const;
     int64_t duration(int id) const;
@@ -77,7 +80,6 @@ private:
     mutable std::mutex m_mutex; // the stream list
     std::map<int, std::shared_ptr<MediaStream>> m_streams;
     std::unordered_map<int, MediaStreamListener *> m_listeners; // GUI thread only
-    int m_nextId = 1;
     std::thread m_ticker;
     std::condition_variable m_tickerWake;
     bool m_stopping = false;

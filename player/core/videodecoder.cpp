@@ -149,11 +149,19 @@ QByteArray VideoDecoder::pictureBuffer(int size)
 
 void VideoDecoder::publish(const AVFrame *frame, int64_t ptsMs, int serial)
 {
-    int width = m_targetWidth.load();
-    int height = m_targetHeight.load();
-    if (width <= 0 || height <= 0) {
-        width = frame->width;
-        height = frame->height;
+    int width = frame->width;
+    int height = frame->height;
+    const int boundWidth = m_targetWidth.load();
+    const int boundHeight = m_targetHeight.load();
+    if (boundWidth > 0 && boundHeight > 0 && (width > boundWidth || height > boundHeight)) {
+        // The wider side, relative to its bound, meets it; the other keeps the shape.
+        if (int64_t(width) * boundHeight >= int64_t(height) * boundWidth) {
+            height = std::max(1, int(int64_t(height) * boundWidth / width));
+            width = boundWidth;
+        } else {
+            width = std::max(1, int(int64_t(width) * boundHeight / height));
+            height = boundHeight;
+        }
     }
     m_scaler = sws_getCachedContext(m_scaler, frame->width, frame->height,
                                     AVPixelFormat(frame->format), width, height, AV_PIX_FMT_RGBA,

@@ -34,7 +34,8 @@ public:
     // Something the waiting thread looks at changed (seek, pause, play, speed).
     void wake();
 
-    void setTargetSize(int width, int height); // 0 × 0: the medium's own size
+    // Pictures of at most this size, in the medium's shape; 0 × 0: the medium's own size.
+    void setTargetSize(int width, int height);
     void setEndMs(int64_t endMs);
     // Every frame up to the end of the medium (or the end position) was shown or dropped.
     bool isDrained() const;

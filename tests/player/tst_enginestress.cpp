@@ -83,6 +83,17 @@ void EngineStressTest::randomCommands()
 
     std::atomic<int> progress { 0 };
     std::atomic<bool> finished { false };
+    // Ends the watchdog on every way out, a failed check included.
+    struct Stop
+    {
+        std::atomic<bool> &finished;
+        std::thread &watchdog;
+        ~Stop()
+        {
+            finished.store(true);
+            watchdog.join();
+        }
+    };
     std::thread watchdog([&] {
         int seen = -1;
         int still = 0;
@@ -95,6 +106,7 @@ void EngineStressTest::randomCommands()
                 qFatal("deadlock: no command returned for 15 s (at command %d)", now);
         }
     });
+    const Stop stop { finished, watchdog };
 
     PlaybackEngine engine;
     QVERIFY2(engine.start(&error), qPrintable(error));
@@ -134,8 +146,18 @@ void EngineStressTest::randomCommands()
                 std::this_thread::sleep_for(std::chrono::milliseconds(45));
             const int64_t target = pick(1400);
             const int tolerance = pick(3) * 50;
+            // A seek within the tolerance keeps the stream where it is, and what it said
+            // before may still arrive: only a seek that must move it is checked.
+            const int64_t before = engine.position(id);
+            const bool moves = engine.status(id) == MediaStream::Loading
+                || (engine.state(id) == MediaStream::Playing
+                        ? target + tolerance < before
+                        : std::abs(before - target) > tolerance);
             engine.seek(id, target, tolerance);
-            checker.seeked(target, tolerance);
+            if (moves)
+                checker.seeked(target, tolerance);
+            else
+                checker.otherCommand();
             break;
         }
         case 2:
@@ -173,8 +195,6 @@ void EngineStressTest::randomCommands()
         events += checker.events;
     }
     engine.shutdown();
-    finished.store(true);
-    watchdog.join();
     QCOMPARE(engine.streamCount(), 0);
     QVERIFY(events > 1000); // the streams did deliver while being pushed around
 }

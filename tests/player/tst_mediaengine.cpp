@@ -11,6 +11,7 @@ class MediaEngineTest : public QObject
 private slots:
     void startsOnceAndStopsAgain();
     void failsWithoutAnAudioDevice();
+    void laterEngineNeverReusesStreamIds();
 };
 
 void MediaEngineTest::startsOnceAndStopsAgain()
@@ -38,6 +39,29 @@ void MediaEngineTest::failsWithoutAnAudioDevice()
     QVERIFY(!kiv::MediaEngine::engine());
     qputenv("SDL_AUDIODRIVER", driver);
     QVERIFY(kiv::MediaEngine::init(QString())); // a later call tries again
+    kiv::MediaEngine::uninit();
+}
+
+// Whoever still holds an id of a stopped engine must not reach a stream of the next one.
+void MediaEngineTest::laterEngineNeverReusesStreamIds()
+{
+    QVERIFY(kiv::MediaEngine::init(QString()));
+    RecordingListener first;
+    const int old = kiv::MediaEngine::engine()->createStream(&first);
+    QVERIFY(old > 0);
+    kiv::MediaEngine::uninit();
+
+    QVERIFY(kiv::MediaEngine::init(QString()));
+    PlaybackEngine *engine = kiv::MediaEngine::engine();
+    RecordingListener second;
+    int id = -1;
+    for (int i = 0; i < 3; ++i) {
+        id = engine->createStream(&second);
+        QVERIFY(id != old);
+    }
+    engine->destroyStream(old);
+    QCOMPARE(engine->streamCount(), 3);
+    QCOMPARE(engine->state(id), 2);
     kiv::MediaEngine::uninit();
 }
 

@@ -52,6 +52,8 @@ private slots:
     void speedKeepsPitch_data();
     void speedKeepsPitch();
     void endPositionEndsOnce();
+    void movedEndHolds_data();
+    void movedEndHolds();
     void endOfMediumEndsOnceAndPlayRestarts();
     void pauseHoldsAndResumeGoesOn();
     void seekRepositionsOutsideTolerance();
@@ -171,6 +173,46 @@ void PlaybackEngineTest::endPositionEndsOnce()
     const double audibleMs
         = millis(PcmCapture::lastLoud(pcm, kLoud) - PcmCapture::firstLoud(pcm, kLoud));
     QVERIFY2(std::abs(audibleMs - 700) < 80, qPrintable(QString::number(audibleMs)));
+}
+
+// The end moved on a loaded medium, before playing or after it ended there, is where the
+// sound stops next.
+void PlaybackEngineTest::movedEndHolds_data()
+{
+    QTest::addColumn<qint64>("openedEnd");
+    QTest::addColumn<bool>("playToOpenedEndFirst");
+    QTest::addColumn<qint64>("movedEnd");
+    QTest::newRow("later, before playing") << qint64(400) << false << qint64(1200);
+    QTest::newRow("earlier, before playing") << qint64(-1) << false << qint64(700);
+    QTest::newRow("later, after ending there") << qint64(400) << true << qint64(1000);
+}
+
+void PlaybackEngineTest::movedEndHolds()
+{
+    QFETCH(qint64, openedEnd);
+    QFETCH(bool, playToOpenedEndFirst);
+    QFETCH(qint64, movedEnd);
+    RecordingListener listener;
+    const int id = openStream(&listener, fileSource(m_media.filePath("440.wav"), 0, openedEnd));
+    QVERIFY(QTest::qWaitFor([&] { return m_engine.status(id) == MediaStream::Loaded; }, 3000));
+    if (playToOpenedEndFirst) {
+        QVERIFY(m_engine.play(id));
+        QVERIFY(waitForEnd(listener));
+        listener.events.clear();
+    }
+    QVERIFY(m_engine.setEnd(id, movedEnd));
+    QVERIFY(m_engine.seek(id, 0, 0));
+    QTest::qWait(150);
+    m_capture->mark();
+    QVERIFY(m_engine.play(id));
+    QVERIFY(waitForEnd(listener));
+    QTest::qWait(150);
+
+    QVERIFY(std::abs(listener.lastPosition() - movedEnd) <= 50);
+    const std::vector<float> pcm = m_capture->sinceMark();
+    const double audibleMs
+        = millis(PcmCapture::lastLoud(pcm, kLoud) - PcmCapture::firstLoud(pcm, kLoud));
+    QVERIFY2(std::abs(audibleMs - movedEnd) < 80, qPrintable(QString::number(audibleMs)));
 }
 
 void PlaybackEngineTest::endOfMediumEndsOnceAndPlayRestarts()

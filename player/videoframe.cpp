@@ -1,0 +1,11 @@
+#include "videoframe.h"
+
+namespace kiv {
+
+int VideoFrame::registerMetaType()
+{
+    qRegisterMetaType<VideoFrame>("VideoFrame");
+    return qRegisterMetaType<VideoFrame>("kiv::VideoFrame");
+}
+
+} // namespace kiv
