@@ -1,9 +1,13 @@
 #include "pagemanager.h"
 
+#include "elementdynamicpanel.h"
 #include "idcounter_p.h"
+#include "layer.h"
 #include "page.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kiv {
 
@@ -18,6 +22,27 @@ IdCounter &PageIds()
 {
     static IdCounter s_counter;
     return s_counter;
+}
+
+void CollectPanels(const Element &element, std::vector<PanelData *> &panels)
+{
+    if (const auto *panel = dynamic_cast<const ElementDynamicPanel *>(&element)) {
+        for (int i = 0; i < panel->GetPanelCount(); ++i)
+            panels.push_back(panel->GetPanelAt(i));
+    }
+    for (int i = 0; i < element.GetChildCount(); ++i)
+        CollectPanels(*element.GetChildAt(i), panels);
+}
+
+std::vector<PanelData *> PanelsOf(const Page &page)
+{
+    std::vector<PanelData *> panels;
+    for (int l = 0; l < page.GetLayerCount(); ++l) {
+        const ElementList &elements = page.GetLayerAt(l)->GetElementList();
+        for (int e = 0; e < elements.GetElementCount(); ++e)
+            CollectPanels(*elements.GetElementAt(e), panels);
+    }
+    return panels;
 }
 
 } // namespace
@@ -42,10 +67,49 @@ void PageManager::Clear()
 void PageManager::ReleaseAll()
 {
     m_clearing = true;
+    BreakPanelCycles();
     std::vector<SharedPtr<Page>> pages;
     pages.swap(m_pages);
     pages.clear();
     m_clearing = false;
+}
+
+// A page whose panel shows the page itself, or pages whose panels show each other, hold each
+// other's counts above zero for ever. Pages that a handle outside the store and its panels
+// reaches, directly or through panels, are kept; the others' panels let go of their pages.
+void PageManager::BreakPanelCycles()
+{
+    std::unordered_map<const Page *, std::vector<PanelData *>> panels;
+    std::unordered_map<const Page *, std::uint32_t> panelHolds;
+    for (const SharedPtr<Page> &entry : m_pages) {
+        if (!entry)
+            continue;
+        std::vector<PanelData *> &own = panels[entry.Get()] = PanelsOf(*entry);
+        for (const PanelData *panel : own)
+            ++panelHolds[panel->page.Get()];
+    }
+
+    std::vector<const Page *> reached;
+    for (const SharedPtr<Page> &entry : m_pages) {
+        if (entry && entry.UseCount() > 1 + panelHolds[entry.Get()])
+            reached.push_back(entry.Get());
+    }
+    std::unordered_set<const Page *> kept(reached.begin(), reached.end());
+    while (!reached.empty()) {
+        const Page *page = reached.back();
+        reached.pop_back();
+        for (const PanelData *panel : panels[page]) {
+            if (panel->page && kept.insert(panel->page.Get()).second)
+                reached.push_back(panel->page.Get());
+        }
+    }
+
+    for (auto &[page, own] : panels) {
+        if (kept.count(page))
+            continue;
+        for (PanelData *panel : own)
+            panel->page.Reset();
+    }
 }
 
 Page *PageManager::Find(int pageId) const

@@ -22,6 +22,7 @@ public:
     PageManager(const PageManager &) = delete;
     PageManager &operator=(const PageManager &) = delete;
     // Releases every entry; pages that outside handles still hold live on until those go.
+    // Pages that only the store and each other's dynamic panels hold are deleted too.
     ~PageManager();
 
     ElementFactoryManager *GetElementFactoryManager() const { return m_factories; }
@@ -62,6 +63,7 @@ private:
     Page *Find(int pageId) const;
     SharedPtr<Page> Register(Page *page);
     void ReleaseAll();
+    void BreakPanelCycles();
 
     ElementFactoryManager *m_factories;
     std::vector<SharedPtr<Page>> m_pages;

@@ -262,6 +262,80 @@ TEST(PageManager, DroppingAPageDropsThePagesOnlyItHeld)
     EXPECT_EQ(store.GetPageAt(0)->id, 4);
 }
 
+// Counts how many of its kind were deleted, so a test sees whether a page went.
+class CountedElement : public Element
+{
+public:
+    explicit CountedElement(int *deleted)
+        : Element("counted", 0, nullptr)
+        , m_deleted(deleted)
+    {
+    }
+    ~CountedElement() override { ++*m_deleted; }
+
+private:
+    int *m_deleted;
+};
+
+// Puts a counted element and a dynamic panel showing the given pages on the page.
+void ShowPanels(Page &page, int *deleted, const std::vector<SharedPtr<Page>> &shown)
+{
+    ElementList &elements = page.NewLayer(-1, 1)->GetElementList();
+    elements.AppendElement(new CountedElement(deleted));
+    auto *panel = new ElementDynamicPanel(0, nullptr);
+    elements.AppendElement(panel);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        panel->AppendPanel("panel " + std::to_string(i), shown[i]);
+}
+
+TEST(PageManager, PagesShowingEachOtherGoWithTheStore)
+{
+    for (const bool destroy : { false, true }) {
+        int deleted = 0;
+        auto store = std::make_unique<PageManager>(nullptr);
+        store->SetAutoRelease(false);
+        SharedPtr<Page> self = store->NewPage(1);
+        SharedPtr<Page> first = store->NewPage(2);
+        SharedPtr<Page> second = store->NewPage(3);
+        SharedPtr<Page> chained = store->NewPage(4);
+        ShowPanels(*self, &deleted, { self });
+        ShowPanels(*first, &deleted, { second });
+        ShowPanels(*second, &deleted, { first, chained });
+        ShowPanels(*chained, &deleted, {});
+        store->SetAutoRelease(true);
+        self.Reset();
+        first.Reset();
+        second.Reset();
+        chained.Reset();
+        EXPECT_EQ(deleted, 0) << "the panels still hold every page";
+        if (destroy)
+            store.reset();
+        else
+            store->Clear();
+        EXPECT_EQ(deleted, 4) << (destroy ? "destroyed" : "cleared");
+    }
+}
+
+TEST(PageManager, ClearKeepsWhatAnOutsideHandleReachesThroughPanels)
+{
+    int deleted = 0;
+    PageManager store(nullptr);
+    store.SetAutoRelease(false);
+    SharedPtr<Page> held = store.NewPage(1);
+    SharedPtr<Page> shown = store.NewPage(2);
+    ShowPanels(*held, &deleted, { shown });
+    ShowPanels(*shown, &deleted, { held });
+    store.SetAutoRelease(true);
+    shown.Reset();
+    store.Clear();
+    EXPECT_EQ(deleted, 0);
+    auto *panel = dynamic_cast<ElementDynamicPanel *>(
+        held->GetLayerAt(0)->GetElementList().GetElementAt(1));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->GetPanelAt(0)->page);
+    EXPECT_EQ(panel->GetPanelAt(0)->page->id, 2);
+}
+
 TEST(PageManager, HandlesMayOutliveTheStore)
 {
     SharedPtr<Page> held;
