@@ -19,6 +19,12 @@ std::unique_ptr<kiv::TriggerCondition> CreateTriggerCondition(const TiXmlElement
 void DeserializeConditionAttributes(const TiXmlElement *element,
                                     kiv::TriggerCondition &condition);
 
+// The editor writes reset and redo conditions under their own tags and expressions in its own
+// operand form; everything else as the player does.
+std::string GetEditorConditionTagName(const kiv::TriggerCondition &condition);
+void SerializeEditorConditionAttributes(const kiv::TriggerCondition &condition,
+                                        TiXmlElement *element);
+
 namespace player {
 
 // Empty for the event types the player dialect does not write.

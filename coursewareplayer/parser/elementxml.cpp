@@ -20,54 +20,31 @@
 #include <utility>
 #include <vector>
 
-namespace kivparser::player {
+namespace kivparser {
 
 namespace {
 
 using X = XmlUtility;
+
+constexpr int kWhiteboard = 10;
 
 int NormalisedRotation(int rotation)
 {
     return rotation == 360 ? 360 : rotation % 360;
 }
 
-void ReadStates(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                kiv::PageManager &pages, kiv::Element &element)
-{
-    const TiXmlElement *states = xml->FirstChildElement("states");
-    const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
-    for (const TiXmlElement *stateXml = first; stateXml;
-         stateXml = stateXml->NextSiblingElement()) {
-        const std::string name = X::GetAttrChar(stateXml, "name");
-        kiv::State *state = element.GetStateList().AppendById(X::GetAttrInt(stateXml, "id", 0));
-        state->name = name;
-        if (const TiXmlElement *elements = stateXml->FirstChildElement("elements"))
-            DeserializeChildElements(elements, factories, pages, &state->GetElementList(),
-                                     nullptr);
-    }
-}
-
-void WriteStates(const kiv::Element &element, TiXmlElement *xml)
-{
-    const kiv::StateList &states = element.GetStateList();
-    if (states.GetCount() == 0)
-        return;
-    TiXmlElement *statesXml = AppendElement(xml, "states");
-    for (int i = 0; i < states.GetCount(); ++i) {
-        const kiv::State &state = *states.GetAt(i);
-        TiXmlElement *stateXml = AppendElement(statesXml, "state");
-        stateXml->SetAttribute("id", state.id);
-        stateXml->SetAttribute("name", state.name);
-        SerializeElementList(state.GetElementList(), AppendElement(stateXml, "elements"), true);
-    }
-}
-
 } // namespace
+
+namespace player {
 
 void DeserializeElement(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                         kiv::PageManager &pages, kiv::Element &element)
 {
-    DeserializeKind(GetElementType(element.GetTypeName()), xml, factories, pages, element);
+    const int type = GetElementType(element.GetTypeName());
+    if (type == 0)
+        return;
+    DeserializeElementCommon(xml, factories, pages, element);
+    ReadKindData(type, xml, factories, pages, element, Dialect::Player);
 }
 
 void DeserializeElementCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
@@ -93,14 +70,20 @@ void DeserializeElementCommon(const TiXmlElement *xml, kiv::ElementFactoryManage
         DeserializeEffects(effects, element.GetEffectList());
     // A dynamic panel keeps its panels under "states".
     if (element.GetTypeName() != "dynamicPanel")
-        ReadStates(xml, factories, pages, element);
+        ReadStates(xml, factories, pages, element, Dialect::Player);
     if (const TiXmlElement *triggers = xml->FirstChildElement("triggers"))
         DeserializeTriggerList(triggers, element.GetTriggerList(), false);
 }
 
 void SerializeElement(kiv::Element &element, TiXmlElement *xml)
 {
-    SerializeKind(GetElementType(element.GetTypeName()), element, xml);
+    // A whiteboard is written as an empty element: the player draws its recording over the
+    // whole page.
+    const int type = GetElementType(element.GetTypeName());
+    if (type == 0 || type == kWhiteboard)
+        return;
+    SerializeElementCommon(element, xml);
+    WriteKindData(type, element, xml, Dialect::Player);
 }
 
 void SerializeElementCommon(kiv::Element &element, TiXmlElement *xml)
@@ -124,7 +107,7 @@ void SerializeElementCommon(kiv::Element &element, TiXmlElement *xml)
     }
     if (element.GetEffectList().GetCount() > 0)
         SerializeEffects(element.GetEffectList(), AppendElement(xml, "effects"));
-    WriteStates(element, xml);
+    WriteStates(element, xml, Dialect::Player);
     if (element.GetTriggerList().GetCount() > 0)
         SerializeTriggerList(element.GetTriggerList(), xml);
 }
@@ -136,14 +119,62 @@ void SerializeElementList(const kiv::ElementList &elements, TiXmlElement *parent
     members.reserve(static_cast<std::size_t>(elements.GetElementCount()));
     for (int i = 0; i < elements.GetElementCount(); ++i)
         members.push_back(elements.GetElementAt(i));
-    SerializeElements(std::move(members), parent, localCoordinates);
+    WriteElements(std::move(members), parent, localCoordinates, Dialect::Player);
 }
 
-void SerializeElements(std::vector<kiv::Element *> elements, TiXmlElement *parent,
-                       bool localCoordinates)
+void DeserializeChildElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                              kiv::PageManager &pages, kiv::ElementList *list,
+                              kiv::Element *parent)
+{
+    ReadElements(xml, factories, pages, list, parent, Dialect::Player);
+}
+
+} // namespace player
+
+void ReadElement(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                 kiv::PageManager &pages, kiv::Element &element, Dialect dialect)
+{
+    if (dialect == Dialect::Editor)
+        DeserializeEditorElement(xml, factories, pages, element);
+    else
+        player::DeserializeElement(xml, factories, pages, element);
+}
+
+void WriteElement(kiv::Element &element, TiXmlElement *xml, Dialect dialect)
+{
+    if (dialect == Dialect::Editor)
+        SerializeEditorElement(element, xml);
+    else
+        player::SerializeElement(element, xml);
+}
+
+void ReadElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                  kiv::PageManager &pages, kiv::ElementList *list, kiv::Element *parent,
+                  Dialect dialect)
+{
+    for (const TiXmlElement *child = xml->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        kiv::Element *created = factories.CreateElement(child->Value(), 0, parent);
+        if (!created)
+            continue;
+        // Owned by the parent when there is one; otherwise ours until the list takes it.
+        std::unique_ptr<kiv::Element> owned(parent ? nullptr : created);
+        ReadElement(child, factories, pages, *created, dialect);
+        if (list && !list->Contains(created) && list->AppendElement(created))
+            owned.release();
+    }
+}
+
+void WriteElements(std::vector<kiv::Element *> elements, TiXmlElement *parent,
+                   bool localCoordinates, Dialect dialect)
 {
     std::stable_sort(elements.begin(), elements.end(),
                      [](const kiv::Element *a, const kiv::Element *b) { return a->index < b->index; });
+    if (dialect == Dialect::Editor) {
+        for (kiv::Element *element : elements)
+            SerializeEditorElement(*element, AppendElement(parent, element->GetTypeName()));
+        return;
+    }
     int counter = 0;
     for (kiv::Element *element : elements) {
         if (!element->visible)
@@ -159,32 +190,49 @@ void SerializeElements(std::vector<kiv::Element *> elements, TiXmlElement *paren
             layout->x = layout->localX;
             layout->y = layout->localY;
             layout->rotation = NormalisedRotation(layout->localRotation);
-            SerializeElement(*element, xml);
+            player::SerializeElement(*element, xml);
             layout->x = x;
             layout->y = y;
             layout->rotation = NormalisedRotation(rotation);
         } else {
-            SerializeElement(*element, xml);
+            player::SerializeElement(*element, xml);
         }
         element->index = index;
     }
 }
 
-void DeserializeChildElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                              kiv::PageManager &pages, kiv::ElementList *list,
-                              kiv::Element *parent)
+void ReadStates(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                kiv::PageManager &pages, kiv::Element &element, Dialect dialect)
 {
-    for (const TiXmlElement *child = xml->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        kiv::Element *created = factories.CreateElement(child->Value(), 0, parent);
-        if (!created)
-            continue;
-        // Owned by the parent when there is one; otherwise ours until the list takes it.
-        std::unique_ptr<kiv::Element> owned(parent ? nullptr : created);
-        DeserializeElement(child, factories, pages, *created);
-        if (list && !list->Contains(created) && list->AppendElement(created))
-            owned.release();
+    const TiXmlElement *states = xml->FirstChildElement("states");
+    const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
+    for (const TiXmlElement *stateXml = first; stateXml;
+         stateXml = stateXml->NextSiblingElement()) {
+        const std::string name = X::GetAttrChar(stateXml, "name");
+        kiv::State *state = element.GetStateList().AppendById(X::GetAttrInt(stateXml, "id", 0));
+        state->name = name;
+        if (const TiXmlElement *elements = stateXml->FirstChildElement("elements"))
+            ReadElements(elements, factories, pages, &state->GetElementList(), nullptr, dialect);
     }
 }
 
-} // namespace kivparser::player
+void WriteStates(const kiv::Element &element, TiXmlElement *xml, Dialect dialect)
+{
+    const kiv::StateList &states = element.GetStateList();
+    if (states.GetCount() == 0)
+        return;
+    TiXmlElement *statesXml = AppendElement(xml, "states");
+    for (int i = 0; i < states.GetCount(); ++i) {
+        const kiv::State &state = *states.GetAt(i);
+        TiXmlElement *stateXml = AppendElement(statesXml, "state");
+        stateXml->SetAttribute("id", state.id);
+        stateXml->SetAttribute("name", state.name);
+        const kiv::ElementList &list = state.GetElementList();
+        std::vector<kiv::Element *> members;
+        for (int j = 0; j < list.GetElementCount(); ++j)
+            members.push_back(list.GetElementAt(j));
+        WriteElements(std::move(members), AppendElement(stateXml, "elements"), true, dialect);
+    }
+}
+
+} // namespace kivparser

@@ -18,6 +18,14 @@ void DeserializeExpression(const TiXmlElement *element, kiv::Expression &express
 // Fills the fields that the tag names; a tag of no operand kind leaves the operand unchanged.
 void DeserializeOperand(const TiXmlElement *element, kiv::Operand &operand);
 
+// The editor's operand form: "target", "id", "content" and "extra" whatever the kind; it is also
+// how "operand" elements read, and the form of an assignment's "lvalue" and "rvalue".
+void DeserializeOperandForm(const TiXmlElement *element, kiv::Operand &operand);
+void SerializeOperandForm(const kiv::Operand &operand, TiXmlElement *element);
+// A composite whose operands are written in the editor's form.
+void SerializeEditorCompositeExpression(const kiv::CompositeExpression &composite,
+                                        TiXmlElement *element);
+
 namespace player {
 
 void SerializeCompositeExpression(const kiv::CompositeExpression &composite,
