@@ -62,6 +62,21 @@ void DeserializeMediaResources(const TiXmlElement *element, kiv::MediaResourceMa
     }
 }
 
+void SerializeMediaResources(const kiv::MediaResourceManager &slices, TiXmlElement *element)
+{
+    for (int i = 0; i < slices.GetCount(); ++i) {
+        const kiv::MediaResource &slice = *slices.GetAt(i);
+        TiXmlElement *xml = AppendElement(element, "mediaResource");
+        xml->SetAttribute("type", slice.type);
+        SetTime(xml, "startTime", slice.startTime);
+        SetTime(xml, "endTime", slice.endTime);
+        SetTime(xml, "maxEndTime", slice.maxEndTime);
+        xml->SetAttribute("res", slice.res);
+        xml->SetAttribute("genRes", slice.genRes);
+        xml->SetAttribute("name", slice.name);
+    }
+}
+
 namespace player {
 
 void SerializePrimaryMedia(const kiv::Story &story, TiXmlElement *primary)

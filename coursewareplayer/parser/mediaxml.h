@@ -14,6 +14,9 @@ namespace kivparser {
 // Replaces the list by the slices of a "mediaResources" element that end after they start.
 void DeserializeMediaResources(const TiXmlElement *element, kiv::MediaResourceManager &slices);
 
+// One "mediaResource" per slice, the editor dialect's list.
+void SerializeMediaResources(const kiv::MediaResourceManager &slices, TiXmlElement *element);
+
 namespace player {
 
 // One "res" per slice whose generated resource the courseware's primary table holds, placed on

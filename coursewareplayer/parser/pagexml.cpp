@@ -1,5 +1,6 @@
 #include "pagexml.h"
 
+#include "documentxml_p.h"
 #include "layerxml.h"
 #include "mediaxml.h"
 #include "primarymedia_p.h"
@@ -59,21 +60,6 @@ void ReadLayers(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
         layer.release();
 }
 
-void ReadTimers(const TiXmlElement *timers, kiv::Page &page)
-{
-    page.GetTimers().Clear();
-    for (const TiXmlElement *xml = timers->FirstChildElement(); xml;
-         xml = xml->NextSiblingElement()) {
-        kiv::Timer timer;
-        timer.mediaIndex = X::GetAttrInt(xml, "mediaIndex", 0);
-        timer.start = TimeAttr(xml, "start");
-        timer.duration = X::GetAttrInt(xml, "duration", 0);
-        timer.autoPlaying = X::GetAttrInt(xml, "autoPlaying", 0) != 0;
-        page.GetTimers().Append(timer);
-    }
-    page.AdjustTimerToRelativeTime();
-}
-
 } // namespace
 
 void EnumDynamicPanel(const kiv::Element &element, std::set<int> &pageIds)
@@ -131,7 +117,7 @@ void DeserializePage(const TiXmlElement *xml, kiv::ElementFactoryManager &factor
     }
     ReadLayers(xml, factories, pages, page);
     if (const TiXmlElement *timers = xml->FirstChildElement("timers"))
-        ReadTimers(timers, page);
+        ReadTimers(timers, page, false);
     if (const TiXmlElement *media = xml->FirstChildElement("mediaResources"))
         DeserializeMediaResources(media, page.GetPrimaryMedia());
     if (const TiXmlElement *triggers = xml->FirstChildElement("triggers"))
