@@ -1,7 +1,7 @@
 #include "conditionxml.h"
 
-#include "expressionxml.h"
 #include "dialect_p.h"
+#include "expressionxml.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
 
@@ -86,9 +86,9 @@ std::unique_ptr<kiv::TriggerCondition> CreateTriggerCondition(const TiXmlElement
     {
         const char *tag;
         int eventType;
-    } s_plain[] = { { "focusCondition", 11 },          { "checkedChangedCondition", 13 },
-                    { "mediaCondition", 15 },          { "resetCondition", 20 },
-                    { "redoCondition", 21 },           { "oralCondition", 23 },
+    } s_plain[] = { { "focusCondition", 11 },         { "checkedChangedCondition", 13 },
+                    { "mediaCondition", 15 },         { "resetCondition", 20 },
+                    { "redoCondition", 21 },          { "oralCondition", 23 },
                     { "visibleChangedCondition", 24 } };
     for (const auto &entry : s_plain) {
         if (tag == entry.tag)

@@ -44,7 +44,6 @@ void ReadVariables(const TiXmlElement *variables, kiv::VariableManager &table)
     }
 }
 
-
 void ReadKnowledgePoints(const TiXmlElement *points, kiv::KnowledgePointList &list,
                          bool withPageIds)
 {
@@ -59,14 +58,12 @@ void ReadKnowledgePoints(const TiXmlElement *points, kiv::KnowledgePointList &li
     }
 }
 
-
 const TiXmlElement *PagesElement(const TiXmlElement *courseware)
 {
     const TiXmlElement *chapters = courseware->FirstChildElement("chapters");
     const TiXmlElement *chapter = chapters ? chapters->FirstChildElement("chapter") : nullptr;
     return chapter ? chapter->FirstChildElement("pages") : nullptr;
 }
-
 
 } // namespace
 
@@ -76,9 +73,7 @@ const TiXmlElement *CoursewareElement(const TiXmlDocument &document)
     return root ? root->FirstChildElement("courseware") : nullptr;
 }
 
-
-void ReadCoursewareHeader(const TiXmlElement *xml, kiv::Courseware &courseware,
-                          bool withPageIds)
+void ReadCoursewareHeader(const TiXmlElement *xml, kiv::Courseware &courseware, bool withPageIds)
 {
     courseware.versionName = X::GetAttrChar(xml, "versionName");
     courseware.versionCode = X::GetAttrInt(xml, "versionCode", 0);
@@ -136,7 +131,6 @@ void ReadPages(const TiXmlElement *xml, kiv::Courseware &courseware,
     }
 }
 
-
 std::vector<PrimaryMediaEntry> PrimaryEntries(const TiXmlElement *courseware)
 {
     std::vector<PrimaryMediaEntry> entries;
@@ -151,7 +145,6 @@ std::vector<PrimaryMediaEntry> PrimaryEntries(const TiXmlElement *courseware)
     }
     return entries;
 }
-
 
 void ReadTimers(const TiXmlElement *timers, kiv::Page &page, bool relative)
 {
@@ -168,7 +161,6 @@ void ReadTimers(const TiXmlElement *timers, kiv::Page &page, bool relative)
     if (!relative)
         page.AdjustTimerToRelativeTime();
 }
-
 
 void WriteVariables(const kiv::VariableManager &table, TiXmlElement *courseware)
 {
@@ -189,7 +181,6 @@ void WriteVariables(const kiv::VariableManager &table, TiXmlElement *courseware)
     }
 }
 
-
 void WriteKnowledgePoints(const kiv::KnowledgePointList &list, TiXmlElement *courseware,
                           bool withPageIds)
 {
@@ -204,7 +195,6 @@ void WriteKnowledgePoints(const kiv::KnowledgePointList &list, TiXmlElement *cou
             xml->SetAttribute("pageId", point.pageId);
     }
 }
-
 
 TiXmlElement *WriteTimers(const kiv::TimerManager &timers, TiXmlElement *page)
 {

@@ -26,11 +26,10 @@ namespace kivparser {
 const TiXmlElement *CoursewareElement(const TiXmlDocument &document);
 // Version, merge flag, size, laser track, resources, variables and knowledge points (with
 // their page ids in the editor dialect).
-void ReadCoursewareHeader(const TiXmlElement *xml, kiv::Courseware &courseware,
-                          bool withPageIds);
+void ReadCoursewareHeader(const TiXmlElement *xml, kiv::Courseware &courseware, bool withPageIds);
 
-using PageReader = void (*)(const TiXmlElement *, kiv::ElementFactoryManager &,
-                            kiv::PageManager &, kiv::Page &, int, int);
+using PageReader = void (*)(const TiXmlElement *, kiv::ElementFactoryManager &, kiv::PageManager &,
+                            kiv::Page &, int, int);
 // Creates every page of "chapters"/"chapter"/"pages" in the store (numbered pages first, a
 // repeated id naming the page made before), then reads each once with the reader.
 void ReadPages(const TiXmlElement *xml, kiv::Courseware &courseware,

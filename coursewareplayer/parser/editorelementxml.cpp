@@ -16,8 +16,8 @@
 #include "model/propertyoral.h"
 #include "model/propertytable.h"
 #include "model/propertytext.h"
-#include "model/tablerow.h"
 #include "model/tableitem.h"
+#include "model/tablerow.h"
 #include "model/trigger.h"
 
 #include <tinyxml.h>

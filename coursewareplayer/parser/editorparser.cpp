@@ -92,8 +92,8 @@ void MakeStartStory(kiv::Courseware &courseware, const std::vector<PrimaryMediaE
         slice.genRes = entry.first;
         slice.name = record.name;
         slice.startTime = span.mediaStart;
-        slice.endTime = kiv::Utility::AddTimes(
-            span.mediaStart, kiv::Utility::SubtractTimes(span.end, span.start));
+        slice.endTime = kiv::Utility::AddTimes(span.mediaStart,
+                                               kiv::Utility::SubtractTimes(span.end, span.start));
         slice.maxEndTime = slice.endTime;
         story.GetPrimaryMedia().Append(slice);
     }
@@ -265,9 +265,8 @@ void EditorParser::SerializePage(kiv::Page &page, TiXmlElement *element)
 }
 
 void EditorParser::DeserializePage(const TiXmlElement *element,
-                                   kiv::ElementFactoryManager &factories,
-                                   kiv::PageManager &pages, kiv::Page &page, int defaultWidth,
-                                   int defaultHeight)
+                                   kiv::ElementFactoryManager &factories, kiv::PageManager &pages,
+                                   kiv::Page &page, int defaultWidth, int defaultHeight)
 {
     page.id = X::GetAttrInt(element, "id", 0);
     page.GetTriggerList().SetOwnerId(page.id);
@@ -319,9 +318,8 @@ void EditorParser::SerializeLayer(kiv::Layer &layer, TiXmlElement *element)
 }
 
 void EditorParser::DeserializeLayer(const TiXmlElement *element,
-                                    kiv::ElementFactoryManager &factories,
-                                    kiv::PageManager &pages, kiv::Layer &layer, int pageWidth,
-                                    int pageHeight)
+                                    kiv::ElementFactoryManager &factories, kiv::PageManager &pages,
+                                    kiv::Layer &layer, int pageWidth, int pageHeight)
 {
     layer.name = X::GetAttrChar(element, "name");
     layer.color = X::GetAttrChar(element, "color");

@@ -40,9 +40,9 @@ public:
                                 int defaultHeight);
 
     static void SerializeLayer(kiv::Layer &layer, TiXmlElement *element);
-    static void DeserializeLayer(const TiXmlElement *element,
-                                 kiv::ElementFactoryManager &factories, kiv::PageManager &pages,
-                                 kiv::Layer &layer, int pageWidth, int pageHeight);
+    static void DeserializeLayer(const TiXmlElement *element, kiv::ElementFactoryManager &factories,
+                                 kiv::PageManager &pages, kiv::Layer &layer, int pageWidth,
+                                 int pageHeight);
 
     // Appends an element named by the type name to the document.
     static void SerializeElement(TiXmlDocument &document, kiv::Element &element);

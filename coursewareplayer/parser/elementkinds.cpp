@@ -222,8 +222,8 @@ void WriteSummary(kiv::ElementSummaryControl &summary, TiXmlElement *xml, Dialec
     }
 }
 
-void ReadPanels(const TiXmlElement *xml, kiv::PageManager &pages,
-                kiv::ElementDynamicPanel &panel, Dialect dialect)
+void ReadPanels(const TiXmlElement *xml, kiv::PageManager &pages, kiv::ElementDynamicPanel &panel,
+                Dialect dialect)
 {
     const TiXmlElement *states = xml->FirstChildElement("states");
     const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
@@ -306,9 +306,8 @@ void ReadMedia(const TiXmlElement *xml, std::string &resId, std::int64_t &durati
 
 } // namespace
 
-void ReadKindData(int elementType, const TiXmlElement *xml,
-                  kiv::ElementFactoryManager &factories, kiv::PageManager &pages,
-                  kiv::Element &element, Dialect dialect)
+void ReadKindData(int elementType, const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                  kiv::PageManager &pages, kiv::Element &element, Dialect dialect)
 {
     const bool editor = dialect == Dialect::Editor;
     switch (elementType) {

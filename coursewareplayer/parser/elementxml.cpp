@@ -123,8 +123,7 @@ void SerializeElementList(const kiv::ElementList &elements, TiXmlElement *parent
 }
 
 void DeserializeChildElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                              kiv::PageManager &pages, kiv::ElementList *list,
-                              kiv::Element *parent)
+                              kiv::PageManager &pages, kiv::ElementList *list, kiv::Element *parent)
 {
     ReadElements(xml, factories, pages, list, parent, Dialect::Player);
 }
@@ -168,8 +167,9 @@ void ReadElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories
 void WriteElements(std::vector<kiv::Element *> elements, TiXmlElement *parent,
                    bool localCoordinates, Dialect dialect)
 {
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const kiv::Element *a, const kiv::Element *b) { return a->index < b->index; });
+    std::stable_sort(
+        elements.begin(), elements.end(),
+        [](const kiv::Element *a, const kiv::Element *b) { return a->index < b->index; });
     if (dialect == Dialect::Editor) {
         for (kiv::Element *element : elements)
             SerializeEditorElement(*element, AppendElement(parent, element->GetTypeName()));

@@ -37,9 +37,8 @@ void ReadStates(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
 void WriteStates(const kiv::Element &element, TiXmlElement *xml, Dialect dialect);
 
 // What one element kind reads and writes beyond the common part, by element type number.
-void ReadKindData(int elementType, const TiXmlElement *xml,
-                  kiv::ElementFactoryManager &factories, kiv::PageManager &pages,
-                  kiv::Element &element, Dialect dialect);
+void ReadKindData(int elementType, const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                  kiv::PageManager &pages, kiv::Element &element, Dialect dialect);
 void WriteKindData(int elementType, kiv::Element &element, TiXmlElement *xml, Dialect dialect);
 
 // The editor's own data of shapes and lines, images and tables.

@@ -93,9 +93,8 @@ void DeserializeOperand(const TiXmlElement *element, kiv::Operand &operand)
         {
             const char *tag;
             int kind;
-        } s_propertyOperands[] = { { "elementOperand", 1 },
-                                   { "exerciseOperand", 3 },
-                                   { "layerOperand", 20 } };
+        } s_propertyOperands[]
+            = { { "elementOperand", 1 }, { "exerciseOperand", 3 }, { "layerOperand", 20 } };
         for (const auto &entry : s_propertyOperands) {
             if (tag == entry.tag) {
                 operand.target = entry.kind;
@@ -130,8 +129,7 @@ void SerializeEditorCompositeExpression(const kiv::CompositeExpression &composit
 
 namespace player {
 
-void SerializeCompositeExpression(const kiv::CompositeExpression &composite,
-                                  TiXmlElement *element)
+void SerializeCompositeExpression(const kiv::CompositeExpression &composite, TiXmlElement *element)
 {
     SerializeComposite(composite, element, Dialect::Player);
 }

@@ -28,8 +28,7 @@ void SerializeEditorCompositeExpression(const kiv::CompositeExpression &composit
 
 namespace player {
 
-void SerializeCompositeExpression(const kiv::CompositeExpression &composite,
-                                  TiXmlElement *element);
+void SerializeCompositeExpression(const kiv::CompositeExpression &composite, TiXmlElement *element);
 void SerializeExpression(const kiv::Expression &expression, TiXmlElement *element);
 // Appends the operand's element at position 1 or 2, or nothing for a kind without one.
 void SerializeOperand(int position, const kiv::Operand &operand, TiXmlElement *parent);

@@ -114,8 +114,7 @@ void WriteLayerBody(kiv::Layer &layer, TiXmlElement *xml, Dialect dialect)
 namespace player {
 
 void DeserializeLayer(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                      kiv::PageManager &pages, kiv::Layer &layer, int pageWidth,
-                      int pageHeight)
+                      kiv::PageManager &pages, kiv::Layer &layer, int pageWidth, int pageHeight)
 {
     ReadLayerBody(xml, factories, pages, layer, pageWidth, pageHeight, Dialect::Player);
 }

@@ -100,8 +100,8 @@ void SerializePrimaryMedia(const kiv::Story &story, TiXmlElement *primary)
     }
 }
 
-void SerializeController(TiXmlElement *element, std::int64_t start, std::int64_t end,
-                         bool visible, bool fullScreen)
+void SerializeController(TiXmlElement *element, std::int64_t start, std::int64_t end, bool visible,
+                         bool fullScreen)
 {
     TiXmlElement *controller = AppendElement(element, "controller");
     SetTime(controller, "startTime", start);
@@ -110,8 +110,8 @@ void SerializeController(TiXmlElement *element, std::int64_t start, std::int64_t
     XmlUtility::SetAttrBoolean(controller, "fullScreen", fullScreen);
 }
 
-void DeserializeController(const TiXmlElement *controller, std::int64_t &start,
-                           std::int64_t &end, bool &visible, bool &fullScreen)
+void DeserializeController(const TiXmlElement *controller, std::int64_t &start, std::int64_t &end,
+                           bool &visible, bool &fullScreen)
 {
     start = TimeAttr(controller, "startTime");
     end = TimeAttr(controller, "endTime");

@@ -38,11 +38,10 @@ void ReadLayers(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                 kiv::PageManager &pages, kiv::Page &page)
 {
     if (const TiXmlElement *slideLayers = xml->FirstChildElement("slideLayers")) {
-        for (const TiXmlElement *layerXml = slideLayers->FirstChildElement("slideLayer");
-             layerXml; layerXml = layerXml->NextSiblingElement()) {
+        for (const TiXmlElement *layerXml = slideLayers->FirstChildElement("slideLayer"); layerXml;
+             layerXml = layerXml->NextSiblingElement()) {
             auto layer = std::make_unique<kiv::Layer>(0);
-            player::DeserializeLayer(layerXml, factories, pages, *layer, page.width,
-                                     page.height);
+            player::DeserializeLayer(layerXml, factories, pages, *layer, page.width, page.height);
             if (page.AppendLayer(layer.get()))
                 layer.release();
         }
@@ -89,8 +88,7 @@ void EnumRefPages(const kiv::Page &page, std::set<int> &pageIds)
 namespace player {
 
 void DeserializePage(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                     kiv::PageManager &pages, kiv::Page &page, int defaultWidth,
-                     int defaultHeight)
+                     kiv::PageManager &pages, kiv::Page &page, int defaultWidth, int defaultHeight)
 {
     page.id = X::GetAttrInt(xml, "id", 0);
     page.GetTriggerList().SetOwnerId(page.id);

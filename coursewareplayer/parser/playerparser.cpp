@@ -53,8 +53,8 @@ void MakeDefaultStory(kiv::Courseware &courseware, const std::vector<PrimaryMedi
         slice.genRes = entry.first;
         slice.name = record.name;
         slice.startTime = span.mediaStart;
-        slice.endTime = kiv::Utility::AddTimes(
-            span.mediaStart, kiv::Utility::SubtractTimes(span.end, span.start));
+        slice.endTime = kiv::Utility::AddTimes(span.mediaStart,
+                                               kiv::Utility::SubtractTimes(span.end, span.start));
         slice.maxEndTime = slice.endTime;
         story.GetPrimaryMedia().Append(slice);
     }
@@ -66,8 +66,7 @@ void ReadStories(const TiXmlElement *courseware, kiv::Courseware &model)
     if (const TiXmlElement *stories = courseware->FirstChildElement("stories")) {
         for (const TiXmlElement *xml = stories->FirstChildElement(); xml;
              xml = xml->NextSiblingElement())
-            player::DeserializeStory(xml, *model.AppendStory(0), *model.GetPageManager(),
-                                     entries);
+            player::DeserializeStory(xml, *model.AppendStory(0), *model.GetPageManager(), entries);
     }
     if (model.GetStoryCount() == 0)
         MakeDefaultStory(model, entries);

@@ -105,9 +105,9 @@ void WriteAction(const kiv::TriggerCase &triggerCase, int position, TiXmlElement
         child->SetAttribute("delayTime", action.GetDelay());
     } else {
         // Group timing is flattened: the action starts at the same moment of the case.
-        child->SetAttribute("delayTime", ClampToInt(kiv::Utility::AddTimes(
-                                             triggerCase.GetActionStartTime(position),
-                                             action.GetDelay())));
+        child->SetAttribute("delayTime",
+                            ClampToInt(kiv::Utility::AddTimes(
+                                triggerCase.GetActionStartTime(position), action.GetDelay())));
     }
     child->SetAttribute("index", position + 1);
     const auto *assignment = dynamic_cast<const kiv::AssignmentAction *>(&action);
@@ -126,8 +126,8 @@ void WriteCase(const kiv::TriggerCase &triggerCase, TiXmlElement *element, Diale
         X::SetAttrBoolean(element, "expand", triggerCase.expand);
     const kiv::ExpressionCondition *condition = triggerCase.GetExpressionCondition();
     if (condition && condition->expression.GetSubCount() > 0) {
-        TiXmlElement *composite = AppendElement(AppendElement(element, "expressionCondition"),
-                                                "compositeExpression");
+        TiXmlElement *composite
+            = AppendElement(AppendElement(element, "expressionCondition"), "compositeExpression");
         if (dialect == Dialect::Editor)
             SerializeEditorCompositeExpression(condition->expression, composite);
         else

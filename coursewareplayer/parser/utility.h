@@ -44,8 +44,7 @@ public:
     static void SplitString(const std::string &text, const std::string &delimiters,
                             std::vector<std::string> &pieces);
     // Replaces left to right, never inside inserted text.
-    static std::string &Replace(std::string &text, const std::string &from,
-                                const std::string &to);
+    static std::string &Replace(std::string &text, const std::string &from, const std::string &to);
 
     // The attributes of one "eff" element and the path children of a move effect.
     static void SerializeEffectGeneralValue(TiXmlElement *element, const kiv::Effect &effect);

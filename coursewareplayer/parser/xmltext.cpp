@@ -28,10 +28,7 @@ public:
 
 private:
     bool AtEnd() const { return m_p >= m_end; }
-    char Peek(std::size_t ahead = 0) const
-    {
-        return m_p + ahead < m_end ? m_p[ahead] : '\0';
-    }
+    char Peek(std::size_t ahead = 0) const { return m_p + ahead < m_end ? m_p[ahead] : '\0'; }
     bool StartsWith(const char *prefix, bool ignoreCase) const;
     // Moves past the first occurrence of the marker; false when there is none.
     bool SkipPast(const char *marker);

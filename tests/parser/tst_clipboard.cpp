@@ -3,8 +3,8 @@
 #include "parser/utility.h"
 
 #include "model/effectaction.h"
-#include "model/elementfactorymanager.h"
 #include "model/element.h"
+#include "model/elementfactorymanager.h"
 #include "model/layer.h"
 #include "model/page.h"
 #include "model/pagemanager.h"
@@ -78,8 +78,9 @@ TEST_F(ClipboardTest, LayersKeepTheirIdsAndStampedOrigin)
     layer.name = "upper";
     layer.GetElementList().AppendElement(Make("image").release());
     const std::string text = Utility::ConvertLayerToXml("cw", 4, layer, true);
-    EXPECT_EQ(text.rfind("<slideLayer cut=\"true\" coursewareId=\"cw\" pageId=\"4\" name=\"upper\"", 0),
-              0u)
+    EXPECT_EQ(
+        text.rfind("<slideLayer cut=\"true\" coursewareId=\"cw\" pageId=\"4\" name=\"upper\"", 0),
+        0u)
         << text;
     kiv::Layer pasted(0);
     Utility::InitLayerFromXml(pasted, text.c_str(), m_factories, m_pages, 800, 600);
@@ -138,8 +139,9 @@ TEST_F(ClipboardTest, TriggersGetNewIdsCasesAndActionsKeepTheirs)
     EXPECT_EQ(pasted.GetActionAt(0)->GetGroupId(), 44);
 
     const std::string actionText = Utility::ConvertTriggerActionToXml(effect);
-    EXPECT_EQ(actionText, "<triggerAction>\n    <effectAction targetId=\"6\" effectId=\"0\" />\n"
-                          "</triggerAction>\n");
+    EXPECT_EQ(actionText,
+              "<triggerAction>\n    <effectAction targetId=\"6\" effectId=\"0\" />\n"
+              "</triggerAction>\n");
     kiv::EffectAction chosen;
     Utility::InitTriggerActionFromXml(&chosen, actionText.c_str());
     EXPECT_EQ(chosen.targetId, 6);

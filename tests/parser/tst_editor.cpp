@@ -10,11 +10,11 @@
 #include "model/effectaction.h"
 #include "model/elementdynamicpanel.h"
 #include "model/elementfactorymanager.h"
+#include "model/elementgroup.h"
 #include "model/elementoralcontrol.h"
 #include "model/elementpic.h"
 #include "model/elementshape.h"
 #include "model/elementsummarycontrol.h"
-#include "model/elementgroup.h"
 #include "model/elementtable.h"
 #include "model/elementtext.h"
 #include "model/expressioncondition.h"
@@ -138,8 +138,9 @@ TEST_F(EditorTest, ElementsKeepEveryFieldThroughAWrite)
     for (const TiXmlAttribute *attribute = xml->FirstAttribute(); attribute;
          attribute = attribute->Next())
         names += std::string(attribute->Name()) + " ";
-    EXPECT_EQ(names, "id index visible dragEnabled acceptDrops defaultStateName isStateMain "
-                     "stateId name isLock isTextArea lineLetters ");
+    EXPECT_EQ(names,
+              "id index visible dragEnabled acceptDrops defaultStateName isStateMain "
+              "stateId name isLock isTextArea lineLetters ");
     auto back = Read<kiv::ElementText>(Print(*xml));
     EXPECT_EQ(back->content, "<p>kept</p>");
     EXPECT_EQ(back->GetLayout()->localX, 9);
@@ -253,7 +254,8 @@ TEST_F(EditorTest, OralSettingsKeepReferencesAndRecordings)
 TEST_F(EditorTest, ListsAreSortedButNeitherFilteredNorRenumbered)
 {
     kiv::Layer layer(3);
-    for (const auto &[index, visible] : { std::pair<int, bool> { 3, true }, { 1, false }, { 1, true } }) {
+    for (const auto &[index, visible] :
+         { std::pair<int, bool> { 3, true }, { 1, false }, { 1, true } }) {
         kiv::Element *element = m_factories.CreateElement("rect", 0, nullptr);
         element->index = index;
         element->visible = visible;
@@ -267,10 +269,10 @@ TEST_F(EditorTest, ListsAreSortedButNeitherFilteredNorRenumbered)
         written.push_back(Attr(element, "id") + ":" + Attr(element, "index") + ":"
                           + Attr(element, "visible"));
     const kiv::ElementList &list = layer.GetElementList();
-    EXPECT_EQ(written, (std::vector<std::string> {
-                           std::to_string(list.GetElementAt(1)->id) + ":1:false",
-                           std::to_string(list.GetElementAt(2)->id) + ":1:true",
-                           std::to_string(list.GetElementAt(0)->id) + ":3:true" }));
+    EXPECT_EQ(written,
+              (std::vector<std::string> { std::to_string(list.GetElementAt(1)->id) + ":1:false",
+                                          std::to_string(list.GetElementAt(2)->id) + ":1:true",
+                                          std::to_string(list.GetElementAt(0)->id) + ":3:true" }));
     EXPECT_EQ(Attr(&xml, "name"), "");
     EXPECT_STREQ(xml.FirstAttribute()->Name(), "name");
 }
@@ -382,19 +384,21 @@ TEST(EditorTriggers, KeepFlagsGroupsDelaysAndResetTags)
     const TiXmlElement *caseXml = xml.FirstChildElement("cases")->FirstChildElement();
     EXPECT_EQ(Attr(caseXml, "expand"), "false");
     EXPECT_STREQ(caseXml->LastAttribute()->Name(), "expand");
-    const TiXmlElement *second = caseXml->FirstChildElement("actions")->FirstChildElement()
-                                     ->NextSiblingElement();
-    EXPECT_EQ(Print(*second), "<setVariableAction groupId=\"5\" delayTime=\"50\" index=\"2\">"
-                              "<lvalue target=\"0\" id=\"3\" content=\"\" extra=\"0\" />"
-                              "<rvalue target=\"2\" id=\"0\" content=\"42\" extra=\"0\" />"
-                              "</setVariableAction>");
+    const TiXmlElement *second
+        = caseXml->FirstChildElement("actions")->FirstChildElement()->NextSiblingElement();
+    EXPECT_EQ(Print(*second),
+              "<setVariableAction groupId=\"5\" delayTime=\"50\" index=\"2\">"
+              "<lvalue target=\"0\" id=\"3\" content=\"\" extra=\"0\" />"
+              "<rvalue target=\"2\" id=\"0\" content=\"42\" extra=\"0\" />"
+              "</setVariableAction>");
     kiv::Trigger back;
     kivparser::DeserializeEditorTrigger(&xml, back);
     EXPECT_EQ(back.GetCaseAt(0)->GetActionAt(1)->GetDelay(), 50);
     EXPECT_EQ(back.GetCaseAt(0)->GetActionAt(1)->GetGroupId(), 5);
 
     EXPECT_TRUE(ReadEditorTrigger("<trigger/>").expand);
-    EXPECT_EQ(ReadEditorTrigger("<trigger><redoCondition/></trigger>").GetEventCondition()
+    EXPECT_EQ(ReadEditorTrigger("<trigger><redoCondition/></trigger>")
+                  .GetEventCondition()
                   ->GetEventType(),
               21);
 }
@@ -544,9 +548,9 @@ TEST_F(EditorTest, TheStartStoryTakesEveryPageAndEveryMedium)
 {
     ASSERT_EQ(Parse(EditorDocument(EditorPages("<normalPage id='1' number='1'/>"
                                                "<normalPage id='2' number='-1'/>")
-                                   + "<primary><res id='a' startTime='00:00.000' "
-                                     "endTime='00:10.000' mediaStartTime='00:02.000'/>"
-                                     "<res id='b'/></primary>",
+                                       + "<primary><res id='a' startTime='00:00.000' "
+                                         "endTime='00:10.000' mediaStartTime='00:02.000'/>"
+                                         "<res id='b'/></primary>",
                                    " version='2.0'")),
               0);
     EXPECT_EQ(m_courseware.versionName, "2.0");
@@ -556,7 +560,8 @@ TEST_F(EditorTest, TheStartStoryTakesEveryPageAndEveryMedium)
     EXPECT_EQ(story.GetPageCount(), 2);
     ASSERT_EQ(story.GetPrimaryMedia().GetCount(), 2);
     EXPECT_EQ(story.GetPrimaryMedia().GetAt(0)->endTime, 12000);
-    EXPECT_EQ(story.GetPrimaryMedia().GetAt(1)->endTime, story.GetPrimaryMedia().GetAt(1)->startTime);
+    EXPECT_EQ(story.GetPrimaryMedia().GetAt(1)->endTime,
+              story.GetPrimaryMedia().GetAt(1)->startTime);
     EXPECT_EQ(m_courseware.GetPrimaryResourceManager().GetCount(), 2);
     EXPECT_EQ(PageAt(0).startTime, 0);
 }
@@ -584,9 +589,9 @@ TEST_F(EditorTest, CoursewaresWithoutStoriesWriteEmptyPagesStoriesAndPrimary)
     for (const TiXmlElement *child = courseware->FirstChildElement(); child;
          child = child->NextSiblingElement())
         order.push_back(child->ValueStr());
-    EXPECT_EQ(order, (std::vector<std::string> { "style", "resources", "variables",
-                                                 "primaryResources", "mediaResources", "chapters",
-                                                 "stories", "primary" }));
+    EXPECT_EQ(order,
+              (std::vector<std::string> { "style", "resources", "variables", "primaryResources",
+                                          "mediaResources", "chapters", "stories", "primary" }));
     ASSERT_EQ(Parse(Print(document)), 0);
     ASSERT_EQ(m_courseware.GetStoryCount(), 1);
     EXPECT_EQ(m_courseware.GetStoryAt(0)->GetPageCount(), 0);
@@ -611,9 +616,11 @@ TEST_F(EditorTest, PagesAreWrittenPerReferenceAndPanelPagesFollow)
     std::vector<std::string> pages;
     for (const TiXmlElement *page = Xml::Find(document.RootElement(), "pages")->FirstChildElement();
          page; page = page->NextSiblingElement())
-        pages.push_back(Attr(page, "id") + ":" + Attr(page, "number") + ":" + Attr(page, "startTime"));
+        pages.push_back(Attr(page, "id") + ":" + Attr(page, "number") + ":"
+                        + Attr(page, "startTime"));
     EXPECT_EQ(pages, (std::vector<std::string> { "1:1:", "2:2:", "1:3:", "9:-1:" }));
-    const TiXmlElement *panelPage = Xml::Find(document.RootElement(), "pages")->LastChild()->ToElement();
+    const TiXmlElement *panelPage
+        = Xml::Find(document.RootElement(), "pages")->LastChild()->ToElement();
     EXPECT_EQ(Attr(panelPage->FirstChildElement("style"), "backgroundColor"), "#ff000001");
     EXPECT_STREQ(panelPage->LastAttribute()->Name(), "number");
     const TiXmlElement *story = Xml::Find(document.RootElement(), "story");
