@@ -1,21 +1,29 @@
 #include "documentxml_p.h"
 
+#include "editorparser.h"
+#include "layerxml.h"
 #include "resourcexml.h"
 #include "utility.h"
 #include "xmlbuild_p.h"
+#include "xmltext_p.h"
 #include "xmlutility.h"
 
 #include "model/courseware.h"
 #include "model/knowledgepointlist.h"
 #include "model/lasermanager.h"
+#include "model/layer.h"
 #include "model/page.h"
 #include "model/pagemanager.h"
+#include "model/resource.h"
 #include "model/story.h"
 #include "model/timermanager.h"
+#include "model/utility.h"
 #include "model/variablemanager.h"
 
 #include <tinyxml.h>
 
+#include <cstring>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -71,6 +79,32 @@ const TiXmlElement *CoursewareElement(const TiXmlDocument &document)
 {
     const TiXmlElement *root = document.FirstChildElement();
     return root ? root->FirstChildElement("courseware") : nullptr;
+}
+
+const TiXmlElement *OpenCourseware(const char *text, kiv::Courseware &courseware,
+                                   TiXmlDocument &document)
+{
+    if (!text)
+        return nullptr;
+    courseware.Clear();
+    if (!ParseXmlText(text, std::strlen(text), document))
+        return nullptr;
+    return CoursewareElement(document);
+}
+
+TiXmlElement *WriteCoursewareHeader(TiXmlDocument &document, const kiv::Courseware &courseware,
+                                    const char *versionName)
+{
+    TiXmlElement *root = AppendElement(&document, "kiv");
+    root->SetAttribute("editorVersion", "5.9.3");
+    TiXmlElement *xml = AppendElement(root, "courseware");
+    X::SetAttrBoolean(xml, "merge", courseware.merge);
+    xml->SetAttribute("versionName", versionName);
+    xml->SetAttribute("versionCode", 0);
+    TiXmlElement *style = AppendElement(xml, "style");
+    style->SetAttribute("width", courseware.width);
+    style->SetAttribute("height", courseware.height);
+    return xml;
 }
 
 void ReadCoursewareHeader(const TiXmlElement *xml, kiv::Courseware &courseware, bool withPageIds)
@@ -129,6 +163,89 @@ void ReadPages(const TiXmlElement *xml, kiv::Courseware &courseware,
         page->id = storeId;
         page->GetTriggerList().SetOwnerId(storeId);
     }
+}
+
+void ReadPageLayers(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                    kiv::PageManager &pages, kiv::Page &page, Dialect dialect)
+{
+    const auto read
+        = dialect == Dialect::Editor ? &EditorParser::DeserializeLayer : &player::DeserializeLayer;
+    if (const TiXmlElement *slideLayers = xml->FirstChildElement("slideLayers")) {
+        const TiXmlElement *first = dialect == Dialect::Editor
+            ? slideLayers->FirstChildElement()
+            : slideLayers->FirstChildElement("slideLayer");
+        for (const TiXmlElement *layerXml = first; layerXml;
+             layerXml = layerXml->NextSiblingElement()) {
+            auto layer = std::make_unique<kiv::Layer>(0);
+            read(layerXml, factories, pages, *layer, page.width, page.height);
+            if (page.AppendLayer(layer.get()))
+                layer.release();
+        }
+        return;
+    }
+    // The page element itself is the only layer of an old page.
+    auto layer = std::make_unique<kiv::Layer>(page.GenNewLayerId());
+    read(xml, factories, pages, *layer, page.width, page.height);
+    layer->index = 0;
+    layer->penetrable = false;
+    layer->baseLayer = true;
+    layer->visible = true;
+    layer->sceneVisible = true;
+    if (page.AppendLayer(layer.get()))
+        layer.release();
+}
+
+void ReadPageFlags(const TiXmlElement *xml, kiv::Page &page)
+{
+    page.pipEnabled = X::GetAttrBoolean(xml, "pipEnabled", true);
+    page.recordLeavingStateEnabled = X::GetAttrBoolean(xml, "recordLeavingStateEnabled", false);
+    page.pageBackwardEnabled = X::GetAttrBoolean(xml, "pageBackwardEnabled", true);
+    page.pageForwardEnabled = X::GetAttrBoolean(xml, "pageForwardEnabled", true);
+    page.seekEnabled = X::GetAttrBoolean(xml, "seekEnabled", true);
+    page.playPauseEnabled = X::GetAttrBoolean(xml, "playPauseEnabled", true);
+    page.hidePlayControls = X::GetAttrBoolean(xml, "hidePlayControls", false);
+    page.prohibitSkipPage = X::GetAttrBoolean(xml, "prohibitSkipPage", false);
+}
+
+void WritePageFlags(const kiv::Page &page, TiXmlElement *xml)
+{
+    X::SetAttrBoolean(xml, "pipEnabled", page.pipEnabled);
+    X::SetAttrBoolean(xml, "recordLeavingStateEnabled", page.recordLeavingStateEnabled);
+    X::SetAttrBoolean(xml, "pageBackwardEnabled", page.pageBackwardEnabled);
+    X::SetAttrBoolean(xml, "pageForwardEnabled", page.pageForwardEnabled);
+    X::SetAttrBoolean(xml, "seekEnabled", page.seekEnabled);
+    X::SetAttrBoolean(xml, "playPauseEnabled", page.playPauseEnabled);
+    X::SetAttrBoolean(xml, "hidePlayControls", page.hidePlayControls);
+    X::SetAttrBoolean(xml, "prohibitSkipPage", page.prohibitSkipPage);
+}
+
+void AppendStorePages(kiv::Story &story, const kiv::PageManager &pages, bool numberedOnly)
+{
+    for (int i = 0; i < pages.GetCount(); ++i) {
+        kiv::PageRef reference;
+        reference.page = pages.GetAt(i);
+        if (numberedOnly && reference.page->number < 0)
+            continue;
+        reference.startTime = reference.page->startTime;
+        reference.endTime = reference.page->endTime;
+        story.Append(reference);
+    }
+}
+
+void AppendEntrySlice(kiv::Story &story, const kiv::Resource &record, const std::string &id,
+                      const PrimarySpan &span, bool withRes)
+{
+    kiv::MediaResource slice;
+    slice.type = record.extension == "mp3" ? 1 : 2;
+    if (withRes)
+        slice.res = id;
+    slice.genRes = id;
+    slice.name = record.name;
+    slice.startTime = span.mediaStart;
+    slice.endTime = kiv::Utility::AddTimes(span.mediaStart,
+                                           kiv::Utility::SubtractTimes(span.end, span.start));
+    slice.maxEndTime = slice.endTime;
+    story.GetPrimaryMedia().Append(slice);
 }
 
 std::vector<PrimaryMediaEntry> PrimaryEntries(const TiXmlElement *courseware)

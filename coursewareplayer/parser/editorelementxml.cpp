@@ -96,102 +96,6 @@ void WriteOral(const kiv::PropertyOral &oral, TiXmlElement *xml)
     X::SetAttrBoolean(reference, "use_ref", oral.IsReferenceUseRef());
 }
 
-void ReadProperty(const TiXmlElement *style, const TiXmlElement *xml, kiv::Property &property)
-{
-    if (auto *layout = dynamic_cast<kiv::PropertyLayout *>(&property)) {
-        ReadLayout(style, xml, *layout);
-    } else if (auto *text = dynamic_cast<kiv::PropertyText *>(&property)) {
-        if (const TiXmlElement *format = xml->FirstChildElement("textFormat"))
-            ReadTextFormat(format, *text);
-    } else if (auto *table = dynamic_cast<kiv::PropertyTable *>(&property)) {
-        table->rows = X::GetAttrInt(xml, "row", 0);
-        table->columns = X::GetAttrInt(xml, "column", 0);
-    } else if (auto *border = dynamic_cast<kiv::PropertyBorderTable *>(&property)) {
-        if (const TiXmlElement *borderXml = xml->FirstChildElement("border"))
-            ReadBorder(borderXml, *border);
-    } else if (auto *oral = dynamic_cast<kiv::PropertyOral *>(&property)) {
-        ReadOral(xml, *oral);
-    } else {
-        DeserializeProperty(style, xml, property);
-    }
-}
-
-void WriteProperty(const kiv::Property &property, TiXmlElement *style, TiXmlElement *xml)
-{
-    if (const auto *layout = dynamic_cast<const kiv::PropertyLayout *>(&property)) {
-        WriteLayout(*layout, style, xml);
-    } else if (const auto *text = dynamic_cast<const kiv::PropertyText *>(&property)) {
-        WriteTextFormat(*text, AppendElement(xml, "textFormat"));
-    } else if (const auto *table = dynamic_cast<const kiv::PropertyTable *>(&property)) {
-        xml->SetAttribute("row", table->rows);
-        xml->SetAttribute("column", table->columns);
-    } else if (const auto *border = dynamic_cast<const kiv::PropertyBorderTable *>(&property)) {
-        WriteBorder(*border, AppendElement(xml, "border"));
-    } else if (const auto *oral = dynamic_cast<const kiv::PropertyOral *>(&property)) {
-        WriteOral(*oral, xml);
-    } else {
-        SerializeProperty(property, style, xml);
-    }
-}
-
-void ReadCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                kiv::PageManager &pages, kiv::Element &element)
-{
-    const TiXmlElement *style = xml->FirstChildElement("style");
-    if (!style)
-        return;
-    const int id = X::GetAttrInt(xml, "id", 0);
-    if (id != 0) {
-        element.id = id;
-        element.GetTriggerList().SetOwnerId(id);
-    }
-    element.index = X::GetAttrInt(xml, "index", 0);
-    element.visible = X::GetAttrBoolean(xml, "visible", true);
-    element.defaultStateName = X::GetAttrChar(xml, "defaultStateName");
-    element.stateMain = X::GetAttrBoolean(xml, "isStateMain", false);
-    element.stateId = X::GetAttrInt(xml, "stateId", 0);
-    const kiv::PropertyList &properties = element.GetPropertyList();
-    for (int i = 0; i < properties.GetCount(); ++i)
-        ReadProperty(style, xml, *properties.GetAt(i));
-    if (const TiXmlElement *effects = xml->FirstChildElement("effects"))
-        DeserializeEditorEffects(effects, element.GetEffectList());
-    if (element.GetTypeName() != "dynamicPanel")
-        ReadStates(xml, factories, pages, element, Dialect::Editor);
-    if (const TiXmlElement *triggers = xml->FirstChildElement("triggers"))
-        DeserializeEditorTriggerList(triggers, element.GetTriggerList());
-    element.name = X::GetAttrChar(xml, "name");
-    element.locked = X::GetAttrBoolean(xml, "isLock", false);
-}
-
-void WriteCommon(kiv::Element &element, TiXmlElement *xml)
-{
-    TiXmlElement *style = xml->FirstChildElement("style");
-    if (!style)
-        style = AppendElement(xml, "style");
-    xml->SetAttribute("id", element.id);
-    xml->SetAttribute("index", element.index);
-    X::SetAttrBoolean(xml, "visible", element.visible);
-    X::SetAttrBoolean(xml, "dragEnabled", element.dragEnabled);
-    X::SetAttrBoolean(xml, "acceptDrops", element.acceptDrops);
-    xml->SetAttribute("defaultStateName", element.defaultStateName);
-    X::SetAttrBoolean(xml, "isStateMain", element.stateMain);
-    xml->SetAttribute("stateId", element.stateId);
-    const kiv::PropertyList &properties = element.GetPropertyList();
-    for (int i = 0; i < properties.GetCount(); ++i)
-        WriteProperty(*properties.GetAt(i), style, xml);
-    if (element.GetEffectList().GetCount() > 0)
-        SerializeEditorEffects(element.GetEffectList(), AppendElement(xml, "effects"));
-    WriteStates(element, xml, Dialect::Editor);
-    const kiv::TriggerList &triggers = element.GetTriggerList();
-    if (triggers.GetCount() > 0) {
-        TiXmlElement *triggersXml = AppendElement(xml, "triggers");
-        for (int i = 0; i < triggers.GetCount(); ++i)
-            SerializeEditorTrigger(*triggers.GetAt(i), AppendElement(triggersXml, "trigger"));
-    }
-    xml->SetAttribute("name", element.name);
-    X::SetAttrBoolean(xml, "isLock", element.locked);
-}
-
 std::vector<int> ReadSections(const TiXmlElement *xml, const char *header)
 {
     std::vector<int> sizes;
@@ -244,6 +148,44 @@ void WriteCell(const kiv::TableItem &cell, TiXmlElement *column)
 }
 
 } // namespace
+
+void ReadEditorProperty(const TiXmlElement *style, const TiXmlElement *xml, kiv::Property &property)
+{
+    if (auto *layout = dynamic_cast<kiv::PropertyLayout *>(&property)) {
+        ReadLayout(style, xml, *layout);
+    } else if (auto *text = dynamic_cast<kiv::PropertyText *>(&property)) {
+        if (const TiXmlElement *format = xml->FirstChildElement("textFormat"))
+            ReadTextFormat(format, *text);
+    } else if (auto *table = dynamic_cast<kiv::PropertyTable *>(&property)) {
+        table->rows = X::GetAttrInt(xml, "row", 0);
+        table->columns = X::GetAttrInt(xml, "column", 0);
+    } else if (auto *border = dynamic_cast<kiv::PropertyBorderTable *>(&property)) {
+        if (const TiXmlElement *borderXml = xml->FirstChildElement("border"))
+            ReadBorder(borderXml, *border);
+    } else if (auto *oral = dynamic_cast<kiv::PropertyOral *>(&property)) {
+        ReadOral(xml, *oral);
+    } else {
+        DeserializeProperty(style, xml, property);
+    }
+}
+
+void WriteEditorProperty(const kiv::Property &property, TiXmlElement *style, TiXmlElement *xml)
+{
+    if (const auto *layout = dynamic_cast<const kiv::PropertyLayout *>(&property)) {
+        WriteLayout(*layout, style, xml);
+    } else if (const auto *text = dynamic_cast<const kiv::PropertyText *>(&property)) {
+        WriteTextFormat(*text, AppendElement(xml, "textFormat"));
+    } else if (const auto *table = dynamic_cast<const kiv::PropertyTable *>(&property)) {
+        xml->SetAttribute("row", table->rows);
+        xml->SetAttribute("column", table->columns);
+    } else if (const auto *border = dynamic_cast<const kiv::PropertyBorderTable *>(&property)) {
+        WriteBorder(*border, AppendElement(xml, "border"));
+    } else if (const auto *oral = dynamic_cast<const kiv::PropertyOral *>(&property)) {
+        WriteOral(*oral, xml);
+    } else {
+        SerializeProperty(property, style, xml);
+    }
+}
 
 void ReadEditorPaint(const TiXmlElement *xml, kiv::Element &element)
 {
@@ -390,7 +332,7 @@ void SerializeEditorElement(kiv::Element &element, TiXmlElement *xml)
     const int type = player::GetElementType(element.GetTypeName());
     if (type == 0 || type == kWhiteboard)
         return;
-    WriteCommon(element, xml);
+    WriteCommon(element, xml, Dialect::Editor);
     WriteKindData(type, element, xml, Dialect::Editor);
 }
 
@@ -400,7 +342,7 @@ void DeserializeEditorElement(const TiXmlElement *xml, kiv::ElementFactoryManage
     const int type = player::GetElementType(element.GetTypeName());
     if (type == 0 || type == kWhiteboard)
         return;
-    ReadCommon(xml, factories, pages, element);
+    ReadCommon(xml, factories, pages, element, Dialect::Editor);
     ReadKindData(type, xml, factories, pages, element, Dialect::Editor);
 }
 

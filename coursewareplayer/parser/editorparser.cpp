@@ -13,6 +13,7 @@
 #include "utility.h"
 #include "xmlbuild_p.h"
 #include "xmltext_p.h"
+#include "xmltime_p.h"
 #include "xmlutility.h"
 
 #include "model/courseware.h"
@@ -39,63 +40,16 @@ namespace {
 
 using X = XmlUtility;
 
-std::int64_t TimeAttr(const TiXmlElement *xml, const char *name)
-{
-    return Utility::StringToMsecs(X::GetAttrChar(xml, name));
-}
-
-void ReadLayers(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                kiv::PageManager &pages, kiv::Page &page)
-{
-    if (const TiXmlElement *slideLayers = xml->FirstChildElement("slideLayers")) {
-        for (const TiXmlElement *layerXml = slideLayers->FirstChildElement(); layerXml;
-             layerXml = layerXml->NextSiblingElement()) {
-            auto layer = std::make_unique<kiv::Layer>(0);
-            EditorParser::DeserializeLayer(layerXml, factories, pages, *layer, page.width,
-                                           page.height);
-            if (page.AppendLayer(layer.get()))
-                layer.release();
-        }
-        return;
-    }
-    auto layer = std::make_unique<kiv::Layer>(page.GenNewLayerId());
-    EditorParser::DeserializeLayer(xml, factories, pages, *layer, page.width, page.height);
-    layer->index = 0;
-    layer->penetrable = false;
-    layer->baseLayer = true;
-    layer->visible = true;
-    layer->sceneVisible = true;
-    if (page.AppendLayer(layer.get()))
-        layer.release();
-}
-
 // Without stories every page of the store plays, in store order, with every primary medium.
 void MakeStartStory(kiv::Courseware &courseware, const std::vector<PrimaryMediaEntry> &entries)
 {
     kiv::Story &story = *courseware.AppendStory(0);
     story.isStart = true;
-    kiv::PageManager &pages = *courseware.GetPageManager();
-    for (int i = 0; i < pages.GetCount(); ++i) {
-        kiv::PageRef reference;
-        reference.page = pages.GetAt(i);
-        reference.startTime = reference.page->startTime;
-        reference.endTime = reference.page->endTime;
-        story.Append(reference);
-    }
+    AppendStorePages(story, *courseware.GetPageManager(), false);
     for (const PrimaryMediaEntry &entry : entries) {
         kiv::Resource &record = *courseware.GetPrimaryResourceManager().Append(entry.first);
         ReadPrimaryResource(entry.second, record);
-        const PrimarySpan span = ReadPrimarySpan(entry.second, story);
-        kiv::MediaResource slice;
-        slice.type = record.extension == "mp3" ? 1 : 2;
-        slice.res = entry.first;
-        slice.genRes = entry.first;
-        slice.name = record.name;
-        slice.startTime = span.mediaStart;
-        slice.endTime = kiv::Utility::AddTimes(span.mediaStart,
-                                               kiv::Utility::SubtractTimes(span.end, span.start));
-        slice.maxEndTime = slice.endTime;
-        story.GetPrimaryMedia().Append(slice);
+        AppendEntrySlice(story, record, entry.first, ReadPrimarySpan(entry.second, story), true);
     }
 }
 
@@ -162,13 +116,8 @@ void WritePages(kiv::Courseware &courseware, TiXmlElement *pagesXml)
 int EditorParser::ParseCourseware(const char *text, kiv::Courseware &courseware,
                                   kiv::ElementFactoryManager &factories)
 {
-    if (!text)
-        return -1;
-    courseware.Clear();
     TiXmlDocument document;
-    if (!ParseXmlText(text, std::strlen(text), document))
-        return -1;
-    const TiXmlElement *xml = CoursewareElement(document);
+    const TiXmlElement *xml = OpenCourseware(text, courseware, document);
     if (!xml)
         return -1;
     ReadCoursewareHeader(xml, courseware, true);
@@ -190,15 +139,7 @@ int EditorParser::ParseCourseware(const char *text, kiv::Courseware &courseware,
 
 void EditorParser::SerializeCourseware(TiXmlDocument &document, kiv::Courseware &courseware)
 {
-    TiXmlElement *root = AppendElement(&document, "kiv");
-    root->SetAttribute("editorVersion", "5.9.3");
-    TiXmlElement *xml = AppendElement(root, "courseware");
-    X::SetAttrBoolean(xml, "merge", courseware.merge);
-    xml->SetAttribute("versionName", "1.8");
-    xml->SetAttribute("versionCode", 0);
-    TiXmlElement *style = AppendElement(xml, "style");
-    style->SetAttribute("width", courseware.width);
-    style->SetAttribute("height", courseware.height);
+    TiXmlElement *xml = WriteCoursewareHeader(document, courseware, "1.8");
     SerializeEditorResources(courseware.GetResourceManager(), AppendElement(xml, "resources"));
     WriteVariables(courseware.GetVariableManager(), xml);
     WriteKnowledgePoints(courseware.GetKnowledgePointList(), xml, true);
@@ -227,14 +168,7 @@ void EditorParser::SerializePage(kiv::Page &page, TiXmlElement *element)
     element->SetAttribute("title", page.name);
     element->SetAttribute("timeCursor", ClampToInt(page.timeCursor));
     element->SetAttribute("snapshot", page.snapshot);
-    X::SetAttrBoolean(element, "pipEnabled", page.pipEnabled);
-    X::SetAttrBoolean(element, "recordLeavingStateEnabled", page.recordLeavingStateEnabled);
-    X::SetAttrBoolean(element, "pageBackwardEnabled", page.pageBackwardEnabled);
-    X::SetAttrBoolean(element, "pageForwardEnabled", page.pageForwardEnabled);
-    X::SetAttrBoolean(element, "seekEnabled", page.seekEnabled);
-    X::SetAttrBoolean(element, "playPauseEnabled", page.playPauseEnabled);
-    X::SetAttrBoolean(element, "hidePlayControls", page.hidePlayControls);
-    X::SetAttrBoolean(element, "prohibitSkipPage", page.prohibitSkipPage);
+    WritePageFlags(page, element);
     X::SetAttrBoolean(element, "primaryFullscreen", page.primaryFullscreen);
     SerializeMediaResources(page.GetPrimaryMedia(), AppendElement(element, "mediaResources"));
     TiXmlElement *style = AppendElement(element, "style");
@@ -252,16 +186,9 @@ void EditorParser::SerializePage(kiv::Page &page, TiXmlElement *element)
     TiXmlElement *layers = AppendElement(element, "slideLayers");
     for (int i = 0; i < page.GetLayerCount(); ++i)
         SerializeLayer(*page.GetLayerAt(i), AppendElement(layers, "slideLayer"));
-    const kiv::TriggerList &triggers = page.GetTriggerList();
-    if (triggers.GetCount() == 0)
-        return;
-    TiXmlElement *triggersXml = AppendElement(element, "triggers");
-    for (int i = 0; i < triggers.GetCount(); ++i) {
-        const kiv::Trigger &trigger = *triggers.GetAt(i);
-        // A trigger that nothing fires and that does nothing is left out.
-        if (trigger.GetEventCondition() || trigger.GetCaseCount() > 0)
-            SerializeEditorTrigger(trigger, AppendElement(triggersXml, "trigger"));
-    }
+    // A trigger that nothing fires and that does nothing is left out.
+    if (page.GetTriggerList().GetCount() > 0)
+        SerializeEditorTriggerList(page.GetTriggerList(), element, true);
 }
 
 void EditorParser::DeserializePage(const TiXmlElement *element,
@@ -270,19 +197,12 @@ void EditorParser::DeserializePage(const TiXmlElement *element,
 {
     page.id = X::GetAttrInt(element, "id", 0);
     page.GetTriggerList().SetOwnerId(page.id);
-    page.startTime = TimeAttr(element, "startTime");
-    page.endTime = TimeAttr(element, "endTime");
+    page.startTime = GetAttrTime(element, "startTime");
+    page.endTime = GetAttrTime(element, "endTime");
     page.name = X::GetAttrChar(element, "title");
     page.timeCursor = X::GetAttrInt(element, "timeCursor", 0);
     page.number = X::GetAttrInt(element, "number", -1);
-    page.pipEnabled = X::GetAttrBoolean(element, "pipEnabled", true);
-    page.recordLeavingStateEnabled = X::GetAttrBoolean(element, "recordLeavingStateEnabled", false);
-    page.pageBackwardEnabled = X::GetAttrBoolean(element, "pageBackwardEnabled", true);
-    page.pageForwardEnabled = X::GetAttrBoolean(element, "pageForwardEnabled", true);
-    page.seekEnabled = X::GetAttrBoolean(element, "seekEnabled", true);
-    page.playPauseEnabled = X::GetAttrBoolean(element, "playPauseEnabled", true);
-    page.hidePlayControls = X::GetAttrBoolean(element, "hidePlayControls", false);
-    page.prohibitSkipPage = X::GetAttrBoolean(element, "prohibitSkipPage", false);
+    ReadPageFlags(element, page);
     page.primaryFullscreen = X::GetAttrBoolean(element, "primaryFullscreen", false);
     page.snapshot = X::GetAttrChar(element, "snapshot");
     page.width = defaultWidth;
@@ -302,7 +222,7 @@ void EditorParser::DeserializePage(const TiXmlElement *element,
         DeserializeMediaResources(media, page.GetPrimaryMedia());
     if (const TiXmlElement *timers = element->FirstChildElement("timers"))
         ReadTimers(timers, page, X::GetAttrBoolean(timers, "r", false));
-    ReadLayers(element, factories, pages, page);
+    ReadPageLayers(element, factories, pages, page, Dialect::Editor);
     if (const TiXmlElement *triggers = element->FirstChildElement("triggers"))
         DeserializeEditorTriggerList(triggers, page.GetTriggerList());
     page.endTime = kiv::Utility::AddTimes(page.startTime, page.GetPrimaryMedia().GetDuration());

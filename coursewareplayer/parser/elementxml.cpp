@@ -50,29 +50,7 @@ void DeserializeElement(const TiXmlElement *xml, kiv::ElementFactoryManager &fac
 void DeserializeElementCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                               kiv::PageManager &pages, kiv::Element &element)
 {
-    const TiXmlElement *style = xml->FirstChildElement("style");
-    if (!style)
-        return;
-    const int id = X::GetAttrInt(xml, "id", 0);
-    if (id != 0) {
-        element.id = id;
-        element.GetTriggerList().SetOwnerId(id);
-    }
-    element.index = X::GetAttrInt(xml, "index", 0);
-    element.visible = X::GetAttrBoolean(xml, "visible", true);
-    element.defaultStateName = X::GetAttrChar(xml, "defaultStateName");
-    element.stateMain = X::GetAttrBoolean(xml, "isStateMain", false);
-    element.stateId = X::GetAttrInt(xml, "stateId", 0);
-    const kiv::PropertyList &properties = element.GetPropertyList();
-    for (int i = 0; i < properties.GetCount(); ++i)
-        DeserializeProperty(style, xml, *properties.GetAt(i));
-    if (const TiXmlElement *effects = xml->FirstChildElement("effects"))
-        DeserializeEffects(effects, element.GetEffectList());
-    // A dynamic panel keeps its panels under "states".
-    if (element.GetTypeName() != "dynamicPanel")
-        ReadStates(xml, factories, pages, element, Dialect::Player);
-    if (const TiXmlElement *triggers = xml->FirstChildElement("triggers"))
-        DeserializeTriggerList(triggers, element.GetTriggerList(), false);
+    ReadCommon(xml, factories, pages, element, Dialect::Player);
 }
 
 void SerializeElement(kiv::Element &element, TiXmlElement *xml)
@@ -88,28 +66,7 @@ void SerializeElement(kiv::Element &element, TiXmlElement *xml)
 
 void SerializeElementCommon(kiv::Element &element, TiXmlElement *xml)
 {
-    TiXmlElement *style = xml->FirstChildElement("style");
-    if (!style)
-        style = AppendElement(xml, "style");
-    xml->SetAttribute("id", element.id);
-    xml->SetAttribute("index", element.index);
-    X::SetAttrBoolean(xml, "visible", element.visible);
-    X::SetAttrBoolean(xml, "dragEnabled", element.dragEnabled);
-    X::SetAttrBoolean(xml, "acceptDrops", element.acceptDrops);
-    xml->SetAttribute("defaultStateName", element.defaultStateName);
-    X::SetAttrBoolean(xml, "isStateMain", element.stateMain);
-    xml->SetAttribute("stateId", element.stateId);
-    xml->SetAttribute("groupId", element.GetParent() ? element.GetParent()->id : 0);
-    const kiv::PropertyList &properties = element.GetPropertyList();
-    for (int i = 0; i < properties.GetCount(); ++i) {
-        if (properties.GetAt(i)->serializable)
-            SerializeProperty(*properties.GetAt(i), style, xml);
-    }
-    if (element.GetEffectList().GetCount() > 0)
-        SerializeEffects(element.GetEffectList(), AppendElement(xml, "effects"));
-    WriteStates(element, xml, Dialect::Player);
-    if (element.GetTriggerList().GetCount() > 0)
-        SerializeTriggerList(element.GetTriggerList(), xml);
+    WriteCommon(element, xml, Dialect::Player);
 }
 
 void SerializeElementList(const kiv::ElementList &elements, TiXmlElement *parent,
@@ -198,6 +155,95 @@ void WriteElements(std::vector<kiv::Element *> elements, TiXmlElement *parent,
             player::SerializeElement(*element, xml);
         }
         element->index = index;
+    }
+}
+
+void ReadCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                kiv::PageManager &pages, kiv::Element &element, Dialect dialect)
+{
+    const TiXmlElement *style = xml->FirstChildElement("style");
+    if (!style)
+        return;
+    const bool editor = dialect == Dialect::Editor;
+    const int id = X::GetAttrInt(xml, "id", 0);
+    if (id != 0) {
+        element.id = id;
+        element.GetTriggerList().SetOwnerId(id);
+    }
+    element.index = X::GetAttrInt(xml, "index", 0);
+    element.visible = X::GetAttrBoolean(xml, "visible", true);
+    element.defaultStateName = X::GetAttrChar(xml, "defaultStateName");
+    element.stateMain = X::GetAttrBoolean(xml, "isStateMain", false);
+    element.stateId = X::GetAttrInt(xml, "stateId", 0);
+    const kiv::PropertyList &properties = element.GetPropertyList();
+    for (int i = 0; i < properties.GetCount(); ++i) {
+        if (editor)
+            ReadEditorProperty(style, xml, *properties.GetAt(i));
+        else
+            DeserializeProperty(style, xml, *properties.GetAt(i));
+    }
+    if (const TiXmlElement *effects = xml->FirstChildElement("effects")) {
+        if (editor)
+            DeserializeEditorEffects(effects, element.GetEffectList());
+        else
+            player::DeserializeEffects(effects, element.GetEffectList());
+    }
+    // A dynamic panel keeps its panels under "states".
+    if (element.GetTypeName() != "dynamicPanel")
+        ReadStates(xml, factories, pages, element, dialect);
+    if (const TiXmlElement *triggers = xml->FirstChildElement("triggers")) {
+        if (editor)
+            DeserializeEditorTriggerList(triggers, element.GetTriggerList());
+        else
+            DeserializeTriggerList(triggers, element.GetTriggerList(), false);
+    }
+    if (editor) {
+        element.name = X::GetAttrChar(xml, "name");
+        element.locked = X::GetAttrBoolean(xml, "isLock", false);
+    }
+}
+
+void WriteCommon(kiv::Element &element, TiXmlElement *xml, Dialect dialect)
+{
+    const bool editor = dialect == Dialect::Editor;
+    TiXmlElement *style = xml->FirstChildElement("style");
+    if (!style)
+        style = AppendElement(xml, "style");
+    xml->SetAttribute("id", element.id);
+    xml->SetAttribute("index", element.index);
+    X::SetAttrBoolean(xml, "visible", element.visible);
+    X::SetAttrBoolean(xml, "dragEnabled", element.dragEnabled);
+    X::SetAttrBoolean(xml, "acceptDrops", element.acceptDrops);
+    xml->SetAttribute("defaultStateName", element.defaultStateName);
+    X::SetAttrBoolean(xml, "isStateMain", element.stateMain);
+    xml->SetAttribute("stateId", element.stateId);
+    if (!editor)
+        xml->SetAttribute("groupId", element.GetParent() ? element.GetParent()->id : 0);
+    // The editor saves every property; the player only those the kinds leave to this pass.
+    const kiv::PropertyList &properties = element.GetPropertyList();
+    for (int i = 0; i < properties.GetCount(); ++i) {
+        if (editor)
+            WriteEditorProperty(*properties.GetAt(i), style, xml);
+        else if (properties.GetAt(i)->serializable)
+            SerializeProperty(*properties.GetAt(i), style, xml);
+    }
+    if (element.GetEffectList().GetCount() > 0) {
+        TiXmlElement *effects = AppendElement(xml, "effects");
+        if (editor)
+            SerializeEditorEffects(element.GetEffectList(), effects);
+        else
+            player::SerializeEffects(element.GetEffectList(), effects);
+    }
+    WriteStates(element, xml, dialect);
+    if (element.GetTriggerList().GetCount() > 0) {
+        if (editor)
+            SerializeEditorTriggerList(element.GetTriggerList(), xml, false);
+        else
+            player::SerializeTriggerList(element.GetTriggerList(), xml);
+    }
+    if (editor) {
+        xml->SetAttribute("name", element.name);
+        X::SetAttrBoolean(xml, "isLock", element.locked);
     }
 }
 

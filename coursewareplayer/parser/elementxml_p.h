@@ -11,6 +11,7 @@ class Element;
 class ElementFactoryManager;
 class ElementList;
 class PageManager;
+class Property;
 } // namespace kiv
 
 namespace kivparser {
@@ -35,6 +36,17 @@ void WriteElements(std::vector<kiv::Element *> elements, TiXmlElement *parent,
 void ReadStates(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                 kiv::PageManager &pages, kiv::Element &element, Dialect dialect);
 void WriteStates(const kiv::Element &element, TiXmlElement *xml, Dialect dialect);
+
+// The part every element kind shares: attributes, properties, effects, states and triggers
+// (and in the editor's form the element's name and lock flag). Nothing is read without a
+// "style" child.
+void ReadCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                kiv::PageManager &pages, kiv::Element &element, Dialect dialect);
+void WriteCommon(kiv::Element &element, TiXmlElement *xml, Dialect dialect);
+// The editor's property forms; other kinds go to the shared property reader and writer.
+void ReadEditorProperty(const TiXmlElement *style, const TiXmlElement *xml,
+                        kiv::Property &property);
+void WriteEditorProperty(const kiv::Property &property, TiXmlElement *style, TiXmlElement *xml);
 
 // What one element kind reads and writes beyond the common part, by element type number.
 void ReadKindData(int elementType, const TiXmlElement *xml, kiv::ElementFactoryManager &factories,

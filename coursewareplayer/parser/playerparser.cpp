@@ -31,16 +31,7 @@ void MakeDefaultStory(kiv::Courseware &courseware, const std::vector<PrimaryMedi
 {
     kiv::Story &story = *courseware.AppendStory(0);
     story.isStart = true;
-    kiv::PageManager &pages = *courseware.GetPageManager();
-    for (int i = 0; i < pages.GetCount(); ++i) {
-        kiv::PageRef reference;
-        reference.page = pages.GetAt(i);
-        if (reference.page->number < 0)
-            continue;
-        reference.startTime = reference.page->startTime;
-        reference.endTime = reference.page->endTime;
-        story.Append(reference);
-    }
+    AppendStorePages(story, *courseware.GetPageManager(), true);
     for (const PrimaryMediaEntry &entry : entries) {
         kiv::Resource &record = *courseware.GetPrimaryResourceManager().Append(entry.first);
         ReadPrimaryResource(entry.second, record);
@@ -48,15 +39,7 @@ void MakeDefaultStory(kiv::Courseware &courseware, const std::vector<PrimaryMedi
         // With several media, one without its place on the time line has no slice.
         if (entries.size() > 1 && (span.start == -1 || span.end == -1))
             continue;
-        kiv::MediaResource slice;
-        slice.type = record.extension == "mp3" ? 1 : 2;
-        slice.genRes = entry.first;
-        slice.name = record.name;
-        slice.startTime = span.mediaStart;
-        slice.endTime = kiv::Utility::AddTimes(span.mediaStart,
-                                               kiv::Utility::SubtractTimes(span.end, span.start));
-        slice.maxEndTime = slice.endTime;
-        story.GetPrimaryMedia().Append(slice);
+        AppendEntrySlice(story, record, entry.first, span, false);
     }
 }
 
@@ -79,13 +62,8 @@ void ReadStories(const TiXmlElement *courseware, kiv::Courseware &model)
 int PlayerParser::ParseCourseware(const char *text, kiv::Courseware &courseware,
                                   kiv::ElementFactoryManager &factories)
 {
-    if (!text)
-        return -1;
-    courseware.Clear();
     TiXmlDocument document;
-    if (!ParseXmlText(text, std::strlen(text), document))
-        return -1;
-    const TiXmlElement *xml = CoursewareElement(document);
+    const TiXmlElement *xml = OpenCourseware(text, courseware, document);
     if (!xml)
         return -1;
     ReadCoursewareHeader(xml, courseware, false);

@@ -52,14 +52,7 @@ TiXmlElement *WritePage(kiv::Page &page, int number, TiXmlElement *pagesXml)
     xml->SetAttribute("id", page.id);
     xml->SetAttribute("startTime", Utility::MsecsToString(page.startTime));
     xml->SetAttribute("endTime", Utility::MsecsToString(page.endTime));
-    X::SetAttrBoolean(xml, "pipEnabled", page.pipEnabled);
-    X::SetAttrBoolean(xml, "recordLeavingStateEnabled", page.recordLeavingStateEnabled);
-    X::SetAttrBoolean(xml, "pageBackwardEnabled", page.pageBackwardEnabled);
-    X::SetAttrBoolean(xml, "pageForwardEnabled", page.pageForwardEnabled);
-    X::SetAttrBoolean(xml, "seekEnabled", page.seekEnabled);
-    X::SetAttrBoolean(xml, "playPauseEnabled", page.playPauseEnabled);
-    X::SetAttrBoolean(xml, "hidePlayControls", page.hidePlayControls);
-    X::SetAttrBoolean(xml, "prohibitSkipPage", page.prohibitSkipPage);
+    WritePageFlags(page, xml);
     xml->SetAttribute("number", number);
     TiXmlElement *style = AppendElement(xml, "style");
     if (!page.backgroundImage.empty())
@@ -134,15 +127,7 @@ void WritePages(kiv::Courseware &courseware, TiXmlElement *pagesXml)
 
 void PlayerParser::SerializeCourseware(TiXmlDocument &document, kiv::Courseware &courseware)
 {
-    TiXmlElement *root = AppendElement(&document, "kiv");
-    root->SetAttribute("editorVersion", "5.9.3");
-    TiXmlElement *xml = AppendElement(root, "courseware");
-    X::SetAttrBoolean(xml, "merge", courseware.merge);
-    xml->SetAttribute("versionName", "1.6");
-    xml->SetAttribute("versionCode", 0);
-    TiXmlElement *style = AppendElement(xml, "style");
-    style->SetAttribute("width", courseware.width);
-    style->SetAttribute("height", courseware.height);
+    TiXmlElement *xml = WriteCoursewareHeader(document, courseware, "1.6");
     player::SerializeResources(courseware.GetResourceManager(), AppendElement(xml, "resources"));
     WriteVariables(courseware.GetVariableManager(), xml);
     WriteKnowledgePoints(courseware.GetKnowledgePointList(), xml, false);

@@ -220,6 +220,17 @@ void DeserializeEditorTriggerList(const TiXmlElement *triggers, kiv::TriggerList
     ReadList(triggers, list, false, Dialect::Editor);
 }
 
+void SerializeEditorTriggerList(const kiv::TriggerList &list, TiXmlElement *parent,
+                                bool leaveOutIdle)
+{
+    TiXmlElement *triggers = AppendElement(parent, "triggers");
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const kiv::Trigger &trigger = *list.GetAt(i);
+        if (!leaveOutIdle || trigger.GetEventCondition() || trigger.GetCaseCount() > 0)
+            SerializeEditorTrigger(trigger, AppendElement(triggers, "trigger"));
+    }
+}
+
 namespace player {
 
 void SerializeTrigger(const kiv::Trigger &trigger, TiXmlElement *element)

@@ -27,6 +27,10 @@ void SerializeEditorTriggerCase(const kiv::TriggerCase &triggerCase, TiXmlElemen
 void DeserializeTriggerList(const TiXmlElement *triggers, kiv::TriggerList &list,
                             bool withoutCondition);
 void DeserializeEditorTriggerList(const TiXmlElement *triggers, kiv::TriggerList &list);
+// Appends a "triggers" child in the editor's form; leaveOutIdle drops the triggers that have
+// neither an event condition nor a case.
+void SerializeEditorTriggerList(const kiv::TriggerList &list, TiXmlElement *parent,
+                                bool leaveOutIdle);
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "xmlfixture.h"
+#include "elementfixture.h"
 
 #include "parser/editorparser.h"
 #include "parser/elementxml.h"
@@ -45,32 +45,21 @@ namespace {
 
 using kivparser::EditorParser;
 
-class EditorTest : public testing::Test
+class EditorTest : public ElementFixture<&kivparser::DeserializeEditorElement,
+                                         &kivparser::SerializeEditorElement>
 {
 protected:
     EditorTest()
-        : m_pages(&m_factories)
-        , m_courseware(&m_factories)
+        : m_courseware(&m_factories)
     {
     }
 
     template<typename Kind = kiv::Element> std::unique_ptr<Kind> Read(const std::string &text)
     {
-        Xml xml(text);
-        kiv::Element *element = m_factories.CreateElement(xml.Root()->Value(), 0, nullptr);
-        EXPECT_NE(element, nullptr) << text;
-        if (!element)
-            return nullptr;
-        kivparser::DeserializeEditorElement(xml.Root(), m_factories, m_pages, *element);
-        return std::unique_ptr<Kind>(dynamic_cast<Kind *>(element));
+        return ReadXml<Kind>(text);
     }
 
-    static std::unique_ptr<TiXmlElement> Write(kiv::Element &element)
-    {
-        auto xml = std::make_unique<TiXmlElement>(element.GetTypeName());
-        kivparser::SerializeEditorElement(element, xml.get());
-        return xml;
-    }
+    static std::unique_ptr<TiXmlElement> Write(kiv::Element &element) { return WriteXml(element); }
 
     template<typename Kind> std::unique_ptr<Kind> RoundTrip(kiv::Element &element)
     {
@@ -84,8 +73,6 @@ protected:
 
     kiv::Page &PageAt(int index) { return *m_courseware.GetPageManager()->GetPageAt(index); }
 
-    kiv::ElementFactoryManager m_factories;
-    kiv::PageManager m_pages;
     kiv::Courseware m_courseware;
 };
 

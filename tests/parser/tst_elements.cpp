@@ -1,4 +1,4 @@
-#include "xmlfixture.h"
+#include "elementfixture.h"
 
 #include "parser/dragdropxml.h"
 #include "parser/elementxml.h"
@@ -39,34 +39,16 @@ namespace {
 
 using kivparser::player::GetElementType;
 
-class ElementXmlTest : public testing::Test
+class ElementXmlTest : public ElementFixture<&kivparser::player::DeserializeElement,
+                                             &kivparser::player::SerializeElement>
 {
 protected:
-    ElementXmlTest()
-        : m_pages(&m_factories)
-    {
-    }
-
-    // The element of the XML's tag, read as the layer reader reads it.
     template<typename Kind = kiv::Element> std::unique_ptr<Kind> Read(const std::string &text)
     {
-        Xml xml(text);
-        kiv::Element *element = m_factories.CreateElement(xml.Root()->Value(), 0, nullptr);
-        EXPECT_NE(element, nullptr) << text;
-        if (!element)
-            return nullptr;
-        kivparser::player::DeserializeElement(xml.Root(), m_factories, m_pages, *element);
-        auto *kind = dynamic_cast<Kind *>(element);
-        EXPECT_NE(kind, nullptr);
-        return std::unique_ptr<Kind>(kind);
+        return ReadXml<Kind>(text);
     }
 
-    static std::unique_ptr<TiXmlElement> Write(kiv::Element &element)
-    {
-        auto xml = std::make_unique<TiXmlElement>(element.GetTypeName());
-        kivparser::player::SerializeElement(element, xml.get());
-        return xml;
-    }
+    static std::unique_ptr<TiXmlElement> Write(kiv::Element &element) { return WriteXml(element); }
 
     std::unique_ptr<kiv::Layer> ReadLayer(const std::string &text, int width = 800,
                                           int height = 600)
@@ -77,9 +59,6 @@ protected:
                                             height);
         return layer;
     }
-
-    kiv::ElementFactoryManager m_factories;
-    kiv::PageManager m_pages;
 };
 
 struct TypeCase
