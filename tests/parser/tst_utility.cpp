@@ -271,6 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
         DepthCase { "<?xml version=\"1.0\"?><a>x\xDF<b/></a>", std::numeric_limits<int>::max() },
         DepthCase { "<a>\xE6\x97\xA5<b/></a>", 2 },
         DepthCase { "<a>\xE6\x97", std::numeric_limits<int>::max() },
+        DepthCase { "<a b='&#x41;&#65;&amp;'><c>&#x4a;</c></a>", 2 },
+        DepthCase { "<a b='&#x><a><a><a>&#x41;'/>", std::numeric_limits<int>::max() },
+        DepthCase { "<a>&#12</a>", std::numeric_limits<int>::max() },
         DepthCase { std::string("<a><b/>\0<c><d/></c></a>", 23), 2 }));
 
 TEST(ParseXmlText, RefusesDeepNullAndDamagedTexts)
