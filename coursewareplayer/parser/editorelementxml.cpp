@@ -1,9 +1,7 @@
 #include "elementxml.h"
 #include "elementxml_p.h"
 
-#include "effectxml.h"
 #include "textformatxml_p.h"
-#include "triggerxml.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
 
@@ -18,7 +16,6 @@
 #include "model/propertytext.h"
 #include "model/tableitem.h"
 #include "model/tablerow.h"
-#include "model/trigger.h"
 
 #include <tinyxml.h>
 

@@ -1,7 +1,6 @@
 #include "pagexml.h"
 
 #include "documentxml_p.h"
-#include "layerxml.h"
 #include "mediaxml.h"
 #include "primarymedia_p.h"
 #include "triggerxml.h"
@@ -17,7 +16,6 @@
 #include "model/paneldata.h"
 #include "model/resource.h"
 #include "model/story.h"
-#include "model/trigger.h"
 #include "model/utility.h"
 
 #include <tinyxml.h>

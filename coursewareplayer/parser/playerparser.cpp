@@ -13,12 +13,9 @@
 #include "model/page.h"
 #include "model/pagemanager.h"
 #include "model/story.h"
-#include "model/utility.h"
 
 #include <tinyxml.h>
 
-#include <cstring>
-#include <unordered_set>
 #include <vector>
 
 namespace kivparser {
