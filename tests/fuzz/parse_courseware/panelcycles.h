@@ -10,6 +10,8 @@
 // so that the leak checker still watches everything else.
 inline void BreakPanelCycles(kiv::PageManager &pages)
 {
+    // Pages whose last panel goes must stay in the store while it is walked.
+    pages.SetAutoRelease(false);
     for (int i = 0; i < pages.GetCount(); ++i) {
         kiv::Page &page = *pages.GetPageAt(i);
         while (page.GetLayerCount() > 0)
