@@ -1,5 +1,6 @@
 #include "conditionxml.h"
 
+#include "dialect_p.h"
 #include "expressionxml.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
@@ -54,6 +55,9 @@ bool Is(const char *text, const char *word)
     return std::string(text) == word;
 }
 
+void SerializeAttributes(const kiv::TriggerCondition &condition, TiXmlElement *element,
+                         Dialect dialect);
+
 } // namespace
 
 std::unique_ptr<kiv::TriggerCondition> CreateTriggerCondition(const TiXmlElement *element)
@@ -82,9 +86,9 @@ std::unique_ptr<kiv::TriggerCondition> CreateTriggerCondition(const TiXmlElement
     {
         const char *tag;
         int eventType;
-    } s_plain[] = { { "focusCondition", 11 },          { "checkedChangedCondition", 13 },
-                    { "mediaCondition", 15 },          { "resetCondition", 20 },
-                    { "redoCondition", 21 },           { "oralCondition", 23 },
+    } s_plain[] = { { "focusCondition", 11 },         { "checkedChangedCondition", 13 },
+                    { "mediaCondition", 15 },         { "resetCondition", 20 },
+                    { "redoCondition", 21 },          { "oralCondition", 23 },
                     { "visibleChangedCondition", 24 } };
     for (const auto &entry : s_plain) {
         if (tag == entry.tag)
@@ -199,6 +203,50 @@ std::string GetConditionTagName(const kiv::TriggerCondition &condition)
 
 void SerializeConditionAttributes(const kiv::TriggerCondition &condition, TiXmlElement *element)
 {
+    SerializeAttributes(condition, element, Dialect::Player);
+}
+
+void SerializeObservables(const kiv::VariableChangedCondition &condition, TiXmlElement *element)
+{
+    TiXmlElement *observables = AppendElement(element, "observables");
+    for (int i = 0; i < condition.GetObservableCount(); ++i) {
+        const kiv::Operand operand = condition.GetObservableAt(i);
+        if (operand.target != 0 && operand.target != 1)
+            continue;
+        TiXmlElement *child = AppendElement(
+            observables, operand.target == 0 ? "variableObservable" : "elementObservable");
+        child->SetAttribute("index", i + 1);
+        child->SetAttribute("id", operand.id);
+        if (operand.target == 1)
+            child->SetAttribute("property", operand.content);
+    }
+}
+
+} // namespace player
+
+std::string GetEditorConditionTagName(const kiv::TriggerCondition &condition)
+{
+    switch (condition.GetEventType()) {
+    case 20:
+        return "resetCondition";
+    case 21:
+        return "redoCondition";
+    default:
+        return player::GetConditionTagName(condition);
+    }
+}
+
+void SerializeEditorConditionAttributes(const kiv::TriggerCondition &condition,
+                                        TiXmlElement *element)
+{
+    SerializeAttributes(condition, element, Dialect::Editor);
+}
+
+namespace {
+
+void SerializeAttributes(const kiv::TriggerCondition &condition, TiXmlElement *element,
+                         Dialect dialect)
+{
     const int type = condition.GetEventType();
     switch (type) {
     case 3:
@@ -216,13 +264,17 @@ void SerializeConditionAttributes(const kiv::TriggerCondition &condition, TiXmlE
         }
         break;
     case 9:
-        if (const auto *expression = dynamic_cast<const kiv::ExpressionCondition *>(&condition))
-            SerializeCompositeExpression(expression->expression,
-                                         AppendElement(element, "compositeExpression"));
+        if (const auto *expression = dynamic_cast<const kiv::ExpressionCondition *>(&condition)) {
+            TiXmlElement *composite = AppendElement(element, "compositeExpression");
+            if (dialect == Dialect::Editor)
+                SerializeEditorCompositeExpression(expression->expression, composite);
+            else
+                player::SerializeCompositeExpression(expression->expression, composite);
+        }
         break;
     case 10:
         if (const auto *changed = dynamic_cast<const kiv::VariableChangedCondition *>(&condition))
-            SerializeObservables(*changed, element);
+            player::SerializeObservables(*changed, element);
         break;
     case 11:
     case 12:
@@ -250,21 +302,5 @@ void SerializeConditionAttributes(const kiv::TriggerCondition &condition, TiXmlE
     }
 }
 
-void SerializeObservables(const kiv::VariableChangedCondition &condition, TiXmlElement *element)
-{
-    TiXmlElement *observables = AppendElement(element, "observables");
-    for (int i = 0; i < condition.GetObservableCount(); ++i) {
-        const kiv::Operand operand = condition.GetObservableAt(i);
-        if (operand.target != 0 && operand.target != 1)
-            continue;
-        TiXmlElement *child = AppendElement(
-            observables, operand.target == 0 ? "variableObservable" : "elementObservable");
-        child->SetAttribute("index", i + 1);
-        child->SetAttribute("id", operand.id);
-        if (operand.target == 1)
-            child->SetAttribute("property", operand.content);
-    }
-}
-
-} // namespace player
+} // namespace
 } // namespace kivparser

@@ -16,8 +16,13 @@ namespace kivparser {
 // no condition kind.
 std::unique_ptr<kiv::TriggerCondition> CreateTriggerCondition(const TiXmlElement *element);
 // Reads the attributes and children of the condition's event type.
-void DeserializeConditionAttributes(const TiXmlElement *element,
-                                    kiv::TriggerCondition &condition);
+void DeserializeConditionAttributes(const TiXmlElement *element, kiv::TriggerCondition &condition);
+
+// The editor writes reset and redo conditions under their own tags and expressions in its own
+// operand form; everything else as the player does.
+std::string GetEditorConditionTagName(const kiv::TriggerCondition &condition);
+void SerializeEditorConditionAttributes(const kiv::TriggerCondition &condition,
+                                        TiXmlElement *element);
 
 namespace player {
 
@@ -25,8 +30,7 @@ namespace player {
 std::string GetConditionTagName(const kiv::TriggerCondition &condition);
 void SerializeConditionAttributes(const kiv::TriggerCondition &condition, TiXmlElement *element);
 // Appends the "observables" child.
-void SerializeObservables(const kiv::VariableChangedCondition &condition,
-                          TiXmlElement *element);
+void SerializeObservables(const kiv::VariableChangedCondition &condition, TiXmlElement *element);
 
 } // namespace player
 } // namespace kivparser

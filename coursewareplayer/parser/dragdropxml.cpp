@@ -83,8 +83,7 @@ void ReadQuestion(const TiXmlElement *xml, kiv::DragDropExercise &exercise)
     stored->inputSorted = inputSorted;
 }
 
-void WriteQuestion(const kiv::DragDropExercise::Question &question, int position,
-                   TiXmlElement *xml)
+void WriteQuestion(const kiv::DragDropExercise::Question &question, int position, TiXmlElement *xml)
 {
     xml->SetAttribute("index", position);
     xml->SetAttribute("id", question.id);
@@ -131,8 +130,7 @@ void DeserializeDragDropExercise(const TiXmlElement *element, kiv::DragDropExerc
         ReadIds(candidates, exercise.candidateInputs);
     const TiXmlElement *questions = element->FirstChildElement("questions");
     const TiXmlElement *first = questions ? questions->FirstChildElement("question") : nullptr;
-    for (const TiXmlElement *question = first; question;
-         question = question->NextSiblingElement())
+    for (const TiXmlElement *question = first; question; question = question->NextSiblingElement())
         ReadQuestion(question, exercise);
     if (const TiXmlElement *triggers = element->FirstChildElement("triggers"))
         DeserializeTriggerList(triggers, exercise.triggers, true);

@@ -49,10 +49,10 @@ const char *KindWord(int kind)
 // The kind a word names for the class and duration already read; unchanged for other words.
 int KindOfWord(const std::string &word, const kiv::Effect &effect)
 {
-    static const char *const s_plain[] = { "text_type",      "text_fill",          "spark",
-                                           "rotation",       "move",               "text_color_changed",
-                                           "text_underline", "text_highlight",     "text_bold",
-                                           "text_strikeout", "text_italic" };
+    static const char *const s_plain[]
+        = { "text_type", "text_fill",          "spark",          "rotation",
+            "move",      "text_color_changed", "text_underline", "text_highlight",
+            "text_bold", "text_strikeout",     "text_italic" };
     static const int s_plainKinds[] = { 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
     const bool enter = effect.type == 0;
     if (word == "none")

@@ -34,7 +34,7 @@
 
 #include <string>
 
-namespace kivparser::player {
+namespace kivparser {
 
 namespace {
 
@@ -74,21 +74,26 @@ bool QueryBool(const TiXmlElement *xml, const char *name)
     return value;
 }
 
-void ReadText(const TiXmlElement *xml, kiv::ElementText &text)
+// The player keeps the content it has for an empty text; the editor takes it as it is.
+void ReadText(const TiXmlElement *xml, kiv::ElementText &text, Dialect dialect)
 {
     text.SetTextArea(X::GetAttrBoolean(xml, "isTextArea", false));
     text.SetLineLetters(X::GetAttrChar(xml, "lineLetters"));
     const std::string content = X::GetChildNodeChar(xml, "content");
-    if (!content.empty())
+    if (!content.empty() || dialect == Dialect::Editor)
         text.content = kiv::Utility::CompatibilityRTL(content);
 }
 
-void WriteText(const kiv::ElementText &text, TiXmlElement *xml)
+// The player gets the content prepared for it, fixed up for right-to-left fonts; the editor
+// gets the content unchanged.
+void WriteText(const kiv::ElementText &text, TiXmlElement *xml, Dialect dialect)
 {
     X::SetAttrBoolean(xml, "isTextArea", text.IsTextArea());
     xml->SetAttribute("lineLetters", text.GetLineLetters());
-    X::SetChildNode(xml, "content", kiv::Utility::CompatibilityRTL(text.playerContent).c_str(),
-                    true);
+    const std::string content = dialect == Dialect::Editor
+        ? text.content
+        : kiv::Utility::CompatibilityRTL(text.playerContent);
+    X::SetChildNode(xml, "content", content.c_str(), true);
 }
 
 void ReadChoice(const TiXmlElement *xml, kiv::ElementChoiceExercise &choice)
@@ -190,61 +195,49 @@ void WritePaintMargin(kiv::Element &element, TiXmlElement *xml)
         WriteFrameMargin(element, xml, margin);
 }
 
-void ReadGroup(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-               kiv::PageManager &pages, kiv::Element &group)
-{
-    DeserializeElementCommon(xml, factories, pages, group);
-    if (const TiXmlElement *elements = xml->FirstChildElement("elements"))
-        DeserializeChildElements(elements, factories, pages, nullptr, &group);
-}
-
-void WriteGroup(kiv::Element &group, TiXmlElement *xml)
-{
-    SerializeElementCommon(group, xml);
-    std::vector<kiv::Element *> children;
-    for (int i = 0; i < group.GetChildCount(); ++i)
-        children.push_back(group.GetChildAt(i));
-    SerializeElements(std::move(children), AppendElement(xml, "elements"), true);
-}
-
 void ReadSummary(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                 kiv::PageManager &pages, kiv::ElementSummaryControl &summary)
+                 kiv::PageManager &pages, kiv::ElementSummaryControl &summary, Dialect dialect)
 {
     const TiXmlElement *learned = xml->FirstChildElement("group");
     if (!learned)
         return;
-    ReadGroup(learned, factories, pages, *summary.GetLearnedGroup());
+    ReadElement(learned, factories, pages, *summary.GetLearnedGroup(), dialect);
     if (const TiXmlElement *unlearned = learned->NextSiblingElement())
-        ReadGroup(unlearned, factories, pages, *summary.GetUnlearnedGroup());
+        ReadElement(unlearned, factories, pages, *summary.GetUnlearnedGroup(), dialect);
 }
 
-void WriteSummary(kiv::ElementSummaryControl &summary, TiXmlElement *xml)
+void WriteSummary(kiv::ElementSummaryControl &summary, TiXmlElement *xml, Dialect dialect)
 {
     xml->SetAttribute("isLearnGroupId", 1);
     xml->SetAttribute("unLearnGroupId", 2);
     int id = 1;
     for (kiv::ElementGroup *group : { summary.GetLearnedGroup(), summary.GetUnlearnedGroup() }) {
         // The player finds the two groups by these ids; they stay in the model.
-        group->id = id;
-        group->GetTriggerList().SetOwnerId(id);
+        if (dialect == Dialect::Player) {
+            group->id = id;
+            group->GetTriggerList().SetOwnerId(id);
+        }
         ++id;
-        WriteGroup(*group, AppendElement(xml, "group"));
+        WriteElement(*group, AppendElement(xml, "group"), dialect);
     }
 }
 
-void ReadPanels(const TiXmlElement *xml, kiv::PageManager &pages,
-                kiv::ElementDynamicPanel &panel)
+void ReadPanels(const TiXmlElement *xml, kiv::PageManager &pages, kiv::ElementDynamicPanel &panel,
+                Dialect dialect)
 {
     const TiXmlElement *states = xml->FirstChildElement("states");
     const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
     for (const TiXmlElement *state = first; state; state = state->NextSiblingElement()) {
         const kiv::SharedPtr<kiv::Page> page = pages.GetById(X::GetAttrInt(state, "ref", 0));
-        if (page)
-            panel.AppendPanel(X::GetAttrChar(state, "name"), page);
+        if (!page)
+            continue;
+        kiv::PanelData *data = panel.AppendPanel(X::GetAttrChar(state, "name"), page);
+        if (dialect == Dialect::Editor)
+            data->snapshot = X::GetAttrChar(state, "snapshot");
     }
 }
 
-void WritePanels(const kiv::ElementDynamicPanel &panel, TiXmlElement *xml)
+void WritePanels(const kiv::ElementDynamicPanel &panel, TiXmlElement *xml, Dialect dialect)
 {
     TiXmlElement *states = AppendElement(xml, "states");
     for (int i = 0; i < panel.GetPanelCount(); ++i) {
@@ -252,7 +245,17 @@ void WritePanels(const kiv::ElementDynamicPanel &panel, TiXmlElement *xml)
         TiXmlElement *state = AppendElement(states, "state");
         state->SetAttribute("name", data.name);
         state->SetAttribute("ref", data.page ? data.page->id : 0);
+        if (dialect == Dialect::Editor)
+            state->SetAttribute("snapshot", data.snapshot);
     }
+}
+
+std::vector<kiv::Element *> Children(const kiv::Element &element)
+{
+    std::vector<kiv::Element *> children;
+    for (int i = 0; i < element.GetChildCount(); ++i)
+        children.push_back(element.GetChildAt(i));
+    return children;
 }
 
 void ReadWidget(const TiXmlElement *xml, kiv::ElementWidget &widget)
@@ -301,11 +304,17 @@ void ReadMedia(const TiXmlElement *xml, std::string &resId, std::int64_t &durati
     duration = X::GetAttrInt(xml, "duration", defaultDuration);
 }
 
-void ReadKindData(int elementType, const TiXmlElement *xml,
-                  kiv::ElementFactoryManager &factories, kiv::PageManager &pages,
-                  kiv::Element &element)
+} // namespace
+
+void ReadKindData(int elementType, const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                  kiv::PageManager &pages, kiv::Element &element, Dialect dialect)
 {
+    const bool editor = dialect == Dialect::Editor;
     switch (elementType) {
+    case kGroup:
+        if (const TiXmlElement *elements = xml->FirstChildElement("elements"))
+            ReadElements(elements, factories, pages, nullptr, &element, dialect);
+        break;
     case kChoiceQuestion:
         if (auto *choice = As<kiv::ElementChoiceExercise>(element))
             ReadChoice(xml, *choice);
@@ -313,18 +322,26 @@ void ReadKindData(int elementType, const TiXmlElement *xml,
     case kPaint:
         if (auto *paint = As<kiv::ElementPaintBase>(element))
             paint->SetResId(X::GetAttrChar(xml, "res"));
+        if (editor)
+            ReadEditorPaint(xml, element);
+        break;
+    case kImage:
+        if (editor)
+            ReadEditorClip(xml, element);
         break;
     case kTable:
         if (auto *table = As<kiv::ElementTable>(element))
             table->SetResId(X::GetAttrChar(xml, "res"));
+        if (editor)
+            ReadEditorTable(xml, element);
         break;
     case kText:
         if (auto *text = As<kiv::ElementText>(element))
-            ReadText(xml, *text);
+            ReadText(xml, *text, dialect);
         break;
     case kDynamicPanel:
         if (auto *panel = As<kiv::ElementDynamicPanel>(element))
-            ReadPanels(xml, pages, *panel);
+            ReadPanels(xml, pages, *panel, dialect);
         break;
     case kWhiteboard:
         if (auto *board = As<kiv::ElementWhiteBoard>(element))
@@ -336,7 +353,7 @@ void ReadKindData(int elementType, const TiXmlElement *xml,
         break;
     case kSummaryControl:
         if (auto *summary = As<kiv::ElementSummaryControl>(element))
-            ReadSummary(xml, factories, pages, *summary);
+            ReadSummary(xml, factories, pages, *summary, dialect);
         break;
     case kInputText:
         if (auto *input = As<kiv::ElementInputText>(element))
@@ -371,9 +388,21 @@ void ReadKindData(int elementType, const TiXmlElement *xml,
     }
 }
 
-void WriteKindData(int elementType, kiv::Element &element, TiXmlElement *xml)
+void WriteKindData(int elementType, kiv::Element &element, TiXmlElement *xml, Dialect dialect)
 {
+    const bool editor = dialect == Dialect::Editor;
     switch (elementType) {
+    case kGroup: {
+        TiXmlElement *elements = AppendElement(xml, "elements");
+        if (!editor) {
+            WriteElements(Children(element), elements, true, dialect);
+            break;
+        }
+        // The editor keeps the members in their own order.
+        for (kiv::Element *child : Children(element))
+            SerializeEditorElement(*child, AppendElement(elements, child->GetTypeName()));
+        break;
+    }
     case kChoiceQuestion:
         if (auto *choice = As<kiv::ElementChoiceExercise>(element))
             WriteChoice(*choice, xml);
@@ -381,10 +410,15 @@ void WriteKindData(int elementType, kiv::Element &element, TiXmlElement *xml)
     case kPaint:
         if (auto *paint = As<kiv::ElementPaintBase>(element))
             xml->SetAttribute("res", paint->GetResId());
-        WritePaintMargin(element, xml);
+        if (editor)
+            WriteEditorPaint(element, xml);
+        else
+            WritePaintMargin(element, xml);
         break;
     case kImage:
-        if (auto *picture = As<kiv::ElementPic>(element)) {
+        if (editor) {
+            WriteEditorClip(element, xml);
+        } else if (auto *picture = As<kiv::ElementPic>(element)) {
             // Room for the drop shadow around the picture.
             if (picture->GetShadow() != 0)
                 WriteFrameMargin(element, xml, 20);
@@ -393,14 +427,16 @@ void WriteKindData(int elementType, kiv::Element &element, TiXmlElement *xml)
     case kTable:
         if (auto *table = As<kiv::ElementTable>(element))
             xml->SetAttribute("res", table->GetResId());
+        if (editor)
+            WriteEditorTable(element, xml);
         break;
     case kText:
         if (auto *text = As<kiv::ElementText>(element))
-            WriteText(*text, xml);
+            WriteText(*text, xml, dialect);
         break;
     case kDynamicPanel:
         if (auto *panel = As<kiv::ElementDynamicPanel>(element))
-            WritePanels(*panel, xml);
+            WritePanels(*panel, xml, dialect);
         break;
     case kWidget:
         if (auto *widget = As<kiv::ElementWidget>(element))
@@ -408,7 +444,7 @@ void WriteKindData(int elementType, kiv::Element &element, TiXmlElement *xml)
         break;
     case kSummaryControl:
         if (auto *summary = As<kiv::ElementSummaryControl>(element))
-            WriteSummary(*summary, xml);
+            WriteSummary(*summary, xml, dialect);
         break;
     case kInputText:
         if (auto *input = As<kiv::ElementInputText>(element))
@@ -443,34 +479,4 @@ void WriteKindData(int elementType, kiv::Element &element, TiXmlElement *xml)
     }
 }
 
-} // namespace
-
-void DeserializeKind(int elementType, const TiXmlElement *xml,
-                     kiv::ElementFactoryManager &factories, kiv::PageManager &pages,
-                     kiv::Element &element)
-{
-    if (elementType == 0)
-        return;
-    if (elementType == kGroup) {
-        ReadGroup(xml, factories, pages, element);
-        return;
-    }
-    DeserializeElementCommon(xml, factories, pages, element);
-    ReadKindData(elementType, xml, factories, pages, element);
-}
-
-void SerializeKind(int elementType, kiv::Element &element, TiXmlElement *xml)
-{
-    // A whiteboard is written as an empty element: the player draws its recording over the
-    // whole page.
-    if (elementType == 0 || elementType == kWhiteboard)
-        return;
-    if (elementType == kGroup) {
-        WriteGroup(element, xml);
-        return;
-    }
-    SerializeElementCommon(element, xml);
-    WriteKindData(elementType, element, xml);
-}
-
-} // namespace kivparser::player
+} // namespace kivparser

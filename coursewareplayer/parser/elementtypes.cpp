@@ -8,12 +8,12 @@ namespace kivparser {
 
 namespace {
 
-const char *const kLineKinds[] = { "line", "lineSegment",  "oneArrowLine", "oneSegmentLine",
-                                   "twoArrowLine", "twoSegmentLine", "arc", "oneArrowArc",
-                                   "twoArrowArc",  "bracket" };
-const char *const kShapeKinds[] = { "circle", "circleHint", "rect", "rectHint", "roundRect",
-                                    "roundRectHint", "triangle", "arrow", "bidirectionalArrow",
-                                    "star" };
+const char *const kLineKinds[]
+    = { "line",           "lineSegment", "oneArrowLine", "oneSegmentLine", "twoArrowLine",
+        "twoSegmentLine", "arc",         "oneArrowArc",  "twoArrowArc",    "bracket" };
+const char *const kShapeKinds[]
+    = { "circle",        "circleHint", "rect",  "rectHint",           "roundRect",
+        "roundRectHint", "triangle",   "arrow", "bidirectionalArrow", "star" };
 
 } // namespace
 
@@ -34,14 +34,13 @@ namespace player {
 int GetElementType(const std::string &typeName)
 {
     static const std::map<std::string, int> s_types = [] {
-        std::map<std::string, int> types { { "group", 2 },          { "choiceQuestion", 4 },
-                                           { "image", 6 },          { "table", 7 },
-                                           { "text", 8 },           { "dynamicPanel", 9 },
-                                           { "whiteboard", 10 },    { "widget", 11 },
-                                           { "summaryControl", 12 }, { "oralControl", 13 },
-                                           { "inputText", 14 },     { "radioButton", 15 },
-                                           { "checkBox", 16 },      { "video", 17 },
-                                           { "audio", 18 } };
+        std::map<std::string, int> types {
+            { "group", 2 },        { "choiceQuestion", 4 }, { "image", 6 },
+            { "table", 7 },        { "text", 8 },           { "dynamicPanel", 9 },
+            { "whiteboard", 10 },  { "widget", 11 },        { "summaryControl", 12 },
+            { "oralControl", 13 }, { "inputText", 14 },     { "radioButton", 15 },
+            { "checkBox", 16 },    { "video", 17 },         { "audio", 18 }
+        };
         for (const char *name : kLineKinds)
             types.emplace(name, 5);
         for (const char *name : kShapeKinds)

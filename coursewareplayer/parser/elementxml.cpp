@@ -20,113 +20,53 @@
 #include <utility>
 #include <vector>
 
-namespace kivparser::player {
+namespace kivparser {
 
 namespace {
 
 using X = XmlUtility;
+
+constexpr int kWhiteboard = 10;
 
 int NormalisedRotation(int rotation)
 {
     return rotation == 360 ? 360 : rotation % 360;
 }
 
-void ReadStates(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                kiv::PageManager &pages, kiv::Element &element)
-{
-    const TiXmlElement *states = xml->FirstChildElement("states");
-    const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
-    for (const TiXmlElement *stateXml = first; stateXml;
-         stateXml = stateXml->NextSiblingElement()) {
-        const std::string name = X::GetAttrChar(stateXml, "name");
-        kiv::State *state = element.GetStateList().AppendById(X::GetAttrInt(stateXml, "id", 0));
-        state->name = name;
-        if (const TiXmlElement *elements = stateXml->FirstChildElement("elements"))
-            DeserializeChildElements(elements, factories, pages, &state->GetElementList(),
-                                     nullptr);
-    }
-}
-
-void WriteStates(const kiv::Element &element, TiXmlElement *xml)
-{
-    const kiv::StateList &states = element.GetStateList();
-    if (states.GetCount() == 0)
-        return;
-    TiXmlElement *statesXml = AppendElement(xml, "states");
-    for (int i = 0; i < states.GetCount(); ++i) {
-        const kiv::State &state = *states.GetAt(i);
-        TiXmlElement *stateXml = AppendElement(statesXml, "state");
-        stateXml->SetAttribute("id", state.id);
-        stateXml->SetAttribute("name", state.name);
-        SerializeElementList(state.GetElementList(), AppendElement(stateXml, "elements"), true);
-    }
-}
-
 } // namespace
+
+namespace player {
 
 void DeserializeElement(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                         kiv::PageManager &pages, kiv::Element &element)
 {
-    DeserializeKind(GetElementType(element.GetTypeName()), xml, factories, pages, element);
+    const int type = GetElementType(element.GetTypeName());
+    if (type == 0)
+        return;
+    DeserializeElementCommon(xml, factories, pages, element);
+    ReadKindData(type, xml, factories, pages, element, Dialect::Player);
 }
 
 void DeserializeElementCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                               kiv::PageManager &pages, kiv::Element &element)
 {
-    const TiXmlElement *style = xml->FirstChildElement("style");
-    if (!style)
-        return;
-    const int id = X::GetAttrInt(xml, "id", 0);
-    if (id != 0) {
-        element.id = id;
-        element.GetTriggerList().SetOwnerId(id);
-    }
-    element.index = X::GetAttrInt(xml, "index", 0);
-    element.visible = X::GetAttrBoolean(xml, "visible", true);
-    element.defaultStateName = X::GetAttrChar(xml, "defaultStateName");
-    element.stateMain = X::GetAttrBoolean(xml, "isStateMain", false);
-    element.stateId = X::GetAttrInt(xml, "stateId", 0);
-    const kiv::PropertyList &properties = element.GetPropertyList();
-    for (int i = 0; i < properties.GetCount(); ++i)
-        DeserializeProperty(style, xml, *properties.GetAt(i));
-    if (const TiXmlElement *effects = xml->FirstChildElement("effects"))
-        DeserializeEffects(effects, element.GetEffectList());
-    // A dynamic panel keeps its panels under "states".
-    if (element.GetTypeName() != "dynamicPanel")
-        ReadStates(xml, factories, pages, element);
-    if (const TiXmlElement *triggers = xml->FirstChildElement("triggers"))
-        DeserializeTriggerList(triggers, element.GetTriggerList(), false);
+    ReadCommon(xml, factories, pages, element, Dialect::Player);
 }
 
 void SerializeElement(kiv::Element &element, TiXmlElement *xml)
 {
-    SerializeKind(GetElementType(element.GetTypeName()), element, xml);
+    // A whiteboard is written as an empty element: the player draws its recording over the
+    // whole page.
+    const int type = GetElementType(element.GetTypeName());
+    if (type == 0 || type == kWhiteboard)
+        return;
+    SerializeElementCommon(element, xml);
+    WriteKindData(type, element, xml, Dialect::Player);
 }
 
 void SerializeElementCommon(kiv::Element &element, TiXmlElement *xml)
 {
-    TiXmlElement *style = xml->FirstChildElement("style");
-    if (!style)
-        style = AppendElement(xml, "style");
-    xml->SetAttribute("id", element.id);
-    xml->SetAttribute("index", element.index);
-    X::SetAttrBoolean(xml, "visible", element.visible);
-    X::SetAttrBoolean(xml, "dragEnabled", element.dragEnabled);
-    X::SetAttrBoolean(xml, "acceptDrops", element.acceptDrops);
-    xml->SetAttribute("defaultStateName", element.defaultStateName);
-    X::SetAttrBoolean(xml, "isStateMain", element.stateMain);
-    xml->SetAttribute("stateId", element.stateId);
-    xml->SetAttribute("groupId", element.GetParent() ? element.GetParent()->id : 0);
-    const kiv::PropertyList &properties = element.GetPropertyList();
-    for (int i = 0; i < properties.GetCount(); ++i) {
-        if (properties.GetAt(i)->serializable)
-            SerializeProperty(*properties.GetAt(i), style, xml);
-    }
-    if (element.GetEffectList().GetCount() > 0)
-        SerializeEffects(element.GetEffectList(), AppendElement(xml, "effects"));
-    WriteStates(element, xml);
-    if (element.GetTriggerList().GetCount() > 0)
-        SerializeTriggerList(element.GetTriggerList(), xml);
+    WriteCommon(element, xml, Dialect::Player);
 }
 
 void SerializeElementList(const kiv::ElementList &elements, TiXmlElement *parent,
@@ -136,14 +76,62 @@ void SerializeElementList(const kiv::ElementList &elements, TiXmlElement *parent
     members.reserve(static_cast<std::size_t>(elements.GetElementCount()));
     for (int i = 0; i < elements.GetElementCount(); ++i)
         members.push_back(elements.GetElementAt(i));
-    SerializeElements(std::move(members), parent, localCoordinates);
+    WriteElements(std::move(members), parent, localCoordinates, Dialect::Player);
 }
 
-void SerializeElements(std::vector<kiv::Element *> elements, TiXmlElement *parent,
-                       bool localCoordinates)
+void DeserializeChildElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                              kiv::PageManager &pages, kiv::ElementList *list, kiv::Element *parent)
 {
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const kiv::Element *a, const kiv::Element *b) { return a->index < b->index; });
+    ReadElements(xml, factories, pages, list, parent, Dialect::Player);
+}
+
+} // namespace player
+
+void ReadElement(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                 kiv::PageManager &pages, kiv::Element &element, Dialect dialect)
+{
+    if (dialect == Dialect::Editor)
+        DeserializeEditorElement(xml, factories, pages, element);
+    else
+        player::DeserializeElement(xml, factories, pages, element);
+}
+
+void WriteElement(kiv::Element &element, TiXmlElement *xml, Dialect dialect)
+{
+    if (dialect == Dialect::Editor)
+        SerializeEditorElement(element, xml);
+    else
+        player::SerializeElement(element, xml);
+}
+
+void ReadElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                  kiv::PageManager &pages, kiv::ElementList *list, kiv::Element *parent,
+                  Dialect dialect)
+{
+    for (const TiXmlElement *child = xml->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        kiv::Element *created = factories.CreateElement(child->Value(), 0, parent);
+        if (!created)
+            continue;
+        // Owned by the parent when there is one; otherwise ours until the list takes it.
+        std::unique_ptr<kiv::Element> owned(parent ? nullptr : created);
+        ReadElement(child, factories, pages, *created, dialect);
+        if (list && !list->Contains(created) && list->AppendElement(created))
+            owned.release();
+    }
+}
+
+void WriteElements(std::vector<kiv::Element *> elements, TiXmlElement *parent,
+                   bool localCoordinates, Dialect dialect)
+{
+    std::stable_sort(
+        elements.begin(), elements.end(),
+        [](const kiv::Element *a, const kiv::Element *b) { return a->index < b->index; });
+    if (dialect == Dialect::Editor) {
+        for (kiv::Element *element : elements)
+            SerializeEditorElement(*element, AppendElement(parent, element->GetTypeName()));
+        return;
+    }
     int counter = 0;
     for (kiv::Element *element : elements) {
         if (!element->visible)
@@ -159,32 +147,138 @@ void SerializeElements(std::vector<kiv::Element *> elements, TiXmlElement *paren
             layout->x = layout->localX;
             layout->y = layout->localY;
             layout->rotation = NormalisedRotation(layout->localRotation);
-            SerializeElement(*element, xml);
+            player::SerializeElement(*element, xml);
             layout->x = x;
             layout->y = y;
             layout->rotation = NormalisedRotation(rotation);
         } else {
-            SerializeElement(*element, xml);
+            player::SerializeElement(*element, xml);
         }
         element->index = index;
     }
 }
 
-void DeserializeChildElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                              kiv::PageManager &pages, kiv::ElementList *list,
-                              kiv::Element *parent)
+void ReadCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                kiv::PageManager &pages, kiv::Element &element, Dialect dialect)
 {
-    for (const TiXmlElement *child = xml->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        kiv::Element *created = factories.CreateElement(child->Value(), 0, parent);
-        if (!created)
-            continue;
-        // Owned by the parent when there is one; otherwise ours until the list takes it.
-        std::unique_ptr<kiv::Element> owned(parent ? nullptr : created);
-        DeserializeElement(child, factories, pages, *created);
-        if (list && !list->Contains(created) && list->AppendElement(created))
-            owned.release();
+    const TiXmlElement *style = xml->FirstChildElement("style");
+    if (!style)
+        return;
+    const bool editor = dialect == Dialect::Editor;
+    const int id = X::GetAttrInt(xml, "id", 0);
+    if (id != 0) {
+        element.id = id;
+        element.GetTriggerList().SetOwnerId(id);
+    }
+    element.index = X::GetAttrInt(xml, "index", 0);
+    element.visible = X::GetAttrBoolean(xml, "visible", true);
+    element.defaultStateName = X::GetAttrChar(xml, "defaultStateName");
+    element.stateMain = X::GetAttrBoolean(xml, "isStateMain", false);
+    element.stateId = X::GetAttrInt(xml, "stateId", 0);
+    const kiv::PropertyList &properties = element.GetPropertyList();
+    for (int i = 0; i < properties.GetCount(); ++i) {
+        if (editor)
+            ReadEditorProperty(style, xml, *properties.GetAt(i));
+        else
+            DeserializeProperty(style, xml, *properties.GetAt(i));
+    }
+    if (const TiXmlElement *effects = xml->FirstChildElement("effects")) {
+        if (editor)
+            DeserializeEditorEffects(effects, element.GetEffectList());
+        else
+            player::DeserializeEffects(effects, element.GetEffectList());
+    }
+    // A dynamic panel keeps its panels under "states".
+    if (element.GetTypeName() != "dynamicPanel")
+        ReadStates(xml, factories, pages, element, dialect);
+    if (const TiXmlElement *triggers = xml->FirstChildElement("triggers")) {
+        if (editor)
+            DeserializeEditorTriggerList(triggers, element.GetTriggerList());
+        else
+            DeserializeTriggerList(triggers, element.GetTriggerList(), false);
+    }
+    if (editor) {
+        element.name = X::GetAttrChar(xml, "name");
+        element.locked = X::GetAttrBoolean(xml, "isLock", false);
     }
 }
 
-} // namespace kivparser::player
+void WriteCommon(kiv::Element &element, TiXmlElement *xml, Dialect dialect)
+{
+    const bool editor = dialect == Dialect::Editor;
+    TiXmlElement *style = xml->FirstChildElement("style");
+    if (!style)
+        style = AppendElement(xml, "style");
+    xml->SetAttribute("id", element.id);
+    xml->SetAttribute("index", element.index);
+    X::SetAttrBoolean(xml, "visible", element.visible);
+    X::SetAttrBoolean(xml, "dragEnabled", element.dragEnabled);
+    X::SetAttrBoolean(xml, "acceptDrops", element.acceptDrops);
+    xml->SetAttribute("defaultStateName", element.defaultStateName);
+    X::SetAttrBoolean(xml, "isStateMain", element.stateMain);
+    xml->SetAttribute("stateId", element.stateId);
+    if (!editor)
+        xml->SetAttribute("groupId", element.GetParent() ? element.GetParent()->id : 0);
+    // The editor saves every property; the player only those the kinds leave to this pass.
+    const kiv::PropertyList &properties = element.GetPropertyList();
+    for (int i = 0; i < properties.GetCount(); ++i) {
+        if (editor)
+            WriteEditorProperty(*properties.GetAt(i), style, xml);
+        else if (properties.GetAt(i)->serializable)
+            SerializeProperty(*properties.GetAt(i), style, xml);
+    }
+    if (element.GetEffectList().GetCount() > 0) {
+        TiXmlElement *effects = AppendElement(xml, "effects");
+        if (editor)
+            SerializeEditorEffects(element.GetEffectList(), effects);
+        else
+            player::SerializeEffects(element.GetEffectList(), effects);
+    }
+    WriteStates(element, xml, dialect);
+    if (element.GetTriggerList().GetCount() > 0) {
+        if (editor)
+            SerializeEditorTriggerList(element.GetTriggerList(), xml, false);
+        else
+            player::SerializeTriggerList(element.GetTriggerList(), xml);
+    }
+    if (editor) {
+        xml->SetAttribute("name", element.name);
+        X::SetAttrBoolean(xml, "isLock", element.locked);
+    }
+}
+
+void ReadStates(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                kiv::PageManager &pages, kiv::Element &element, Dialect dialect)
+{
+    const TiXmlElement *states = xml->FirstChildElement("states");
+    const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
+    for (const TiXmlElement *stateXml = first; stateXml;
+         stateXml = stateXml->NextSiblingElement()) {
+        const std::string name = X::GetAttrChar(stateXml, "name");
+        kiv::State *state = element.GetStateList().AppendById(X::GetAttrInt(stateXml, "id", 0));
+        state->name = name;
+        if (const TiXmlElement *elements = stateXml->FirstChildElement("elements"))
+            ReadElements(elements, factories, pages, &state->GetElementList(), nullptr, dialect);
+    }
+}
+
+void WriteStates(const kiv::Element &element, TiXmlElement *xml, Dialect dialect)
+{
+    const kiv::StateList &states = element.GetStateList();
+    if (states.GetCount() == 0)
+        return;
+    TiXmlElement *statesXml = AppendElement(xml, "states");
+    for (int i = 0; i < states.GetCount(); ++i) {
+        const kiv::State &state = *states.GetAt(i);
+        TiXmlElement *stateXml = AppendElement(statesXml, "state");
+        stateXml->SetAttribute("id", state.id);
+        stateXml->SetAttribute("name", state.name);
+        const kiv::ElementList &list = state.GetElementList();
+        std::vector<kiv::Element *> members;
+        for (int j = 0; j < list.GetElementCount(); ++j)
+            members.push_back(list.GetElementAt(j));
+        WriteElements(std::move(members), AppendElement(stateXml, "elements"), true, dialect);
+    }
+}
+
+} // namespace kivparser

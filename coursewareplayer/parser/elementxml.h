@@ -20,6 +20,12 @@ void DeserializeProperty(const TiXmlElement *style, const TiXmlElement *element,
                          kiv::Property &property);
 void SerializeProperty(const kiv::Property &property, TiXmlElement *style, TiXmlElement *element);
 
+// The editor's element writer and reader: every element, property and editor field as the
+// model holds it, and the editor's trigger form.
+void SerializeEditorElement(kiv::Element &element, TiXmlElement *xml);
+void DeserializeEditorElement(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                              kiv::PageManager &pages, kiv::Element &element);
+
 namespace player {
 
 // The small number that the readers and writers dispatch on: one for all shape and line

@@ -1,5 +1,6 @@
 #include "expressionxml.h"
 
+#include "dialect_p.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
 
@@ -19,6 +20,28 @@ using X = XmlUtility;
 kiv::Expression::Operator OperatorAttr(const TiXmlElement *element)
 {
     return kiv::Expression::toOperator(X::GetAttrChar(element, "op"));
+}
+
+void SerializeComposite(const kiv::CompositeExpression &composite, TiXmlElement *element,
+                        Dialect dialect)
+{
+    element->SetAttribute("op", kiv::Expression::toOperatorString(composite.op));
+    for (int i = 0; i < composite.GetSubCount(); ++i) {
+        TiXmlElement *child = AppendElement(element, "expression");
+        child->SetAttribute("index", i + 1);
+        const kiv::Expression &expression = *composite.GetSubAt(i);
+        if (dialect == Dialect::Player) {
+            player::SerializeExpression(expression, child);
+            continue;
+        }
+        child->SetAttribute("op", kiv::Expression::toOperatorString(expression.op));
+        int position = 0;
+        for (const kiv::Operand *operand : { &expression.left, &expression.right }) {
+            TiXmlElement *operandXml = AppendElement(child, "operand");
+            operandXml->SetAttribute("index", ++position);
+            SerializeOperandForm(*operand, operandXml);
+        }
+    }
 }
 
 } // namespace
@@ -64,18 +87,14 @@ void DeserializeOperand(const TiXmlElement *element, kiv::Operand &operand)
         operand.content = X::GetAttrChar(element, "property");
         operand.extra = X::GetAttrInt(element, "questionIndex", 0);
     } else if (tag == "operand") {
-        operand.target = X::GetAttrInt(element, "target", 0);
-        operand.id = X::GetAttrInt(element, "id", 0);
-        operand.content = X::GetAttrChar(element, "content");
-        operand.extra = X::GetAttrInt(element, "extra", 0);
+        DeserializeOperandForm(element, operand);
     } else {
         static const struct
         {
             const char *tag;
             int kind;
-        } s_propertyOperands[] = { { "elementOperand", 1 },
-                                   { "exerciseOperand", 3 },
-                                   { "layerOperand", 20 } };
+        } s_propertyOperands[]
+            = { { "elementOperand", 1 }, { "exerciseOperand", 3 }, { "layerOperand", 20 } };
         for (const auto &entry : s_propertyOperands) {
             if (tag == entry.tag) {
                 operand.target = entry.kind;
@@ -86,17 +105,33 @@ void DeserializeOperand(const TiXmlElement *element, kiv::Operand &operand)
     }
 }
 
+void DeserializeOperandForm(const TiXmlElement *element, kiv::Operand &operand)
+{
+    operand.target = X::GetAttrInt(element, "target", 0);
+    operand.id = X::GetAttrInt(element, "id", 0);
+    operand.content = X::GetAttrChar(element, "content");
+    operand.extra = X::GetAttrInt(element, "extra", 0);
+}
+
+void SerializeOperandForm(const kiv::Operand &operand, TiXmlElement *element)
+{
+    element->SetAttribute("target", operand.target);
+    element->SetAttribute("id", operand.id);
+    element->SetAttribute("content", operand.content);
+    element->SetAttribute("extra", operand.extra);
+}
+
+void SerializeEditorCompositeExpression(const kiv::CompositeExpression &composite,
+                                        TiXmlElement *element)
+{
+    SerializeComposite(composite, element, Dialect::Editor);
+}
+
 namespace player {
 
-void SerializeCompositeExpression(const kiv::CompositeExpression &composite,
-                                  TiXmlElement *element)
+void SerializeCompositeExpression(const kiv::CompositeExpression &composite, TiXmlElement *element)
 {
-    element->SetAttribute("op", kiv::Expression::toOperatorString(composite.op));
-    for (int i = 0; i < composite.GetSubCount(); ++i) {
-        TiXmlElement *child = AppendElement(element, "expression");
-        child->SetAttribute("index", i + 1);
-        SerializeExpression(*composite.GetSubAt(i), child);
-    }
+    SerializeComposite(composite, element, Dialect::Player);
 }
 
 void SerializeExpression(const kiv::Expression &expression, TiXmlElement *element)

@@ -2,6 +2,8 @@
 
 #include "dragdropxml.h"
 #include "elementxml.h"
+#include "elementxml_p.h"
+#include "layerxml_p.h"
 #include "triggerxml.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
@@ -14,8 +16,10 @@
 #include <tinyxml.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
-namespace kivparser::player {
+namespace kivparser {
 
 namespace {
 
@@ -34,9 +38,9 @@ void CoverPage(kiv::Element &element, int pageWidth, int pageHeight)
 
 } // namespace
 
-void DeserializeLayer(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                      kiv::PageManager &pages, kiv::Layer &layer, int pageWidth,
-                      int pageHeight)
+void ReadLayerBody(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                   kiv::PageManager &pages, kiv::Layer &layer, int pageWidth, int pageHeight,
+                   Dialect dialect)
 {
     layer.baseLayer = X::GetAttrBoolean(xml, "isBaseLayer", true);
     if (layer.baseLayer)
@@ -52,7 +56,7 @@ void DeserializeLayer(const TiXmlElement *xml, kiv::ElementFactoryManager &facto
         std::unique_ptr<kiv::Element> choice(factories.CreateElement("choiceQuestion", 0, nullptr));
         if (!choice)
             return;
-        DeserializeElement(choiceXml, factories, pages, *choice);
+        ReadElement(choiceXml, factories, pages, *choice, dialect);
         kiv::Element &stored = *choice;
         if (!elements.Contains(choice.get()) && elements.AppendElement(choice.get()))
             choice.release();
@@ -60,7 +64,7 @@ void DeserializeLayer(const TiXmlElement *xml, kiv::ElementFactoryManager &facto
         return;
     }
     if (const TiXmlElement *elementsXml = xml->FirstChildElement("elements")) {
-        DeserializeChildElements(elementsXml, factories, pages, &elements, nullptr);
+        ReadElements(elementsXml, factories, pages, &elements, nullptr, dialect);
         for (int i = 0; i < elements.GetElementCount(); ++i) {
             kiv::Element &element = *elements.GetElementAt(i);
             if (element.GetTypeName() == "whiteboard") {
@@ -78,7 +82,7 @@ void DeserializeLayer(const TiXmlElement *xml, kiv::ElementFactoryManager &facto
     }
 }
 
-void SerializeLayer(kiv::Layer &layer, TiXmlElement *xml)
+void WriteLayerBody(kiv::Layer &layer, TiXmlElement *xml, Dialect dialect)
 {
     xml->SetAttribute("id", layer.id);
     xml->SetAttribute("index", layer.index);
@@ -90,18 +94,35 @@ void SerializeLayer(kiv::Layer &layer, TiXmlElement *xml)
         for (int i = 0; i < elements.GetElementCount(); ++i) {
             kiv::Element &element = *elements.GetElementAt(i);
             if (element.GetTypeName() == "choiceQuestion") {
-                SerializeElement(element, AppendElement(xml, "choiceQuestion"));
+                WriteElement(element, AppendElement(xml, "choiceQuestion"), dialect);
                 break;
             }
         }
         return;
     }
-    SerializeElementList(elements, AppendElement(xml, "elements"), false);
+    std::vector<kiv::Element *> members;
+    for (int i = 0; i < elements.GetElementCount(); ++i)
+        members.push_back(elements.GetElementAt(i));
+    WriteElements(std::move(members), AppendElement(xml, "elements"), false, dialect);
     if (!layer.GetDragDropExercise().questions.empty())
         SerializeDragDropExercise(layer.GetDragDropExercise(),
                                   AppendElement(xml, "dragDropExercise"));
     if (!layer.baseLayer && layer.GetTriggerList().GetCount() > 0)
-        SerializeTriggerList(layer.GetTriggerList(), xml);
+        player::SerializeTriggerList(layer.GetTriggerList(), xml);
 }
 
-} // namespace kivparser::player
+namespace player {
+
+void DeserializeLayer(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
+                      kiv::PageManager &pages, kiv::Layer &layer, int pageWidth, int pageHeight)
+{
+    ReadLayerBody(xml, factories, pages, layer, pageWidth, pageHeight, Dialect::Player);
+}
+
+void SerializeLayer(kiv::Layer &layer, TiXmlElement *xml)
+{
+    WriteLayerBody(layer, xml, Dialect::Player);
+}
+
+} // namespace player
+} // namespace kivparser

@@ -2,6 +2,7 @@
 
 #include "utility.h"
 #include "xmlbuild_p.h"
+#include "xmltime_p.h"
 #include "xmlutility.h"
 
 #include "model/courseware.h"
@@ -15,16 +16,6 @@ namespace kivparser {
 
 namespace {
 
-std::int64_t TimeAttr(const TiXmlElement *element, const char *name)
-{
-    return Utility::StringToMsecs(XmlUtility::GetAttrChar(element, name));
-}
-
-void SetTime(TiXmlElement *element, const char *name, std::int64_t msecs)
-{
-    element->SetAttribute(name, Utility::MsecsToString(msecs));
-}
-
 void WriteEntry(const kiv::Story &story, const kiv::Resource &resource, std::int64_t from,
                 std::int64_t to, std::int64_t mediaStart, TiXmlElement *primary)
 {
@@ -35,9 +26,9 @@ void WriteEntry(const kiv::Story &story, const kiv::Resource &resource, std::int
     res->SetAttribute("size", resource.size);
     res->SetAttribute("tag", resource.tag);
     res->SetAttribute("type", "media");
-    SetTime(res, "startTime", from);
-    SetTime(res, "endTime", to);
-    SetTime(res, "mediaStartTime", mediaStart);
+    SetAttrTime(res, "startTime", from);
+    SetAttrTime(res, "endTime", to);
+    SetAttrTime(res, "mediaStartTime", mediaStart);
     for (const kiv::ControllerNode &node : story.GetControllerNodes(from, to))
         player::SerializeController(res, node.start, node.end, node.visible, node.fullScreen);
 }
@@ -51,14 +42,29 @@ void DeserializeMediaResources(const TiXmlElement *element, kiv::MediaResourceMa
          child = child->NextSiblingElement()) {
         kiv::MediaResource slice;
         slice.type = XmlUtility::GetAttrInt(child, "type", 0);
-        slice.startTime = TimeAttr(child, "startTime");
-        slice.endTime = TimeAttr(child, "endTime");
-        slice.maxEndTime = TimeAttr(child, "maxEndTime");
+        slice.startTime = GetAttrTime(child, "startTime");
+        slice.endTime = GetAttrTime(child, "endTime");
+        slice.maxEndTime = GetAttrTime(child, "maxEndTime");
         slice.res = XmlUtility::GetAttrChar(child, "res");
         slice.genRes = XmlUtility::GetAttrChar(child, "genRes");
         slice.name = XmlUtility::GetAttrChar(child, "name");
         if (slice.startTime < slice.endTime)
             slices.Append(slice);
+    }
+}
+
+void SerializeMediaResources(const kiv::MediaResourceManager &slices, TiXmlElement *element)
+{
+    for (int i = 0; i < slices.GetCount(); ++i) {
+        const kiv::MediaResource &slice = *slices.GetAt(i);
+        TiXmlElement *xml = AppendElement(element, "mediaResource");
+        xml->SetAttribute("type", slice.type);
+        SetAttrTime(xml, "startTime", slice.startTime);
+        SetAttrTime(xml, "endTime", slice.endTime);
+        SetAttrTime(xml, "maxEndTime", slice.maxEndTime);
+        xml->SetAttribute("res", slice.res);
+        xml->SetAttribute("genRes", slice.genRes);
+        xml->SetAttribute("name", slice.name);
     }
 }
 
@@ -85,21 +91,21 @@ void SerializePrimaryMedia(const kiv::Story &story, TiXmlElement *primary)
     }
 }
 
-void SerializeController(TiXmlElement *element, std::int64_t start, std::int64_t end,
-                         bool visible, bool fullScreen)
+void SerializeController(TiXmlElement *element, std::int64_t start, std::int64_t end, bool visible,
+                         bool fullScreen)
 {
     TiXmlElement *controller = AppendElement(element, "controller");
-    SetTime(controller, "startTime", start);
-    SetTime(controller, "endTime", end);
+    SetAttrTime(controller, "startTime", start);
+    SetAttrTime(controller, "endTime", end);
     XmlUtility::SetAttrBoolean(controller, "visible", visible);
     XmlUtility::SetAttrBoolean(controller, "fullScreen", fullScreen);
 }
 
-void DeserializeController(const TiXmlElement *controller, std::int64_t &start,
-                           std::int64_t &end, bool &visible, bool &fullScreen)
+void DeserializeController(const TiXmlElement *controller, std::int64_t &start, std::int64_t &end,
+                           bool &visible, bool &fullScreen)
 {
-    start = TimeAttr(controller, "startTime");
-    end = TimeAttr(controller, "endTime");
+    start = GetAttrTime(controller, "startTime");
+    end = GetAttrTime(controller, "endTime");
     visible = XmlUtility::GetAttrBoolean(controller, "visible", false);
     fullScreen = XmlUtility::GetAttrBoolean(controller, "fullScreen", false);
 }

@@ -1,10 +1,11 @@
 #include "pagexml.h"
 
-#include "layerxml.h"
+#include "documentxml_p.h"
 #include "mediaxml.h"
 #include "primarymedia_p.h"
 #include "triggerxml.h"
 #include "utility.h"
+#include "xmltime_p.h"
 #include "xmlutility.h"
 
 #include "model/element.h"
@@ -15,7 +16,6 @@
 #include "model/paneldata.h"
 #include "model/resource.h"
 #include "model/story.h"
-#include "model/trigger.h"
 #include "model/utility.h"
 
 #include <tinyxml.h>
@@ -27,52 +27,6 @@ namespace kivparser {
 namespace {
 
 using X = XmlUtility;
-
-std::int64_t TimeAttr(const TiXmlElement *xml, const char *name)
-{
-    return Utility::StringToMsecs(X::GetAttrChar(xml, name));
-}
-
-void ReadLayers(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                kiv::PageManager &pages, kiv::Page &page)
-{
-    if (const TiXmlElement *slideLayers = xml->FirstChildElement("slideLayers")) {
-        for (const TiXmlElement *layerXml = slideLayers->FirstChildElement("slideLayer");
-             layerXml; layerXml = layerXml->NextSiblingElement()) {
-            auto layer = std::make_unique<kiv::Layer>(0);
-            player::DeserializeLayer(layerXml, factories, pages, *layer, page.width,
-                                     page.height);
-            if (page.AppendLayer(layer.get()))
-                layer.release();
-        }
-        return;
-    }
-    // The page element itself is the only layer of an old page.
-    auto layer = std::make_unique<kiv::Layer>(page.GenNewLayerId());
-    player::DeserializeLayer(xml, factories, pages, *layer, page.width, page.height);
-    layer->index = 0;
-    layer->penetrable = false;
-    layer->baseLayer = true;
-    layer->visible = true;
-    layer->sceneVisible = true;
-    if (page.AppendLayer(layer.get()))
-        layer.release();
-}
-
-void ReadTimers(const TiXmlElement *timers, kiv::Page &page)
-{
-    page.GetTimers().Clear();
-    for (const TiXmlElement *xml = timers->FirstChildElement(); xml;
-         xml = xml->NextSiblingElement()) {
-        kiv::Timer timer;
-        timer.mediaIndex = X::GetAttrInt(xml, "mediaIndex", 0);
-        timer.start = TimeAttr(xml, "start");
-        timer.duration = X::GetAttrInt(xml, "duration", 0);
-        timer.autoPlaying = X::GetAttrInt(xml, "autoPlaying", 0) != 0;
-        page.GetTimers().Append(timer);
-    }
-    page.AdjustTimerToRelativeTime();
-}
 
 } // namespace
 
@@ -103,22 +57,14 @@ void EnumRefPages(const kiv::Page &page, std::set<int> &pageIds)
 namespace player {
 
 void DeserializePage(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                     kiv::PageManager &pages, kiv::Page &page, int defaultWidth,
-                     int defaultHeight)
+                     kiv::PageManager &pages, kiv::Page &page, int defaultWidth, int defaultHeight)
 {
     page.id = X::GetAttrInt(xml, "id", 0);
     page.GetTriggerList().SetOwnerId(page.id);
-    page.startTime = TimeAttr(xml, "startTime");
-    page.endTime = TimeAttr(xml, "endTime");
+    page.startTime = GetAttrTime(xml, "startTime");
+    page.endTime = GetAttrTime(xml, "endTime");
     page.number = X::GetAttrInt(xml, "number", -1);
-    page.pipEnabled = X::GetAttrBoolean(xml, "pipEnabled", true);
-    page.recordLeavingStateEnabled = X::GetAttrBoolean(xml, "recordLeavingStateEnabled", false);
-    page.pageForwardEnabled = X::GetAttrBoolean(xml, "pageForwardEnabled", true);
-    page.pageBackwardEnabled = X::GetAttrBoolean(xml, "pageBackwardEnabled", true);
-    page.seekEnabled = X::GetAttrBoolean(xml, "seekEnabled", true);
-    page.playPauseEnabled = X::GetAttrBoolean(xml, "playPauseEnabled", true);
-    page.hidePlayControls = X::GetAttrBoolean(xml, "hidePlayControls", false);
-    page.prohibitSkipPage = X::GetAttrBoolean(xml, "prohibitSkipPage", false);
+    ReadPageFlags(xml, page);
     if (const TiXmlElement *screen = xml->FirstChildElement("screen"))
         page.primaryFullscreen = static_cast<unsigned>(X::GetAttrInt(screen, "mode", 0)) < 2;
     page.width = defaultWidth;
@@ -129,9 +75,9 @@ void DeserializePage(const TiXmlElement *xml, kiv::ElementFactoryManager &factor
         page.width = X::GetAttrInt(style, "width", defaultWidth);
         page.height = X::GetAttrInt(style, "height", defaultHeight);
     }
-    ReadLayers(xml, factories, pages, page);
+    ReadPageLayers(xml, factories, pages, page, Dialect::Player);
     if (const TiXmlElement *timers = xml->FirstChildElement("timers"))
-        ReadTimers(timers, page);
+        ReadTimers(timers, page, false);
     if (const TiXmlElement *media = xml->FirstChildElement("mediaResources"))
         DeserializeMediaResources(media, page.GetPrimaryMedia());
     if (const TiXmlElement *triggers = xml->FirstChildElement("triggers"))
@@ -150,8 +96,8 @@ void DeserializeStory(const TiXmlElement *xml, kiv::Story &story, kiv::PageManag
         reference.page = pages.GetById(X::GetAttrInt(ref, "ref", 0));
         if (!reference.page)
             continue;
-        reference.startTime = TimeAttr(ref, "startTime");
-        reference.endTime = TimeAttr(ref, "endTime");
+        reference.startTime = GetAttrTime(ref, "startTime");
+        reference.endTime = GetAttrTime(ref, "endTime");
         story.Append(reference);
     }
     if (std::string(X::GetAttrChar(xml, "res")).empty())

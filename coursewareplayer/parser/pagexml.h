@@ -28,8 +28,7 @@ namespace player {
 
 // Fills a page that the page store created; the default size is the courseware's.
 void DeserializePage(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                     kiv::PageManager &pages, kiv::Page &page, int defaultWidth,
-                     int defaultHeight);
+                     kiv::PageManager &pages, kiv::Page &page, int defaultWidth, int defaultHeight);
 // Fills a story with its page references and, when it names primary media, every entry.
 void DeserializeStory(const TiXmlElement *xml, kiv::Story &story, kiv::PageManager &pages,
                       const std::vector<PrimaryMediaEntry> &entries);

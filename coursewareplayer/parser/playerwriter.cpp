@@ -1,5 +1,6 @@
 #include "playerparser.h"
 
+#include "documentxml_p.h"
 #include "layerxml.h"
 #include "mediaxml.h"
 #include "pagexml.h"
@@ -27,37 +28,6 @@ namespace {
 
 using X = XmlUtility;
 
-void WriteVariables(const kiv::VariableManager &table, TiXmlElement *courseware)
-{
-    TiXmlElement *variables = AppendElement(courseware, "variables");
-    for (int i = 0; i < table.GetCount(); ++i) {
-        const kiv::Variable &variable = *table.GetAt(i);
-        TiXmlElement *xml = AppendElement(variables, "variable");
-        xml->SetAttribute("id", variable.id);
-        xml->SetAttribute("name", variable.name);
-        X::SetAttrBoolean(xml, "persistent", variable.persistent);
-        if (variable.type < 0 || variable.type > 2)
-            continue;
-        static const char *const s_types[] = { "text", "number", "bool" };
-        xml->SetAttribute("type", s_types[variable.type]);
-        // Numbers and booleans need a value the player can read.
-        const bool needsValue = variable.type != 0 && variable.value.empty();
-        xml->SetAttribute("value", needsValue ? std::string("0") : variable.value);
-    }
-}
-
-void WriteKnowledgePoints(const kiv::KnowledgePointList &list, TiXmlElement *courseware)
-{
-    if (list.GetPoints().empty())
-        return;
-    TiXmlElement *points = AppendElement(courseware, "knowledgePoints");
-    for (const kiv::KnowledgePoint &point : list.GetPoints()) {
-        TiXmlElement *xml = AppendElement(points, "point");
-        xml->SetAttribute("name", point.name);
-        xml->SetAttribute("pos", Utility::MsecsToString(point.position));
-    }
-}
-
 void WriteLayers(kiv::Page &page, TiXmlElement *xml)
 {
     if (page.GetLayerCount() == 0)
@@ -75,19 +45,6 @@ void WriteLayers(kiv::Page &page, TiXmlElement *xml)
     }
 }
 
-void WriteTimers(const kiv::TimerManager &timers, TiXmlElement *xml)
-{
-    TiXmlElement *timersXml = AppendElement(xml, "timers");
-    for (int i = 0; i < timers.GetCount(); ++i) {
-        const kiv::Timer &timer = *timers.GetAt(i);
-        TiXmlElement *timerXml = AppendElement(timersXml, "timer");
-        timerXml->SetAttribute("mediaIndex", timer.mediaIndex);
-        timerXml->SetAttribute("start", Utility::MsecsToString(timer.start));
-        timerXml->SetAttribute("duration", timer.duration);
-        timerXml->SetAttribute("autoPlaying", timer.autoPlaying ? 1 : 0);
-    }
-}
-
 TiXmlElement *WritePage(kiv::Page &page, int number, TiXmlElement *pagesXml)
 {
     TiXmlElement *xml
@@ -95,14 +52,7 @@ TiXmlElement *WritePage(kiv::Page &page, int number, TiXmlElement *pagesXml)
     xml->SetAttribute("id", page.id);
     xml->SetAttribute("startTime", Utility::MsecsToString(page.startTime));
     xml->SetAttribute("endTime", Utility::MsecsToString(page.endTime));
-    X::SetAttrBoolean(xml, "pipEnabled", page.pipEnabled);
-    X::SetAttrBoolean(xml, "recordLeavingStateEnabled", page.recordLeavingStateEnabled);
-    X::SetAttrBoolean(xml, "pageBackwardEnabled", page.pageBackwardEnabled);
-    X::SetAttrBoolean(xml, "pageForwardEnabled", page.pageForwardEnabled);
-    X::SetAttrBoolean(xml, "seekEnabled", page.seekEnabled);
-    X::SetAttrBoolean(xml, "playPauseEnabled", page.playPauseEnabled);
-    X::SetAttrBoolean(xml, "hidePlayControls", page.hidePlayControls);
-    X::SetAttrBoolean(xml, "prohibitSkipPage", page.prohibitSkipPage);
+    WritePageFlags(page, xml);
     xml->SetAttribute("number", number);
     TiXmlElement *style = AppendElement(xml, "style");
     if (!page.backgroundImage.empty())
@@ -173,51 +123,14 @@ void WritePages(kiv::Courseware &courseware, TiXmlElement *pagesXml)
     }
 }
 
-void WriteStory(const kiv::Story &story, TiXmlElement *stories)
-{
-    TiXmlElement *xml = AppendElement(stories, "story");
-    xml->SetAttribute("id", story.id);
-    if (story.isStart)
-        xml->SetAttribute("isStart", "true");
-    const kiv::MediaResourceManager &media = story.GetPrimaryMedia();
-    if (!media.IsEmpty()) {
-        std::string ids;
-        for (int i = 0; i < media.GetCount(); ++i) {
-            const std::string &genRes = media.GetAt(i)->genRes;
-            if (genRes.empty())
-                continue;
-            if (!ids.empty())
-                ids += ',';
-            ids += genRes;
-        }
-        xml->SetAttribute("res", ids);
-    }
-    for (int i = 0; i < story.GetPageCount(); ++i) {
-        const kiv::PageRef reference = story.GetPageAt(i);
-        TiXmlElement *page = AppendElement(xml, "page");
-        page->SetAttribute("ref", reference.page ? reference.page->id : 0);
-        page->SetAttribute("startTime", Utility::MsecsToString(reference.startTime));
-        page->SetAttribute("endTime", Utility::MsecsToString(reference.endTime));
-        page->SetAttribute("number", i + 1);
-    }
-}
-
 } // namespace
 
 void PlayerParser::SerializeCourseware(TiXmlDocument &document, kiv::Courseware &courseware)
 {
-    TiXmlElement *root = AppendElement(&document, "kiv");
-    root->SetAttribute("editorVersion", "5.9.3");
-    TiXmlElement *xml = AppendElement(root, "courseware");
-    X::SetAttrBoolean(xml, "merge", courseware.merge);
-    xml->SetAttribute("versionName", "1.6");
-    xml->SetAttribute("versionCode", 0);
-    TiXmlElement *style = AppendElement(xml, "style");
-    style->SetAttribute("width", courseware.width);
-    style->SetAttribute("height", courseware.height);
+    TiXmlElement *xml = WriteCoursewareHeader(document, courseware, "1.6");
     player::SerializeResources(courseware.GetResourceManager(), AppendElement(xml, "resources"));
     WriteVariables(courseware.GetVariableManager(), xml);
-    WriteKnowledgePoints(courseware.GetKnowledgePointList(), xml);
+    WriteKnowledgePoints(courseware.GetKnowledgePointList(), xml, false);
     TiXmlElement *chapter = AppendElement(AppendElement(xml, "chapters"), "chapter");
     WritePages(courseware, AppendElement(chapter, "pages"));
     const int storyCount = courseware.GetStoryCount();

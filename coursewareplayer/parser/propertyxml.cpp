@@ -94,13 +94,13 @@ void WriteOral(const kiv::PropertyOral &oral, TiXmlElement *element)
     X::SetAttrBoolean(element, "showReference", oral.IsShowReference());
     X::SetAttrBoolean(element, "showPronunciation", oral.IsShowPronunciation());
     X::SetAttrBoolean(element, "autoShowResult", oral.IsAutoShowResult());
-    element->SetAttribute("res", oral.IsCustomPronunciation() ? oral.CustomPronunciationRes()
-                                                              : oral.GetPronunciationRes());
-    X::SetChildNode(element, "reference",
-                    (oral.IsReferenceUseRef() ? oral.GetReferenceContent()
-                                              : oral.GetReferenceText())
-                        .c_str(),
-                    true);
+    element->SetAttribute("res",
+                          oral.IsCustomPronunciation() ? oral.CustomPronunciationRes()
+                                                       : oral.GetPronunciationRes());
+    X::SetChildNode(
+        element, "reference",
+        (oral.IsReferenceUseRef() ? oral.GetReferenceContent() : oral.GetReferenceText()).c_str(),
+        true);
 }
 
 template<typename Kind> Kind *As(kiv::Property &property)

@@ -41,9 +41,9 @@ void DeserializeResources(const TiXmlElement *resources, kiv::ResourceManager &t
     }
 }
 
-namespace player {
+namespace {
 
-void SerializeResources(const kiv::ResourceManager &table, TiXmlElement *resources)
+void SerializeRecords(const kiv::ResourceManager &table, TiXmlElement *resources, bool withTags)
 {
     for (int i = 0; i < table.GetCount(); ++i) {
         const kiv::Resource &resource = *table.GetAt(i);
@@ -53,9 +53,25 @@ void SerializeResources(const kiv::ResourceManager &table, TiXmlElement *resourc
         res->SetAttribute("size", resource.size);
         res->SetAttribute("url", resource.url);
         res->SetAttribute("type", resource.type);
+        if (withTags)
+            res->SetAttribute("tag", resource.tag);
         res->SetAttribute("name", resource.name);
         res->SetAttribute("location", resource.location);
     }
+}
+
+} // namespace
+
+void SerializeEditorResources(const kiv::ResourceManager &table, TiXmlElement *resources)
+{
+    SerializeRecords(table, resources, true);
+}
+
+namespace player {
+
+void SerializeResources(const kiv::ResourceManager &table, TiXmlElement *resources)
+{
+    SerializeRecords(table, resources, false);
 }
 
 } // namespace player

@@ -13,6 +13,9 @@ namespace kivparser {
 // the loading layer's business.
 void DeserializeResources(const TiXmlElement *resources, kiv::ResourceManager &table);
 
+// The editor's form: one "res" per record in id order, with the tag.
+void SerializeEditorResources(const kiv::ResourceManager &table, TiXmlElement *resources);
+
 namespace player {
 
 // One "res" per record in id order; the tag is not written.

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -28,10 +29,7 @@ public:
 
 private:
     bool AtEnd() const { return m_p >= m_end; }
-    char Peek(std::size_t ahead = 0) const
-    {
-        return m_p + ahead < m_end ? m_p[ahead] : '\0';
-    }
+    char Peek(std::size_t ahead = 0) const { return m_p + ahead < m_end ? m_p[ahead] : '\0'; }
     bool StartsWith(const char *prefix, bool ignoreCase) const;
     // Moves past the first occurrence of the marker; false when there is none.
     bool SkipPast(const char *marker);
@@ -213,6 +211,27 @@ bool SwallowsAscii(const char *text, std::size_t length)
     return false;
 }
 
+// TinyXML reads a character reference up to the next ';' wherever that is, past quotes and
+// brackets; only well-formed ones end where they seem to.
+bool HasLooseReference(const char *text, std::size_t length)
+{
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        if (text[i] != '&' || text[i + 1] != '#')
+            continue;
+        std::size_t k = i + 2;
+        const bool hex = k < length && text[k] == 'x';
+        if (hex)
+            ++k;
+        while (k < length
+               && (std::isdigit(static_cast<unsigned char>(text[k]))
+                   || (hex && std::isxdigit(static_cast<unsigned char>(text[k])))))
+            ++k;
+        if (k >= length || text[k] != ';')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int ScanNestingDepth(const char *text, std::size_t length)
@@ -222,7 +241,7 @@ int ScanNestingDepth(const char *text, std::size_t length)
     const void *nul = std::memchr(text, '\0', length);
     if (nul)
         length = static_cast<std::size_t>(static_cast<const char *>(nul) - text);
-    if (SwallowsAscii(text, length))
+    if (SwallowsAscii(text, length) || HasLooseReference(text, length))
         return kUnsafe;
     return Scanner(text, length).Run();
 }

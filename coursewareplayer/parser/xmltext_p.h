@@ -12,8 +12,9 @@ constexpr int kMaxNestingDepth = 256;
 
 // An upper bound of the element nesting that TinyXML builds from the text (up to its first
 // NUL), found without recursion. Text that TinyXML and this scan might read differently counts
-// as too deep: an XML declaration outside the plain attribute form, and a UTF-8 lead byte
-// followed by an ASCII byte or the end, which TinyXML would take into the character.
+// as too deep: an XML declaration outside the plain attribute form, a UTF-8 lead byte followed
+// by an ASCII byte or the end, which TinyXML would take into the character, and a character
+// reference ("&#...") that is not digits up to its ';', which TinyXML reads up to the next ';'.
 int ScanNestingDepth(const char *text, std::size_t length);
 
 // Parses outside text with TinyXML's encoding detection. False, with nothing parsed, for null

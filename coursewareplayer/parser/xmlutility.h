@@ -21,8 +21,8 @@ public:
     static void SetAttrBoolean(TiXmlElement *element, const char *name, bool value);
 
     // The default only when the child is missing; 0 when the child lacks the attribute.
-    static int GetChildAttrInt(const TiXmlElement *element, const char *childName,
-                               const char *name, int defaultValue);
+    static int GetChildAttrInt(const TiXmlElement *element, const char *childName, const char *name,
+                               int defaultValue);
     static const char *GetChildAttrChar(const TiXmlElement *element, const char *childName,
                                         const char *name);
 

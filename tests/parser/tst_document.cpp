@@ -73,8 +73,10 @@ TEST_F(DocumentTest, RefusesNullTextsAndTextsWithoutCourseware)
     m_courseware.GetVariableManager().Append(0, "kept", "");
     EXPECT_EQ(PlayerParser::ParseCourseware(nullptr, m_courseware, m_factories), -1);
     EXPECT_EQ(m_courseware.GetVariableManager().GetCount(), 1);
-    for (const char *text : { "<kiv><other/></kiv>", "<courseware/>", "", "<kiv><x><courseware/>"
-                              "</x></kiv>", "<kiv><courseware></kiv>" }) {
+    for (const char *text : { "<kiv><other/></kiv>", "<courseware/>", "",
+                              "<kiv><x><courseware/>"
+                              "</x></kiv>",
+                              "<kiv><courseware></kiv>" }) {
         m_courseware.GetVariableManager().Append(0, "kept", "");
         EXPECT_EQ(Parse(text), -1) << text;
         EXPECT_EQ(m_courseware.GetVariableManager().GetCount(), 0) << text;
@@ -108,14 +110,15 @@ TEST_F(DocumentTest, ReadsTheCoursewareAttributesAndSize)
 
 TEST_F(DocumentTest, ReadsVariablesKnowledgePointsAndTheLaserTrack)
 {
-    ASSERT_EQ(Parse(Document("<addition><laser res='L'/></addition>"
-                             "<variables><variable id='1' name='a' type='number' value='3'/>"
-                             "<v id='2' name='b' persistent='false' type='bool'/>"
-                             "<variable id='1' name='c'/><variable id='4' name='a'/>"
-                             "<variable id='5' name='d' type='date'/></variables>"
-                             "<knowledgePoints><intro name='skipped'/><point name='p1' pos='00:01.000'/>"
-                             "<other name='p2'/></knowledgePoints>")),
-              0);
+    ASSERT_EQ(
+        Parse(Document("<addition><laser res='L'/></addition>"
+                       "<variables><variable id='1' name='a' type='number' value='3'/>"
+                       "<v id='2' name='b' persistent='false' type='bool'/>"
+                       "<variable id='1' name='c'/><variable id='4' name='a'/>"
+                       "<variable id='5' name='d' type='date'/></variables>"
+                       "<knowledgePoints><intro name='skipped'/><point name='p1' pos='00:01.000'/>"
+                       "<other name='p2'/></knowledgePoints>")),
+        0);
     EXPECT_EQ(m_courseware.GetLaserManager()->GetResId(), "L");
     const kiv::VariableManager &variables = m_courseware.GetVariableManager();
     ASSERT_EQ(variables.GetCount(), 3);
@@ -133,10 +136,11 @@ TEST_F(DocumentTest, ReadsVariablesKnowledgePointsAndTheLaserTrack)
 
 TEST_F(DocumentTest, CreatesNumberedPagesFirstAndReadsARepeatedIdOnce)
 {
-    ASSERT_EQ(Parse(Document(Pages("<normalPage id='30' number='3'/><normalPage id='10' number='-1'/>"
-                                   "<questionPage id='20' number='1' startTime='00:05.000'/>"
-                                   "<normalPage id='20' number='2' seekEnabled='false'/>"))),
-              0);
+    ASSERT_EQ(
+        Parse(Document(Pages("<normalPage id='30' number='3'/><normalPage id='10' number='-1'/>"
+                             "<questionPage id='20' number='1' startTime='00:05.000'/>"
+                             "<normalPage id='20' number='2' seekEnabled='false'/>"))),
+        0);
     kiv::PageManager &pages = *m_courseware.GetPageManager();
     ASSERT_EQ(pages.GetCount(), 3);
     EXPECT_EQ(PageAt(0).id, 30);
@@ -151,10 +155,11 @@ TEST_F(DocumentTest, CreatesNumberedPagesFirstAndReadsARepeatedIdOnce)
 
 TEST_F(DocumentTest, ReadsAPageWithItsDefaults)
 {
-    ASSERT_EQ(Parse(Document("<style width='1000' height='500'/>"
-                             + Pages("<normalPage/><normalPage id='7' number='1'><screen mode='1'/>"
-                                     "<style width='800' backgroundColor='#ff000000'/></normalPage>"))),
-              0);
+    ASSERT_EQ(
+        Parse(Document("<style width='1000' height='500'/>"
+                       + Pages("<normalPage/><normalPage id='7' number='1'><screen mode='1'/>"
+                               "<style width='800' backgroundColor='#ff000000'/></normalPage>"))),
+        0);
     kiv::Page &bare = PageAt(0);
     EXPECT_NE(bare.id, 0);
     EXPECT_EQ(bare.GetTriggerList().GetOwnerId(), bare.id);
@@ -187,8 +192,9 @@ class ScreenModeTest : public DocumentTest, public testing::WithParamInterface<S
 
 TEST_P(ScreenModeTest, ModesBelowTwoAreFullscreen)
 {
-    ASSERT_EQ(Parse(Document(Pages(std::string("<normalPage>") + GetParam().screen + "</normalPage>"))),
-              0);
+    ASSERT_EQ(
+        Parse(Document(Pages(std::string("<normalPage>") + GetParam().screen + "</normalPage>"))),
+        0);
     EXPECT_EQ(PageAt(0).primaryFullscreen, GetParam().fullscreen);
 }
 
@@ -201,13 +207,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, ScreenModeTest,
 
 TEST_F(DocumentTest, PagesWithoutSlideLayersFormOneBaseLayer)
 {
-    ASSERT_EQ(Parse(Document(Pages("<normalPage id='5' visible='false' isBaseLayer='false' index='4'>"
-                                   "<elements><rect id='1'><style/></rect></elements></normalPage>"
-                                   "<normalPage id='6'><slideLayers><slideLayer id='1'/>"
-                                   "<layer id='2'/><slideLayer id='1'/></slideLayers></normalPage>"
-                                   "<normalPage id='7'><slideLayers><layer id='1'/></slideLayers>"
-                                   "</normalPage>"))),
-              0);
+    ASSERT_EQ(
+        Parse(Document(Pages("<normalPage id='5' visible='false' isBaseLayer='false' index='4'>"
+                             "<elements><rect id='1'><style/></rect></elements></normalPage>"
+                             "<normalPage id='6'><slideLayers><slideLayer id='1'/>"
+                             "<layer id='2'/><slideLayer id='1'/></slideLayers></normalPage>"
+                             "<normalPage id='7'><slideLayers><layer id='1'/></slideLayers>"
+                             "</normalPage>"))),
+        0);
     kiv::Page &old = PageAt(0);
     ASSERT_EQ(old.GetLayerCount(), 1);
     const kiv::Layer &base = *old.GetLayerAt(0);
@@ -221,11 +228,12 @@ TEST_F(DocumentTest, PagesWithoutSlideLayersFormOneBaseLayer)
 
 TEST_F(DocumentTest, TimersReadAsIntegersBeforeThePagesSlices)
 {
-    ASSERT_EQ(Parse(Document(Pages("<normalPage><timers>"
-                                   "<timer start='00:10.000' mediaIndex='2' duration='500' autoPlaying='1'/>"
-                                   "<t autoPlaying='true'/></timers>"
-                                   "<mediaResources><m startTime='00:00.000' endTime='00:20.000'/>"
-                                   "</mediaResources></normalPage>"))),
+    ASSERT_EQ(Parse(Document(
+                  Pages("<normalPage><timers>"
+                        "<timer start='00:10.000' mediaIndex='2' duration='500' autoPlaying='1'/>"
+                        "<t autoPlaying='true'/></timers>"
+                        "<mediaResources><m startTime='00:00.000' endTime='00:20.000'/>"
+                        "</mediaResources></normalPage>"))),
               0);
     const kiv::TimerManager &timers = PageAt(0).GetTimers();
     ASSERT_EQ(timers.GetCount(), 2);
@@ -239,10 +247,11 @@ TEST_F(DocumentTest, TimersReadAsIntegersBeforeThePagesSlices)
 
 TEST_F(DocumentTest, PageTriggersKeepTheFirstOfAnIdAndTargetThePage)
 {
-    ASSERT_EQ(Parse(Document(Pages("<normalPage id='9'><triggers><trigger id='1'><pageEnterCondition/>"
-                                   "</trigger><trigger id='1'><pageLeaveCondition/></trigger>"
-                                   "<trigger id='2'/></triggers></normalPage>"))),
-              0);
+    ASSERT_EQ(
+        Parse(Document(Pages("<normalPage id='9'><triggers><trigger id='1'><pageEnterCondition/>"
+                             "</trigger><trigger id='1'><pageLeaveCondition/></trigger>"
+                             "<trigger id='2'/></triggers></normalPage>"))),
+        0);
     const kiv::TriggerList &triggers = PageAt(0).GetTriggerList();
     ASSERT_EQ(triggers.GetCount(), 2);
     EXPECT_EQ(triggers.GetAt(0)->GetEventCondition()->GetEventType(), 7);
@@ -251,13 +260,14 @@ TEST_F(DocumentTest, PageTriggersKeepTheFirstOfAnIdAndTargetThePage)
 
 TEST_F(DocumentTest, TheDefaultStoryTakesNumberedPagesAndThePrimaryMedia)
 {
-    ASSERT_EQ(Parse(Document(Pages("<normalPage id='1' number='1' startTime='00:00.000' endTime='00:30.000'/>"
-                                   "<normalPage id='2' number='2' startTime='00:30.000' endTime='01:00.000'/>"
-                                   "<normalPage id='3' number='-1'/>")
-                             + "<primary><res id='a' extension='MP3' url='u' size='4' startTime='00:00.000' "
-                               "endTime='01:00.000' mediaStartTime='00:05.000'>"
-                               "<controller startTime='00:00.000' endTime='00:10.000' visible='true'/>"
-                               "</res><other id='b'/><res/></primary>")),
+    ASSERT_EQ(Parse(Document(
+                  Pages("<normalPage id='1' number='1' startTime='00:00.000' endTime='00:30.000'/>"
+                        "<normalPage id='2' number='2' startTime='00:30.000' endTime='01:00.000'/>"
+                        "<normalPage id='3' number='-1'/>")
+                  + "<primary><res id='a' extension='MP3' url='u' size='4' startTime='00:00.000' "
+                    "endTime='01:00.000' mediaStartTime='00:05.000'>"
+                    "<controller startTime='00:00.000' endTime='00:10.000' visible='true'/>"
+                    "</res><other id='b'/><res/></primary>")),
               0);
     ASSERT_EQ(m_courseware.GetStoryCount(), 1);
     kiv::Story &story = StoryAt(0);
@@ -279,11 +289,12 @@ TEST_F(DocumentTest, TheDefaultStoryTakesNumberedPagesAndThePrimaryMedia)
 
 TEST_F(DocumentTest, WithSeveralMediaOneWithoutEndAddsOnlyItsControllers)
 {
-    ASSERT_EQ(Parse(Document(Pages("<normalPage number='1' startTime='00:00.000' endTime='01:00.000'/>")
-                             + "<primary><res id='a' startTime='00:00.000' endTime='00:30.000'>"
-                               "<controller startTime='00:00.000' endTime='00:10.000' visible='true'/></res>"
-                               "<res id='b' startTime='00:30.000'><controller startTime='00:40.000' "
-                               "endTime='00:50.000' fullScreen='true'/></res></primary>")),
+    ASSERT_EQ(Parse(Document(
+                  Pages("<normalPage number='1' startTime='00:00.000' endTime='01:00.000'/>")
+                  + "<primary><res id='a' startTime='00:00.000' endTime='00:30.000'>"
+                    "<controller startTime='00:00.000' endTime='00:10.000' visible='true'/></res>"
+                    "<res id='b' startTime='00:30.000'><controller startTime='00:40.000' "
+                    "endTime='00:50.000' fullScreen='true'/></res></primary>")),
               0);
     EXPECT_EQ(StoryAt(0).GetPrimaryMedia().GetCount(), 1);
     EXPECT_EQ(StoryAt(0).GetPrimaryMedia().GetAt(0)->type, 2);
@@ -292,14 +303,15 @@ TEST_F(DocumentTest, WithSeveralMediaOneWithoutEndAddsOnlyItsControllers)
 
 TEST_F(DocumentTest, StoriesReferToStoredPagesAndTakeEveryPrimaryEntry)
 {
-    ASSERT_EQ(Parse(Document(Pages("<normalPage id='1' number='1'/><normalPage id='2' number='2'/>")
-                             + "<primary><res id='a' startTime='00:00.000' endTime='00:04.000'/>"
-                               "<res id='b' extension='mp3' startTime='00:04.000' endTime='00:02.000'/>"
-                               "<res id='c' startTime='-1:00.000' endTime='00:01.000'/></primary>"
-                               "<stories><story id='70' res='abc'><page ref='2' startTime='00:00.000' "
-                               "endTime='00:10.000'/><page ref='99'/><page ref='2'/></story>"
-                               "<story id='70'><page ref='1'/></story></stories>")),
-              0);
+    ASSERT_EQ(
+        Parse(Document(Pages("<normalPage id='1' number='1'/><normalPage id='2' number='2'/>")
+                       + "<primary><res id='a' startTime='00:00.000' endTime='00:04.000'/>"
+                         "<res id='b' extension='mp3' startTime='00:04.000' endTime='00:02.000'/>"
+                         "<res id='c' startTime='-1:00.000' endTime='00:01.000'/></primary>"
+                         "<stories><story id='70' res='abc'><page ref='2' startTime='00:00.000' "
+                         "endTime='00:10.000'/><page ref='99'/><page ref='2'/></story>"
+                         "<story id='70'><page ref='1'/></story></stories>")),
+        0);
     ASSERT_EQ(m_courseware.GetStoryCount(), 2);
     EXPECT_EQ(StoryAt(0).id, 70);
     EXPECT_EQ(StoryAt(1).id, 70);
@@ -322,10 +334,11 @@ TEST_F(DocumentTest, StoriesReferToStoredPagesAndTakeEveryPrimaryEntry)
 
 TEST_F(DocumentTest, DynamicPanelsMayShowPagesReadLater)
 {
-    ASSERT_EQ(Parse(Document(Pages("<normalPage id='1' number='1'><elements><dynamicPanel>"
-                                   "<style/><states><state name='s' ref='2'/></states></dynamicPanel>"
-                                   "</elements></normalPage><normalPage id='2' number='-1'/>"))),
-              0);
+    ASSERT_EQ(
+        Parse(Document(Pages("<normalPage id='1' number='1'><elements><dynamicPanel>"
+                             "<style/><states><state name='s' ref='2'/></states></dynamicPanel>"
+                             "</elements></normalPage><normalPage id='2' number='-1'/>"))),
+        0);
     const auto &panel = dynamic_cast<const kiv::ElementDynamicPanel &>(
         *PageAt(0).GetLayerAt(0)->GetElementList().GetElementAt(0));
     ASSERT_EQ(panel.GetPanelCount(), 1);
@@ -346,10 +359,11 @@ class WriterTest : public DocumentTest
 
 TEST_F(WriterTest, OneStoryWritesItsPagesNumberedAndNoStories)
 {
-    ASSERT_EQ(Parse(Document("<style width='1024' height='768'/>"
-                             + Pages("<normalPage id='3' number='1'/><normalPage id='1' number='2'/>"
-                                     "<normalPage id='2' number='3'/>"))),
-              0);
+    ASSERT_EQ(
+        Parse(Document("<style width='1024' height='768'/>"
+                       + Pages("<normalPage id='3' number='1'/><normalPage id='1' number='2'/>"
+                               "<normalPage id='2' number='3'/>"))),
+        0);
     // A page read without layers has its base layer; this one has none at all.
     PageAt(0).RemoveLayer(PageAt(0).GetLayerAt(0));
     TiXmlDocument document;
@@ -385,38 +399,41 @@ TEST_F(WriterTest, SeveralStoriesWriteUsedPagesOnceInStoreOrder)
     PlayerParser::SerializeCourseware(document, m_courseware);
     const TiXmlElement *pages = Xml::Find(document.RootElement(), "pages");
     std::vector<std::string> written;
-    for (const TiXmlElement *page = pages->FirstChildElement(); page; page = page->NextSiblingElement())
+    for (const TiXmlElement *page = pages->FirstChildElement(); page;
+         page = page->NextSiblingElement())
         written.push_back(Attr(page, "id") + ":" + Attr(page, "number"));
     EXPECT_EQ(written, (std::vector<std::string> { "2:1", "3:2" }));
     const TiXmlElement *story = Xml::Find(document.RootElement(), "story");
-    EXPECT_EQ(Print(*story), "<story id=\"5\"><page ref=\"3\" startTime=\"\" endTime=\"\" number=\"1\" />"
-                             "<page ref=\"2\" startTime=\"\" endTime=\"\" number=\"2\" /></story>");
+    EXPECT_EQ(Print(*story),
+              "<story id=\"5\"><page ref=\"3\" startTime=\"\" endTime=\"\" number=\"1\" />"
+              "<page ref=\"2\" startTime=\"\" endTime=\"\" number=\"2\" /></story>");
     EXPECT_EQ(Attr(story->NextSiblingElement(), "isStart"), "true");
 }
 
 TEST_F(WriterTest, PanelPagesFollowTransparentAndUnnumbered)
 {
-    ASSERT_EQ(Parse(Document(Pages("<normalPage id='1' number='1' startTime='00:00.000' endTime='00:01.000'>"
-                                   "<elements><group><style/><elements><dynamicPanel><style/><states>"
-                                   "<state name='s' ref='42'/></states></dynamicPanel></elements></group>"
-                                   "</elements></normalPage>"
-                                   "<normalPage id='42' number='-1' startTime='00:01.000'>"
-                                   "<style backgroundColor='#ff123456' backgroundImage='img'/></normalPage>"))),
+    ASSERT_EQ(Parse(Document(Pages(
+                  "<normalPage id='1' number='1' startTime='00:00.000' endTime='00:01.000'>"
+                  "<elements><group><style/><elements><dynamicPanel><style/><states>"
+                  "<state name='s' ref='42'/></states></dynamicPanel></elements></group>"
+                  "</elements></normalPage>"
+                  "<normalPage id='42' number='-1' startTime='00:01.000'>"
+                  "<style backgroundColor='#ff123456' backgroundImage='img'/></normalPage>"))),
               0);
     kiv::Page &shown = PageAt(1);
     shown.backgroundRawImage = "raw";
     TiXmlDocument document;
     PlayerParser::SerializeCourseware(document, m_courseware);
-    const TiXmlElement *panelPage = Xml::Find(document.RootElement(), "pages")
-                                        ->FirstChildElement()
-                                        ->NextSiblingElement();
+    const TiXmlElement *panelPage
+        = Xml::Find(document.RootElement(), "pages")->FirstChildElement()->NextSiblingElement();
     ASSERT_NE(panelPage, nullptr);
     EXPECT_EQ(Attr(panelPage, "id"), "42");
     EXPECT_EQ(Attr(panelPage, "number"), "-1");
     EXPECT_EQ(Attr(panelPage, "startTime"), "");
     EXPECT_EQ(Attr(panelPage, "endTime"), "");
-    EXPECT_EQ(Print(*panelPage->FirstChildElement("style")),
-              "<style backgroundColor=\"#00ffffff\" x=\"0\" y=\"0\" width=\"1280\" height=\"720\" />");
+    EXPECT_EQ(
+        Print(*panelPage->FirstChildElement("style")),
+        "<style backgroundColor=\"#00ffffff\" x=\"0\" y=\"0\" width=\"1280\" height=\"720\" />");
     EXPECT_EQ(shown.backgroundColor, "#ff123456");
     EXPECT_EQ(shown.backgroundImage, "img");
     EXPECT_EQ(shown.backgroundRawImage, "raw");
@@ -440,25 +457,29 @@ TEST_F(WriterTest, LayersAreSortedStablyAndRenumberedFromOne)
 
 TEST_F(WriterTest, VariablesPointsTimersAndStoryMedia)
 {
-    ASSERT_EQ(Parse(Document("<variables><variable id='1' name='n' type='number'/>"
-                             "<variable id='2' name='t' type='text'/><variable id='3' name='b' type='bool' "
-                             "value='1'/></variables><knowledgePoints><point name='k' pos='00:02.000'/>"
-                             "</knowledgePoints>"
-                             + Pages("<normalPage id='1' number='1'><timers><timer start='00:01.000' "
-                                     "autoPlaying='1' duration='5'/></timers></normalPage>"))),
+    ASSERT_EQ(Parse(Document(
+                  "<variables><variable id='1' name='n' type='number'/>"
+                  "<variable id='2' name='t' type='text'/><variable id='3' name='b' type='bool' "
+                  "value='1'/></variables><knowledgePoints><point name='k' pos='00:02.000'/>"
+                  "</knowledgePoints>"
+                  + Pages("<normalPage id='1' number='1'><timers><timer start='00:01.000' "
+                          "autoPlaying='1' duration='5'/></timers></normalPage>"))),
               0);
     m_courseware.GetVariableManager().GetById(2)->type = 7;
     TiXmlDocument document;
     PlayerParser::SerializeCourseware(document, m_courseware);
     EXPECT_EQ(Print(*Xml::Find(document.RootElement(), "variables")),
-              "<variables><variable id=\"1\" name=\"n\" persistent=\"true\" type=\"number\" value=\"0\" />"
+              "<variables><variable id=\"1\" name=\"n\" persistent=\"true\" type=\"number\" "
+              "value=\"0\" />"
               "<variable id=\"2\" name=\"t\" persistent=\"true\" />"
-              "<variable id=\"3\" name=\"b\" persistent=\"true\" type=\"bool\" value=\"1\" /></variables>");
+              "<variable id=\"3\" name=\"b\" persistent=\"true\" type=\"bool\" value=\"1\" "
+              "/></variables>");
     EXPECT_EQ(Print(*Xml::Find(document.RootElement(), "knowledgePoints")),
               "<knowledgePoints><point name=\"k\" pos=\"00:02.000\" /></knowledgePoints>");
-    EXPECT_EQ(Print(*Xml::Find(document.RootElement(), "timers")),
-              "<timers><timer mediaIndex=\"0\" start=\"00:01.000\" duration=\"5\" autoPlaying=\"1\" />"
-              "</timers>");
+    EXPECT_EQ(
+        Print(*Xml::Find(document.RootElement(), "timers")),
+        "<timers><timer mediaIndex=\"0\" start=\"00:01.000\" duration=\"5\" autoPlaying=\"1\" />"
+        "</timers>");
 }
 
 TEST_F(WriterTest, AStoryNamesTheGeneratedResourcesOfItsSlices)

@@ -5,8 +5,8 @@
 
 #include "model/effect.h"
 #include "model/effectlist.h"
-#include "model/elementfactorymanager.h"
 #include "model/element.h"
+#include "model/elementfactorymanager.h"
 
 #include <memory>
 #include <string>
@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase { "type='in' action='wipe'", 3, 0 },
                     KindCase { "type='stress' action='zoom'", 18, 2 },
                     KindCase { "action='zoom'", 4, 0 }, KindCase { "action='none'", 0, 0 },
-                    KindCase { "action='text_bold'", 13, 0 },
-                    KindCase { "action='move'", 9, 0 }, KindCase { "action='Move'", -1, 0 },
+                    KindCase { "action='text_bold'", 13, 0 }, KindCase { "action='move'", 9, 0 },
+                    KindCase { "action='Move'", -1, 0 },
                     KindCase { "type='sideways' action='spark'", 7, 0 }));
 
 TEST(EffectAttributes, ReadDefaultsAndWriteInOrder)

@@ -1,4 +1,4 @@
-#include "xmlfixture.h"
+#include "elementfixture.h"
 
 #include "parser/dragdropxml.h"
 #include "parser/elementxml.h"
@@ -39,34 +39,16 @@ namespace {
 
 using kivparser::player::GetElementType;
 
-class ElementXmlTest : public testing::Test
+class ElementXmlTest : public ElementFixture<&kivparser::player::DeserializeElement,
+                                             &kivparser::player::SerializeElement>
 {
 protected:
-    ElementXmlTest()
-        : m_pages(&m_factories)
-    {
-    }
-
-    // The element of the XML's tag, read as the layer reader reads it.
     template<typename Kind = kiv::Element> std::unique_ptr<Kind> Read(const std::string &text)
     {
-        Xml xml(text);
-        kiv::Element *element = m_factories.CreateElement(xml.Root()->Value(), 0, nullptr);
-        EXPECT_NE(element, nullptr) << text;
-        if (!element)
-            return nullptr;
-        kivparser::player::DeserializeElement(xml.Root(), m_factories, m_pages, *element);
-        auto *kind = dynamic_cast<Kind *>(element);
-        EXPECT_NE(kind, nullptr);
-        return std::unique_ptr<Kind>(kind);
+        return ReadXml<Kind>(text);
     }
 
-    static std::unique_ptr<TiXmlElement> Write(kiv::Element &element)
-    {
-        auto xml = std::make_unique<TiXmlElement>(element.GetTypeName());
-        kivparser::player::SerializeElement(element, xml.get());
-        return xml;
-    }
+    static std::unique_ptr<TiXmlElement> Write(kiv::Element &element) { return WriteXml(element); }
 
     std::unique_ptr<kiv::Layer> ReadLayer(const std::string &text, int width = 800,
                                           int height = 600)
@@ -77,9 +59,6 @@ protected:
                                             height);
         return layer;
     }
-
-    kiv::ElementFactoryManager m_factories;
-    kiv::PageManager m_pages;
 };
 
 struct TypeCase
@@ -115,11 +94,11 @@ TEST(ElementTypes, LinesAndShapesAreExactlyTheSharedNumber)
 {
     kiv::ElementFactoryManager factories;
     int shared = 0;
-    for (const char *name : { "circle", "circleHint", "rect", "rectHint", "roundRect",
-                              "roundRectHint", "triangle", "arrow", "bidirectionalArrow", "star",
-                              "line", "lineSegment", "oneArrowLine", "oneSegmentLine",
-                              "twoArrowLine", "twoSegmentLine", "arc", "oneArrowArc",
-                              "twoArrowArc", "bracket" }) {
+    for (const char *name :
+         { "circle",         "circleHint",  "rect",         "rectHint",           "roundRect",
+           "roundRectHint",  "triangle",    "arrow",        "bidirectionalArrow", "star",
+           "line",           "lineSegment", "oneArrowLine", "oneSegmentLine",     "twoArrowLine",
+           "twoSegmentLine", "arc",         "oneArrowArc",  "twoArrowArc",        "bracket" }) {
         std::unique_ptr<kiv::Element> element(factories.CreateElement(name, 0, nullptr));
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(GetElementType(name), 5);
@@ -197,16 +176,19 @@ TEST_F(ElementXmlTest, PropertiesReadFromTheirPlaces)
 
     auto picture = Read<kiv::ElementPic>("<image res='p'><style/></image>");
     EXPECT_EQ(picture->GetOriginResId(), "p");
-    EXPECT_EQ(Read<kiv::ElementPic>("<image res='p' originRes=''><style/></image>")->GetOriginResId(),
-              "");
+    EXPECT_EQ(
+        Read<kiv::ElementPic>("<image res='p' originRes=''><style/></image>")->GetOriginResId(),
+        "");
 
     auto widget = Read<kiv::ElementWidget>("<widget><style/></widget>");
     EXPECT_FALSE(widget->GetInteracted());
     EXPECT_EQ(widget->GetLayout()->width, 1280);
     EXPECT_EQ(widget->GetLayout()->height, 720);
-    EXPECT_TRUE(Read<kiv::ElementWidget>("<widget canSkip='false'><style/></widget>")->GetInteracted());
+    EXPECT_TRUE(
+        Read<kiv::ElementWidget>("<widget canSkip='false'><style/></widget>")->GetInteracted());
 
-    auto panel = Read<kiv::ElementDynamicPanel>("<dynamicPanel hasBorder='true'><style/></dynamicPanel>");
+    auto panel
+        = Read<kiv::ElementDynamicPanel>("<dynamicPanel hasBorder='true'><style/></dynamicPanel>");
     EXPECT_EQ(panel->GetBorderLineType(), 0);
     EXPECT_EQ(panel->GetBorderColor(), "#ffdcdcdc");
     EXPECT_EQ(panel->GetBorderThickness(), 1);
@@ -276,7 +258,8 @@ TEST_F(ElementXmlTest, CommonAttributesAndChildrenAreWrittenInOrder)
               "groupId=\"0\" res=\"p\" originRes=\"p\" shadow=\"0\" enlargeable=\"false\">"
               "<style x=\"1\" y=\"2\" width=\"3\" height=\"4\" rotation=\"5\" alpha=\"6\" "
               "isAutoAdjust=\"false\" />"
-              "<effects>" + Print(*xml->FirstChildElement("effects")->FirstChildElement())
+              "<effects>"
+                  + Print(*xml->FirstChildElement("effects")->FirstChildElement())
                   + "</effects>"
                     "<states><state id=\"1\" name=\"a\"><elements>"
                   + Print(*xml->FirstChildElement("states")
@@ -316,10 +299,10 @@ TEST_F(ElementXmlTest, ElementListsAreSortedFilteredAndRenumberedWhileWritten)
     std::vector<std::string> written;
     for (const TiXmlElement *xml = parent.FirstChildElement(); xml; xml = xml->NextSiblingElement())
         written.push_back(Attr(xml, "id") + ":" + Attr(xml, "index"));
-    EXPECT_EQ(written, (std::vector<std::string> {
-                           std::to_string(list.GetElementAt(2)->id) + ":0",
-                           std::to_string(list.GetElementAt(0)->id) + ":1",
-                           std::to_string(list.GetElementAt(3)->id) + ":2" }));
+    EXPECT_EQ(written,
+              (std::vector<std::string> { std::to_string(list.GetElementAt(2)->id) + ":0",
+                                          std::to_string(list.GetElementAt(0)->id) + ":1",
+                                          std::to_string(list.GetElementAt(3)->id) + ":2" }));
     EXPECT_EQ(list.GetElementAt(0)->index, 5);
     EXPECT_EQ(list.GetElementAt(1)->index, 2);
     EXPECT_EQ(list.GetElementAt(3)->index, 9);
@@ -451,15 +434,16 @@ TEST_F(ElementXmlTest, ContentResourcesWithoutEnabledAttributeAreDisabled)
 
 TEST_F(ElementXmlTest, TogglesAndInputs)
 {
-    auto radio = Read<kiv::ElementRadioButton>(
-        "<radioButton radioGroupId='3' checked='true'><style width='100' height='30'/></radioButton>");
+    auto radio
+        = Read<kiv::ElementRadioButton>("<radioButton radioGroupId='3' checked='true'><style "
+                                        "width='100' height='30'/></radioButton>");
     EXPECT_EQ(radio->GetRadioGroupId(), 3);
     EXPECT_TRUE(radio->GetChecked());
     EXPECT_EQ(radio->GetLayout()->width, 60);
     EXPECT_EQ(radio->GetLayout()->height, 60);
 
-    auto input = Read<kiv::ElementInputText>(
-        "<inputText contentType='Number' placeholderText='p' text='t'><style/><format/></inputText>");
+    auto input = Read<kiv::ElementInputText>("<inputText contentType='Number' placeholderText='p' "
+                                             "text='t'><style/><format/></inputText>");
     EXPECT_FALSE(input->GetDigitalOnly());
     EXPECT_EQ(input->GetFontSize(), 0);
     EXPECT_EQ(input->GetMaxLength(), 0);
@@ -474,8 +458,9 @@ TEST_F(ElementXmlTest, TogglesAndInputs)
 
 TEST_F(ElementXmlTest, GroupsReadTheirMembersAndWriteVisibleOnesInLocalCoordinates)
 {
-    auto group = Read("<group id='100'><style/><elements><rect id='1'><style/></rect>"
-                      "<unknownKind/><text id='2' visible='false'><style/></text></elements></group>");
+    auto group
+        = Read("<group id='100'><style/><elements><rect id='1'><style/></rect>"
+               "<unknownKind/><text id='2' visible='false'><style/></text></elements></group>");
     ASSERT_EQ(group->GetChildCount(), 2);
     EXPECT_EQ(group->GetChildAt(0)->GetParent(), group.get());
     auto xml = Write(*group);
@@ -536,7 +521,8 @@ TEST_F(ElementXmlTest, WhiteboardsAndBlankFillingsWriteEmptyElements)
 
 TEST_F(ElementXmlTest, ABareLayerIsAVisibleBaseLayerWithoutTriggers)
 {
-    auto layer = ReadLayer("<slideLayer id='3'><triggers><trigger id='1'/></triggers></slideLayer>");
+    auto layer
+        = ReadLayer("<slideLayer id='3'><triggers><trigger id='1'/></triggers></slideLayer>");
     EXPECT_TRUE(layer->baseLayer);
     EXPECT_TRUE(layer->sceneVisible);
     EXPECT_FALSE(layer->visible);
@@ -595,8 +581,9 @@ TEST_F(ElementXmlTest, LayersAreWrittenByWhatTheyHold)
                            "penetrable='true'><elements><blankFilling/></elements></slideLayer>");
     TiXmlElement xml("slideLayer");
     kivparser::player::SerializeLayer(*layer, &xml);
-    EXPECT_EQ(Print(xml), "<slideLayer id=\"2\" index=\"4\" visible=\"true\" isBaseLayer=\"false\" "
-                          "penetrable=\"true\" />");
+    EXPECT_EQ(Print(xml),
+              "<slideLayer id=\"2\" index=\"4\" visible=\"true\" isBaseLayer=\"false\" "
+              "penetrable=\"true\" />");
 
     auto plain = ReadLayer("<slideLayer isBaseLayer='false'><triggers><trigger id='1'/></triggers>"
                            "<dragDropExercise id='300'/></slideLayer>");
@@ -666,16 +653,18 @@ TEST(DragDropXml, WritesNonEmptyAnswerSetsNumberedAndReadsThemBack)
     exercise.AppendQuestion(question);
     TiXmlElement xml("dragDropExercise");
     kivparser::SerializeDragDropExercise(exercise, &xml);
-    const std::string expected = "<dragDropExercise id=\"300\" rejectError=\"false\" rejectOverflow=\"false\" "
-              "skipPageAllowed=\"true\" redoDisabled=\"true\" feedbackUniform=\"false\" "
-              "submitButton=\"0\" resetButton=\"0\" redoButton=\"0\" onSubmit=\"0\" onReset=\"0\" "
-              "onRedo=\"0\" inputAlignment=\"1\" inputSorted=\"false\"><questions>"
-              "<question index=\"0\" id=\"11\" inputSorted=\"false\" inputAlignment=\"1\" inputPadding=\"16,16,16,16\" inputSpacing=\"10,10\" onSubmit=\"0\">"
-        "<inputTarget id=\"0\" /><candidateCorrectInputs>";
+    const std::string expected
+        = "<dragDropExercise id=\"300\" rejectError=\"false\" rejectOverflow=\"false\" "
+          "skipPageAllowed=\"true\" redoDisabled=\"true\" feedbackUniform=\"false\" "
+          "submitButton=\"0\" resetButton=\"0\" redoButton=\"0\" onSubmit=\"0\" onReset=\"0\" "
+          "onRedo=\"0\" inputAlignment=\"1\" inputSorted=\"false\"><questions>"
+          "<question index=\"0\" id=\"11\" inputSorted=\"false\" inputAlignment=\"1\" "
+          "inputPadding=\"16,16,16,16\" inputSpacing=\"10,10\" onSubmit=\"0\">"
+          "<inputTarget id=\"0\" /><candidateCorrectInputs>";
     EXPECT_EQ(Print(xml).substr(0, expected.size()), expected);
-    const TiXmlElement *candidates
-        = xml.FirstChildElement("questions")->FirstChildElement()->FirstChildElement(
-            "candidateCorrectInputs");
+    const TiXmlElement *candidates = xml.FirstChildElement("questions")
+                                         ->FirstChildElement()
+                                         ->FirstChildElement("candidateCorrectInputs");
     EXPECT_EQ(Print(*candidates),
               "<candidateCorrectInputs><correctInputs index=\"1\"><elements ids=\"4,5\" />"
               "</correctInputs><correctInputs index=\"2\"><elements ids=\"6\" /></correctInputs>"

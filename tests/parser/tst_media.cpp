@@ -60,7 +60,8 @@ protected:
 
     void AddMedium(const std::string &id)
     {
-        m_courseware.GetPrimaryResourceManager().Append(id, "MP4", "", "u/" + id, 9, "t", "media", 0);
+        m_courseware.GetPrimaryResourceManager().Append(id, "MP4", "", "u/" + id, 9, "t", "media",
+                                                        0);
     }
 
     static void AddSlice(kiv::Story &story, const std::string &genRes, std::int64_t start,
@@ -104,8 +105,9 @@ TEST_F(PrimaryMediaTest, OneSliceSpansTheWholeStory)
     EXPECT_EQ(Attr(res, "type"), "media");
     const TiXmlElement *controller = res->FirstChildElement("controller");
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(Print(*controller), "<controller startTime=\"00:00.000\" endTime=\"00:30.000\" "
-                                  "visible=\"true\" fullScreen=\"false\" />");
+    EXPECT_EQ(Print(*controller),
+              "<controller startTime=\"00:00.000\" endTime=\"00:30.000\" "
+              "visible=\"true\" fullScreen=\"false\" />");
 }
 
 TEST_F(PrimaryMediaTest, SeveralSlicesFollowOneAnotherAndUnknownOnesLeaveAGap)
@@ -117,8 +119,9 @@ TEST_F(PrimaryMediaTest, SeveralSlicesFollowOneAnotherAndUnknownOnesLeaveAGap)
     AddSlice(story, "b", 0, 4000);
     TiXmlElement primary("primary");
     kivparser::player::SerializePrimaryMedia(story, &primary);
-    EXPECT_EQ(Entries(primary), (std::vector<std::string> { "a 00:00.000 00:03.000 00:00.500",
-                                                            "b 00:03.000 00:07.000 00:00.000" }));
+    EXPECT_EQ(Entries(primary),
+              (std::vector<std::string> { "a 00:00.000 00:03.000 00:00.500",
+                                          "b 00:03.000 00:07.000 00:00.000" }));
 
     m_courseware.GetPrimaryResourceManager().Remove("a");
     TiXmlElement gap("primary");

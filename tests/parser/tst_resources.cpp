@@ -119,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseResourcesCase { "<x><courseware><resources><res id='a'/><res id='b'/></resources>"
                              "<addition><laser res='L'/></addition></courseware></x>",
                              0, 2, "L" },
-        ParseResourcesCase { "<kiv><courseware><addition><laser/></addition></courseware></kiv>",
-                             0, 0, "" },
+        ParseResourcesCase { "<kiv><courseware><addition><laser/></addition></courseware></kiv>", 0,
+                             0, "" },
         ParseResourcesCase { "<kiv><courseware/></kiv>", 0, 0, "before" },
         ParseResourcesCase { "<kiv><other/></kiv>", -1, 0, "before" },
-        ParseResourcesCase { "<courseware><resources><res id='a'/></resources></courseware>", -1,
-                             0, "before" },
+        ParseResourcesCase { "<courseware><resources><res id='a'/></resources></courseware>", -1, 0,
+                             "before" },
         ParseResourcesCase { "not xml", -1, 0, "before" },
         ParseResourcesCase { "<kiv><courseware><resources><res id='a'/>", -1, 0, "before" }));
 

@@ -8,11 +8,11 @@
 #include "model/effect.h"
 #include "model/element.h"
 #include "model/elementfactorymanager.h"
+#include "model/elementgroup.h"
 #include "model/elementlinebase.h"
 #include "model/elementpic.h"
 #include "model/elementshape.h"
 #include "model/elementsummarycontrol.h"
-#include "model/elementgroup.h"
 #include "model/elementtext.h"
 #include "model/lasermanager.h"
 #include "model/layer.h"
@@ -21,8 +21,8 @@
 #include "model/propertylayout.h"
 #include "model/state.h"
 #include "model/story.h"
-#include "model/triggercase.h"
 #include "model/trigger.h"
+#include "model/triggercase.h"
 
 #include <functional>
 #include <memory>
@@ -34,7 +34,8 @@ namespace {
 using kivparser::PlayerParser;
 
 // Every element of the page, nested ones included, depth first.
-void VisitElement(const kiv::Element &element, const std::function<void(const kiv::Element &)> &visit)
+void VisitElement(const kiv::Element &element,
+                  const std::function<void(const kiv::Element &)> &visit)
 {
     visit(element);
     for (int i = 0; i < element.GetChildCount(); ++i)
@@ -151,7 +152,8 @@ private:
             hook(*later, *earlier);
         TiXmlElement *child = later->FirstChildElement();
         const TiXmlElement *other = earlier->FirstChildElement();
-        for (; child && other; child = child->NextSiblingElement(), other = other->NextSiblingElement())
+        for (; child && other;
+             child = child->NextSiblingElement(), other = other->NextSiblingElement())
             Walk(child, other);
     }
 
@@ -183,9 +185,10 @@ protected:
                 = holder && (holder->ValueStr() == "state" || holder->ValueStr() == "group");
             const int shift = local ? 0 : -margin;
             const TiXmlElement *before = earlier.FirstChildElement("style");
-            for (const auto &[name, grow] :
-                 { std::pair<const char *, int> { "x", shift }, { "y", shift },
-                   { "width", 2 * margin }, { "height", 2 * margin } }) {
+            for (const auto &[name, grow] : { std::pair<const char *, int> { "x", shift },
+                                              { "y", shift },
+                                              { "width", 2 * margin },
+                                              { "height", 2 * margin } }) {
                 const int value = kivparser::XmlUtility::GetAttrInt(style, name, 0);
                 const int old = kivparser::XmlUtility::GetAttrInt(before, name, 0);
                 EXPECT_EQ(value, old + grow) << later.ValueStr() << " " << id << " " << name;
@@ -229,13 +232,14 @@ TEST_F(SampleTest, ReadsEveryPartOfTheSample)
     EXPECT_EQ(pages.GetById(1003)->GetLayerCount(), 1);
 
     std::set<std::string> kinds;
-    VisitCourseware(courseware, [&kinds](const kiv::Element &element) {
-        kinds.insert(element.GetTypeName());
-    });
+    VisitCourseware(courseware,
+                    [&kinds](const kiv::Element &element) { kinds.insert(element.GetTypeName()); });
     EXPECT_EQ(kinds.size(), 36u);
     for (const std::string &kind : kinds)
-        EXPECT_NE(std::unique_ptr<kiv::Element>(m_factories.CreateElement(kind.c_str(), 0, nullptr)),
-                  nullptr) << kind;
+        EXPECT_NE(
+            std::unique_ptr<kiv::Element>(m_factories.CreateElement(kind.c_str(), 0, nullptr)),
+            nullptr)
+            << kind;
 
     const auto &image = *FindElement(courseware, 102);
     EXPECT_EQ(image.GetLayout()->rotation, 90);

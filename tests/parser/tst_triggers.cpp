@@ -36,7 +36,8 @@ class ConditionTagTest : public testing::TestWithParam<ConditionCase>
 TEST_P(ConditionTagTest, CreatesAndReadsTheEventType)
 {
     Xml xml(GetParam().xml);
-    std::unique_ptr<kiv::TriggerCondition> condition = kivparser::CreateTriggerCondition(xml.Root());
+    std::unique_ptr<kiv::TriggerCondition> condition
+        = kivparser::CreateTriggerCondition(xml.Root());
     if (GetParam().eventType == 0) {
         EXPECT_EQ(condition, nullptr);
         return;
@@ -48,34 +49,31 @@ TEST_P(ConditionTagTest, CreatesAndReadsTheEventType)
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, ConditionTagTest,
-    testing::Values(ConditionCase { "<clickCondition/>", 1 },
-                    ConditionCase { "<hoverCondition/>", 3 },
-                    ConditionCase { "<timeCondition/>", 4 },
-                    ConditionCase { "<timeCondition type='1'/>", 6 },
-                    ConditionCase { "<timeCondition type='2'/>", 5 },
-                    ConditionCase { "<timeCondition type='3'/>", 18 },
-                    ConditionCase { "<timeCondition type='abc'/>", 4 },
-                    ConditionCase { "<timeCondition type='7'/>", 0 },
-                    ConditionCase { "<timeCondition type='-1'/>", 0 },
-                    ConditionCase { "<pageEnterCondition/>", 7 },
-                    ConditionCase { "<pageLeaveCondition/>", 8 },
-                    ConditionCase { "<variableChangedCondition/>", 10 },
-                    ConditionCase { "<focusCondition focus='in'/>", 11 },
-                    ConditionCase { "<focusCondition focus='IN'/>", 12 },
-                    ConditionCase { "<focusCondition/>", 12 },
-                    ConditionCase { "<checkedChangedCondition isChecked='true'/>", 13 },
-                    ConditionCase { "<checkedChangedCondition/>", 14 },
-                    ConditionCase { "<mediaCondition state='pause'/>", 16 },
-                    ConditionCase { "<mediaCondition state='finish'/>", 17 },
-                    ConditionCase { "<mediaCondition state='stop'/>", 15 },
-                    ConditionCase { "<submitCondition/>", 19 },
-                    ConditionCase { "<resetCondition/>", 20 },
-                    ConditionCase { "<redoCondition/>", 21 },
-                    ConditionCase { "<oralCondition state='startRecord'/>", 22 },
-                    ConditionCase { "<oralCondition/>", 23 },
-                    ConditionCase { "<visibleChangedCondition visible='true'/>", 24 },
-                    ConditionCase { "<visibleChangedCondition visible='yes'/>", 25 },
-                    ConditionCase { "<ClickCondition/>", 0 }));
+    testing::Values(
+        ConditionCase { "<clickCondition/>", 1 }, ConditionCase { "<hoverCondition/>", 3 },
+        ConditionCase { "<timeCondition/>", 4 }, ConditionCase { "<timeCondition type='1'/>", 6 },
+        ConditionCase { "<timeCondition type='2'/>", 5 },
+        ConditionCase { "<timeCondition type='3'/>", 18 },
+        ConditionCase { "<timeCondition type='abc'/>", 4 },
+        ConditionCase { "<timeCondition type='7'/>", 0 },
+        ConditionCase { "<timeCondition type='-1'/>", 0 },
+        ConditionCase { "<pageEnterCondition/>", 7 }, ConditionCase { "<pageLeaveCondition/>", 8 },
+        ConditionCase { "<variableChangedCondition/>", 10 },
+        ConditionCase { "<focusCondition focus='in'/>", 11 },
+        ConditionCase { "<focusCondition focus='IN'/>", 12 },
+        ConditionCase { "<focusCondition/>", 12 },
+        ConditionCase { "<checkedChangedCondition isChecked='true'/>", 13 },
+        ConditionCase { "<checkedChangedCondition/>", 14 },
+        ConditionCase { "<mediaCondition state='pause'/>", 16 },
+        ConditionCase { "<mediaCondition state='finish'/>", 17 },
+        ConditionCase { "<mediaCondition state='stop'/>", 15 },
+        ConditionCase { "<submitCondition/>", 19 }, ConditionCase { "<resetCondition/>", 20 },
+        ConditionCase { "<redoCondition/>", 21 },
+        ConditionCase { "<oralCondition state='startRecord'/>", 22 },
+        ConditionCase { "<oralCondition/>", 23 },
+        ConditionCase { "<visibleChangedCondition visible='true'/>", 24 },
+        ConditionCase { "<visibleChangedCondition visible='yes'/>", 25 },
+        ConditionCase { "<ClickCondition/>", 0 }));
 
 struct WrittenConditionCase
 {
@@ -107,15 +105,16 @@ TEST_P(ConditionWriteTest, WritesTheTagAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, ConditionWriteTest,
-    testing::Values(WrittenConditionCase { 20, "<clickCondition />", 1 },
-                    WrittenConditionCase { 21, "<clickCondition />", 1 },
-                    WrittenConditionCase { 12, "<focusCondition focus=\"out\" />", 12 },
-                    WrittenConditionCase { 13, "<checkedChangedCondition isChecked=\"true\" />", 13 },
-                    WrittenConditionCase { 16, "<mediaCondition state=\"pause\" />", 16 },
-                    WrittenConditionCase { 22, "<oralCondition state=\"startRecord\" />", 22 },
-                    WrittenConditionCase { 25, "<visibleChangedCondition visible=\"false\" />", 25 },
-                    WrittenConditionCase { 2, "", 0 }, WrittenConditionCase { 9, "", 0 },
-                    WrittenConditionCase { 26, "", 0 }, WrittenConditionCase { 0, "", 0 }));
+    testing::Values(
+        WrittenConditionCase { 20, "<clickCondition />", 1 },
+        WrittenConditionCase { 21, "<clickCondition />", 1 },
+        WrittenConditionCase { 12, "<focusCondition focus=\"out\" />", 12 },
+        WrittenConditionCase { 13, "<checkedChangedCondition isChecked=\"true\" />", 13 },
+        WrittenConditionCase { 16, "<mediaCondition state=\"pause\" />", 16 },
+        WrittenConditionCase { 22, "<oralCondition state=\"startRecord\" />", 22 },
+        WrittenConditionCase { 25, "<visibleChangedCondition visible=\"false\" />", 25 },
+        WrittenConditionCase { 2, "", 0 }, WrittenConditionCase { 9, "", 0 },
+        WrittenConditionCase { 26, "", 0 }, WrittenConditionCase { 0, "", 0 }));
 
 TEST(Conditions, FlagsAndTimesRoundTripAsThePartsSay)
 {
@@ -149,10 +148,11 @@ TEST(Conditions, ObservablesKeepTheirPositionsAsIndexes)
     condition.AppendObservable({ 1, 6, "text", -1 });
     TiXmlElement xml("variableChangedCondition");
     kivparser::player::SerializeConditionAttributes(condition, &xml);
-    EXPECT_EQ(Print(xml), "<variableChangedCondition><observables>"
-                          "<variableObservable index=\"1\" id=\"4\" />"
-                          "<elementObservable index=\"3\" id=\"6\" property=\"text\" />"
-                          "</observables></variableChangedCondition>");
+    EXPECT_EQ(Print(xml),
+              "<variableChangedCondition><observables>"
+              "<variableObservable index=\"1\" id=\"4\" />"
+              "<elementObservable index=\"3\" id=\"6\" property=\"text\" />"
+              "</observables></variableChangedCondition>");
     auto back = kivparser::CreateTriggerCondition(&xml);
     kivparser::DeserializeConditionAttributes(&xml, *back);
     auto &read = dynamic_cast<kiv::VariableChangedCondition &>(*back);
@@ -181,15 +181,16 @@ TEST_P(OperandTest, ReadsTheFieldsItsTagNames)
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, OperandTest,
-    testing::Values(OperandCase { "<variableOperand id='3' property='p'/>", { 0, 3, "", -1 } },
-                    OperandCase { "<elementOperand id='4' property='text'/>", { 1, 4, "text", -1 } },
-                    OperandCase { "<valueOperand value='10' id='9'/>", { 2, 0, "10", -1 } },
-                    OperandCase { "<exerciseOperand id='5' property='score'/>", { 3, 5, "score", -1 } },
-                    OperandCase { "<questionOperand exerciseId='6' property='r'/>", { 4, 6, "r", 0 } },
-                    OperandCase { "<questionOperand exerciseId='6' questionIndex='2'/>", { 4, 6, "", 2 } },
-                    OperandCase { "<layerOperand id='7' property='visible'/>", { 20, 7, "visible", -1 } },
-                    OperandCase { "<operand target='8' id='1' content='c'/>", { 8, 1, "c", 0 } },
-                    OperandCase { "<otherOperand id='1'/>", { -1, 0, "", -1 } }));
+    testing::Values(
+        OperandCase { "<variableOperand id='3' property='p'/>", { 0, 3, "", -1 } },
+        OperandCase { "<elementOperand id='4' property='text'/>", { 1, 4, "text", -1 } },
+        OperandCase { "<valueOperand value='10' id='9'/>", { 2, 0, "10", -1 } },
+        OperandCase { "<exerciseOperand id='5' property='score'/>", { 3, 5, "score", -1 } },
+        OperandCase { "<questionOperand exerciseId='6' property='r'/>", { 4, 6, "r", 0 } },
+        OperandCase { "<questionOperand exerciseId='6' questionIndex='2'/>", { 4, 6, "", 2 } },
+        OperandCase { "<layerOperand id='7' property='visible'/>", { 20, 7, "visible", -1 } },
+        OperandCase { "<operand target='8' id='1' content='c'/>", { 8, 1, "c", 0 } },
+        OperandCase { "<otherOperand id='1'/>", { -1, 0, "", -1 } }));
 
 TEST(Expressions, ReadOperatorsAndTheFirstTwoOperands)
 {
@@ -220,7 +221,8 @@ TEST(Expressions, WriteOperandsByKindAndDropKindsWithoutAnElement)
     expression.right = { 0, 12, "", -1 };
     TiXmlElement xml("expression");
     kivparser::player::SerializeExpression(expression, &xml);
-    EXPECT_EQ(Print(xml), "<expression op=\"!=\"><variableOperand index=\"2\" id=\"12\" /></expression>");
+    EXPECT_EQ(Print(xml),
+              "<expression op=\"!=\"><variableOperand index=\"2\" id=\"12\" /></expression>");
     kiv::Expression back;
     kivparser::DeserializeExpression(&xml, back);
     EXPECT_EQ(back.left, (kiv::Operand { 0, 12, "", -1 }));
@@ -235,7 +237,8 @@ TEST(Expressions, WriteOperandsByKindAndDropKindsWithoutAnElement)
         { { 5, 0, "9", -1 }, "<p><valueOperand index=\"1\" value=\"9\" /></p>" },
         { { 3, 2, "s", -1 }, "<p><exerciseOperand id=\"2\" index=\"1\" property=\"s\" /></p>" },
         { { 4, 2, "s", 3 },
-          "<p><questionOperand exerciseId=\"2\" index=\"1\" property=\"s\" questionIndex=\"3\" /></p>" },
+          "<p><questionOperand exerciseId=\"2\" index=\"1\" property=\"s\" questionIndex=\"3\" "
+          "/></p>" },
         { { 20, 2, "v", -1 }, "<p><layerOperand index=\"1\" id=\"2\" property=\"v\" /></p>" },
         { { 9, 2, "v", -1 }, "<p />" },
     };
@@ -278,30 +281,24 @@ TEST_P(ActionTagTest, MapsTagsAndDecidingAttributes)
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, ActionTagTest,
-    testing::Values(ActionCase { "<openUrlAction/>", 1 },
-                    ActionCase { "<gotoStoryAction purpose='story'/>", 2 },
-                    ActionCase { "<gotoStoryAction purpose='page'/>", 3 },
-                    ActionCase { "<gotoStoryAction/>", 0 },
-                    ActionCase { "<playMediaAction playType='1'/>", 4 },
-                    ActionCase { "<playMediaAction playType='2'/>", 5 },
-                    ActionCase { "<playMediaAction playType='3'/>", 0 },
-                    ActionCase { "<mainMediaAction type='1'/>", 6 },
-                    ActionCase { "<mainMediaAction type='2'/>", 7 },
-                    ActionCase { "<mainMediaAction/>", 0 },
-                    ActionCase { "<playAudioEffectAction/>", 8 },
-                    ActionCase { "<changeDynamicPanelStateAction/>", 9 },
-                    ActionCase { "<effectAction/>", 10 },
-                    ActionCase { "<setVariableAction/>", 11 },
-                    ActionCase { "<setElementPropertyAction/>", 11 },
-                    ActionCase { "<rescissionRestrictionsAction type='skipPage'/>", 12 },
-                    ActionCase { "<rescissionRestrictionsAction type='other'/>", 0 },
-                    ActionCase { "<showLayerAction/>", 13 }, ActionCase { "<hideLayerAction/>", 14 },
-                    ActionCase { "<showAllLayersAction/>", 15 },
-                    ActionCase { "<hideAllLayersAction/>", 16 },
-                    ActionCase { "<changeElementStateAction/>", 17 },
-                    ActionCase { "<restudyAction/>", 18 },
-                    ActionCase { "<resetPagesAndGotoAction/>", 19 },
-                    ActionCase { "<unknownAction/>", 0 }));
+    testing::Values(
+        ActionCase { "<openUrlAction/>", 1 },
+        ActionCase { "<gotoStoryAction purpose='story'/>", 2 },
+        ActionCase { "<gotoStoryAction purpose='page'/>", 3 },
+        ActionCase { "<gotoStoryAction/>", 0 }, ActionCase { "<playMediaAction playType='1'/>", 4 },
+        ActionCase { "<playMediaAction playType='2'/>", 5 },
+        ActionCase { "<playMediaAction playType='3'/>", 0 },
+        ActionCase { "<mainMediaAction type='1'/>", 6 },
+        ActionCase { "<mainMediaAction type='2'/>", 7 }, ActionCase { "<mainMediaAction/>", 0 },
+        ActionCase { "<playAudioEffectAction/>", 8 },
+        ActionCase { "<changeDynamicPanelStateAction/>", 9 }, ActionCase { "<effectAction/>", 10 },
+        ActionCase { "<setVariableAction/>", 11 }, ActionCase { "<setElementPropertyAction/>", 11 },
+        ActionCase { "<rescissionRestrictionsAction type='skipPage'/>", 12 },
+        ActionCase { "<rescissionRestrictionsAction type='other'/>", 0 },
+        ActionCase { "<showLayerAction/>", 13 }, ActionCase { "<hideLayerAction/>", 14 },
+        ActionCase { "<showAllLayersAction/>", 15 }, ActionCase { "<hideAllLayersAction/>", 16 },
+        ActionCase { "<changeElementStateAction/>", 17 }, ActionCase { "<restudyAction/>", 18 },
+        ActionCase { "<resetPagesAndGotoAction/>", 19 }, ActionCase { "<unknownAction/>", 0 }));
 
 struct AttributeCase
 {
@@ -334,18 +331,21 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase { "<playMediaAction playType='2' targetId='8'/>",
                         "<playMediaAction targetId=\"8\" playType=\"2\" />" },
         AttributeCase { "<mainMediaAction type='1'/>", "<mainMediaAction type=\"1\" />" },
-        AttributeCase { "<playAudioEffectAction res='r1'/>", "<playAudioEffectAction res=\"r1\" />" },
+        AttributeCase { "<playAudioEffectAction res='r1'/>",
+                        "<playAudioEffectAction res=\"r1\" />" },
         AttributeCase { "<changeDynamicPanelStateAction targetId='2' state='s'/>",
                         "<changeDynamicPanelStateAction targetId=\"2\" state=\"s\" />" },
         AttributeCase { "<effectAction/>", "<effectAction targetId=\"0\" effectId=\"0\" />" },
-        AttributeCase { "<rescissionRestrictionsAction type='skipPage' id='1' pageId='2'/>",
-                        "<rescissionRestrictionsAction id=\"1\" pageId=\"2\" type=\"skipPage\" />" },
+        AttributeCase {
+            "<rescissionRestrictionsAction type='skipPage' id='1' pageId='2'/>",
+            "<rescissionRestrictionsAction id=\"1\" pageId=\"2\" type=\"skipPage\" />" },
         AttributeCase { "<showLayerAction targetId='5' hideOther='true'/>",
                         "<showLayerAction targetId=\"5\" hideOther=\"true\" />" },
         AttributeCase { "<hideLayerAction targetId='5'/>", "<hideLayerAction targetId=\"5\" />" },
         AttributeCase { "<showAllLayersAction x='1'/>", "<showAllLayersAction />" },
-        AttributeCase { "<changeElementStateAction targetId='1' stateId='2' stateName='n'/>",
-                        "<changeElementStateAction targetId=\"1\" stateId=\"2\" stateName=\"n\" />" },
+        AttributeCase {
+            "<changeElementStateAction targetId='1' stateId='2' stateName='n'/>",
+            "<changeElementStateAction targetId=\"1\" stateId=\"2\" stateName=\"n\" />" },
         AttributeCase { "<resetPagesAndGotoAction ids='4,9,12'/>",
                         "<resetPagesAndGotoAction ids=\"4,9,12\" />" },
         AttributeCase { "<resetPagesAndGotoAction/>", "<resetPagesAndGotoAction ids=\"\" />" },
@@ -353,12 +353,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "<setVariableAction targetId=\"5\" value=\"10\" />" },
         AttributeCase { "<setVariableAction targetId='5' sourceId='0' sourceProperty='p'/>",
                         "<setVariableAction targetId=\"5\" value=\"\" />" },
-        AttributeCase { "<setElementPropertyAction targetId='1' targetProperty='t' sourceId='7'/>",
-                        "<setElementPropertyAction targetId=\"1\" targetProperty=\"t\" sourceId=\"7\" "
-                        "delayTime=\"0\" />" },
-        AttributeCase { "<setElementPropertyAction targetId='1' sourceId='7' sourceProperty='q'/>",
-                        "<setElementPropertyAction targetId=\"1\" targetProperty=\"\" sourceId=\"7\" "
-                        "sourceProperty=\"q\" delayTime=\"0\" />" }));
+        AttributeCase {
+            "<setElementPropertyAction targetId='1' targetProperty='t' sourceId='7'/>",
+            "<setElementPropertyAction targetId=\"1\" targetProperty=\"t\" sourceId=\"7\" "
+            "delayTime=\"0\" />" },
+        AttributeCase {
+            "<setElementPropertyAction targetId='1' sourceId='7' sourceProperty='q'/>",
+            "<setElementPropertyAction targetId=\"1\" targetProperty=\"\" sourceId=\"7\" "
+            "sourceProperty=\"q\" delayTime=\"0\" />" }));
 
 TEST(Assignments, ReadTargetsAndSourcesByKind)
 {
@@ -397,8 +399,8 @@ TEST(Triggers, TheLastConditionWinsAndCasesBeatBareActions)
     EXPECT_EQ(trigger.GetCaseAt(0)->name, "a");
     EXPECT_EQ(trigger.GetCaseAt(0)->GetActionAt(0)->GetType(), kiv::ActionType::HideAllLayers);
 
-    const kiv::Trigger bare = ReadTrigger(
-        "<t><actions><openUrlAction delayTime='300'/><noAction/></actions></t>");
+    const kiv::Trigger bare
+        = ReadTrigger("<t><actions><openUrlAction delayTime='300'/><noAction/></actions></t>");
     EXPECT_EQ(bare.id, 0);
     ASSERT_EQ(bare.GetCaseCount(), 1);
     EXPECT_EQ(bare.GetCaseAt(0)->name, "");

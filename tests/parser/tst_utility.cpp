@@ -74,8 +74,9 @@ TEST(XmlUtility, NodeTextsAndChildNodes)
     XmlUtility::SetChildNode(&element, "raw", "x]y", true);
     XmlUtility::SetChildNode(&element, "number", -17);
     XmlUtility::SetAttrBoolean(&element, "flag", false);
-    EXPECT_EQ(Print(element), "<e flag=\"false\"><plain>a&lt;b</plain><raw><![CDATA[x]y]]></raw>"
-                              "<number>-17</number></e>");
+    EXPECT_EQ(Print(element),
+              "<e flag=\"false\"><plain>a&lt;b</plain><raw><![CDATA[x]y]]></raw>"
+              "<number>-17</number></e>");
     EXPECT_STREQ(XmlUtility::GetChildNodeChar(&element, "plain"), "a<b");
     EXPECT_STREQ(XmlUtility::GetChildNodeChar(&element, "raw"), "x]y");
     EXPECT_EQ(XmlUtility::GetChildNodeInt(&element, "number"), -17);
@@ -98,7 +99,8 @@ class TimeTextTest : public testing::TestWithParam<TimeCase>
 TEST_P(TimeTextTest, WritesAndReadsBack)
 {
     EXPECT_EQ(Utility::MsecsToString(GetParam().msecs), GetParam().text);
-    EXPECT_EQ(Utility::StringToMsecs(GetParam().text), GetParam().msecs < 0 ? -1 : GetParam().msecs);
+    EXPECT_EQ(Utility::StringToMsecs(GetParam().text),
+              GetParam().msecs < 0 ? -1 : GetParam().msecs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, TimeTextTest,
@@ -128,11 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, StringToMsecsTest,
     testing::Values(ReadTimeCase { "5:07.250", 5 * 60000 + 7 * 1000 + 250 },
                     ReadTimeCase { "1:5.5", 65005 }, ReadTimeCase { "0:01.5", 1005 },
-                    ReadTimeCase { " 1 : 02 . 003 tail", 62003 },
-                    ReadTimeCase { "1.05.000", -1 }, ReadTimeCase { "1:00:00.000", -1 },
-                    ReadTimeCase { "1:05", -1 }, ReadTimeCase { "x", -1 },
-                    ReadTimeCase { "-1:00.000", -1 }, ReadTimeCase { "-2:00.000", -120000 },
-                    ReadTimeCase { "0:-1.500", -1 },
+                    ReadTimeCase { " 1 : 02 . 003 tail", 62003 }, ReadTimeCase { "1.05.000", -1 },
+                    ReadTimeCase { "1:00:00.000", -1 }, ReadTimeCase { "1:05", -1 },
+                    ReadTimeCase { "x", -1 }, ReadTimeCase { "-1:00.000", -1 },
+                    ReadTimeCase { "-2:00.000", -120000 }, ReadTimeCase { "0:-1.500", -1 },
                     // Overflowing parts saturate instead of wrapping.
                     ReadTimeCase { "99999999999999999999:00.000", kMax },
                     ReadTimeCase { "35791395:00.000", 35791395LL * 60000 },
@@ -159,14 +160,16 @@ TEST_P(SplitTest, ReadsBelowTheLimitAndPads)
     EXPECT_EQ(values, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, SplitTest,
-    testing::Values(SplitCase { "-1,0,7", 0, 1000, { -1, 0, 7 } },
-                    SplitCase { "", 4, 5, { 0, 0, 0, 0 } },
-                    SplitCase { "1,2,3,4,5,6", 4, 5, { 1, 2, 3, 4 } },
-                    SplitCase { "5,6", 4, 5, { 5, 6, 0, 0 } }, SplitCase { "7", 2, 3, { 7, 0 } },
-                    SplitCase { "1,2,3", 2, 3, { 1, 2 } }, SplitCase { " 1 ; 2", 0, 1000, { 1, 2 } },
-                    SplitCase { "99999999999", 0, 1000, { kIntMax } }, SplitCase { "", 0, 1000, {} }));
+INSTANTIATE_TEST_SUITE_P(Lists, SplitTest,
+                         testing::Values(SplitCase { "-1,0,7", 0, 1000, { -1, 0, 7 } },
+                                         SplitCase { "", 4, 5, { 0, 0, 0, 0 } },
+                                         SplitCase { "1,2,3,4,5,6", 4, 5, { 1, 2, 3, 4 } },
+                                         SplitCase { "5,6", 4, 5, { 5, 6, 0, 0 } },
+                                         SplitCase { "7", 2, 3, { 7, 0 } },
+                                         SplitCase { "1,2,3", 2, 3, { 1, 2 } },
+                                         SplitCase { " 1 ; 2", 0, 1000, { 1, 2 } },
+                                         SplitCase { "99999999999", 0, 1000, { kIntMax } },
+                                         SplitCase { "", 0, 1000, {} }));
 
 TEST(Split, StopsAtNineHundredNinetyNineValues)
 {
@@ -253,23 +256,25 @@ TEST_P(NestingDepthTest, BoundsWhatTinyXmlBuilds)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, NestingDepthTest,
-    testing::Values(DepthCase { "<a><b/><c><d/></c></a>", 3 },
-                    DepthCase { "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b/></a>", 2 },
-                    DepthCase { "<a x='/>' y=\"</a>\"><b/></a>", 2 },
-                    DepthCase { "<a><!-- <b><c> --><![CDATA[<b><c>]]><d/></a>", 2 },
-                    DepthCase { "<a><!DOCTYPE x><?pi <b> ?><1></a>", 1 },
-                    DepthCase { "</x><a/>", 1 }, DepthCase { "\xEF\xBB\xBF<a><\xC3\xA9/></a>", 2 },
-                    DepthCase { Nested(300, "<a>", "</a>"), 300 },
-                    DepthCase { "<a x=\"unterminated><b><c>", 1 },
-                    // A declaration whose end TinyXML could place elsewhere is refused.
-                    DepthCase { "<?xml version=\"a>b\"?><a/>", std::numeric_limits<int>::max() },
-                    DepthCase { "<a><?xml a='x version=\"' ?></a>",
-                                std::numeric_limits<int>::max() },
-                    DepthCase { "<?xml version=\"1.0\"?><a>x\xDF<b/></a>",
-                                std::numeric_limits<int>::max() },
-                    DepthCase { "<a>\xE6\x97\xA5<b/></a>", 2 },
-                    DepthCase { "<a>\xE6\x97", std::numeric_limits<int>::max() },
-                    DepthCase { std::string("<a><b/>\0<c><d/></c></a>", 23), 2 }));
+    testing::Values(
+        DepthCase { "<a><b/><c><d/></c></a>", 3 },
+        DepthCase { "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b/></a>", 2 },
+        DepthCase { "<a x='/>' y=\"</a>\"><b/></a>", 2 },
+        DepthCase { "<a><!-- <b><c> --><![CDATA[<b><c>]]><d/></a>", 2 },
+        DepthCase { "<a><!DOCTYPE x><?pi <b> ?><1></a>", 1 }, DepthCase { "</x><a/>", 1 },
+        DepthCase { "\xEF\xBB\xBF<a><\xC3\xA9/></a>", 2 },
+        DepthCase { Nested(300, "<a>", "</a>"), 300 },
+        DepthCase { "<a x=\"unterminated><b><c>", 1 },
+        // A declaration whose end TinyXML could place elsewhere is refused.
+        DepthCase { "<?xml version=\"a>b\"?><a/>", std::numeric_limits<int>::max() },
+        DepthCase { "<a><?xml a='x version=\"' ?></a>", std::numeric_limits<int>::max() },
+        DepthCase { "<?xml version=\"1.0\"?><a>x\xDF<b/></a>", std::numeric_limits<int>::max() },
+        DepthCase { "<a>\xE6\x97\xA5<b/></a>", 2 },
+        DepthCase { "<a>\xE6\x97", std::numeric_limits<int>::max() },
+        DepthCase { "<a b='&#x41;&#65;&amp;'><c>&#x4a;</c></a>", 2 },
+        DepthCase { "<a b='&#x><a><a><a>&#x41;'/>", std::numeric_limits<int>::max() },
+        DepthCase { "<a>&#12</a>", std::numeric_limits<int>::max() },
+        DepthCase { std::string("<a><b/>\0<c><d/></c></a>", 23), 2 }));
 
 TEST(ParseXmlText, RefusesDeepNullAndDamagedTexts)
 {
@@ -291,7 +296,7 @@ TEST(ParseXmlText, TextEndingInsideASequenceOrEntityStaysInsideTheBuffer)
 {
     // Cut right after a UTF-8 lead byte and inside an entity: ASan watches the reads.
     for (const std::string &text : { std::string("<a>\xE6"), std::string("<a>&#x4"),
-                                    std::string("<a b='&#"), std::string("\xEF\xBB") }) {
+                                     std::string("<a b='&#"), std::string("\xEF\xBB") }) {
         TiXmlDocument document;
         EXPECT_FALSE(kivparser::ParseXmlText(text.data(), text.size(), document)) << text;
     }
