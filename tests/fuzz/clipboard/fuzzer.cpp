@@ -1,5 +1,4 @@
 // Any text pasted as each kind of clipboard piece, and the element pieces copied again.
-#include "../parse_courseware/panelcycles.h"
 
 #include "parser/editorparser.h"
 #include "parser/utility.h"
@@ -48,6 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kiv::AssignmentAction assignment(1);
     Utility::InitTriggerActionFromXml(&assignment, text.c_str());
     Utility::GetCoursewareId(text.c_str());
-    BreakPanelCycles(pages);
     return 0;
 }

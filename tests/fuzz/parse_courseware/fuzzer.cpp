@@ -1,6 +1,5 @@
 // Any text read as player-dialect courseware, and the model it gives written back: never a
 // crash, a leak or undefined behaviour, and no recursion deeper than the nesting limit.
-#include "panelcycles.h"
 
 #include "parser/playerparser.h"
 
@@ -22,6 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TiXmlDocument document;
         kivparser::PlayerParser::SerializeCourseware(document, courseware);
     }
-    BreakPanelCycles(*courseware.GetPageManager());
     return 0;
 }

@@ -1,5 +1,4 @@
 // Any text read as editor-dialect courseware, and the model it gives written back.
-#include "../parse_courseware/panelcycles.h"
 
 #include "parser/editorparser.h"
 
@@ -21,6 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TiXmlDocument document;
         kivparser::EditorParser::SerializeCourseware(document, courseware);
     }
-    BreakPanelCycles(*courseware.GetPageManager());
     return 0;
 }
