@@ -22,7 +22,8 @@ public:
     PageManager(const PageManager &) = delete;
     PageManager &operator=(const PageManager &) = delete;
     // Releases every entry; pages that outside handles still hold live on until those go.
-    // Pages that only the store and each other's dynamic panels hold are deleted too.
+    // Pages that only the store and each other's dynamic panels hold are deleted too; pages
+    // an outside handle reaches keep their panels, so their holder unties any cycle.
     ~PageManager();
 
     ElementFactoryManager *GetElementFactoryManager() const { return m_factories; }

@@ -334,6 +334,8 @@ TEST(PageManager, ClearKeepsWhatAnOutsideHandleReachesThroughPanels)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->GetPanelAt(0)->page);
     EXPECT_EQ(panel->GetPanelAt(0)->page->id, 2);
+    // What the store no longer holds is the holder's to untie.
+    panel->RemovePanel(0);
 }
 
 TEST(PageManager, HandlesMayOutliveTheStore)
