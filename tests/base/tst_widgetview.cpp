@@ -9,6 +9,8 @@
 #include <QWebEnginePage>
 #include <QtTest>
 
+#include <unistd.h>
+
 using kivqbase::WidgetView;
 using localschool::RecordedRequest;
 using localschool::ScriptedReply;
@@ -119,6 +121,9 @@ void TestWidgetView::loadInto(WidgetView *view, const QUrl &url)
 
 void TestWidgetView::initTestCase()
 {
+    // The web engine's sandbox refuses to start as root, which CI runs as; users never are.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     m_server = new localschool::SchoolServer(this);
     m_other = new localschool::SchoolServer(this);
     QVERIFY(m_server->listen());
