@@ -10,9 +10,7 @@ pkg_check_modules(CryptoPP REQUIRED IMPORTED_TARGET libcrypto++)
 # the base services' ciphers and reply reader.
 if(KIV_PLAIN_ONLY)
     find_package(Qt5 5.15 REQUIRED COMPONENTS Core Network)
-endif()
-
-if(NOT KIV_PLAIN_ONLY)
+else()
     find_package(Qt5 5.15 REQUIRED COMPONENTS
         Core Gui Widgets Network Test Sql Script Svg OpenGL
         WebEngineWidgets WebEngineCore WebChannel Multimedia Qml Quick QuickWidgets)
