@@ -7,7 +7,7 @@
 #include "playbackengine.h"
 #include "recordinglistener.h"
 #include "schoolserver.h"
-#include "tlsserver.h"
+#include "selfsignedcertificate.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -264,18 +264,20 @@ void HlsPlaybackTest::tooLongUrlIsRefused()
 
 void HlsPlaybackTest::untrustedCertificateIsRefused()
 {
-    localschool::TlsServer server;
+    localschool::SelfSignedCertificate made;
     QString error;
-    QVERIFY2(server.start(&error), qPrintable(error));
+    QVERIFY2(made.make(&error), qPrintable(error));
+    localschool::SchoolServer server;
+    QVERIFY(server.listenTls(made.certificate, made.key));
     MediaSource source;
-    source.url = QStringLiteral("https://127.0.0.1:%1/media/tone.m4a").arg(server.serverPort());
+    source.url = server.url(QStringLiteral("/media/tone.m4a")).toString();
     RecordingListener listener;
     const int id = m_engine.createStream(&listener);
     QVERIFY2(m_engine.open(id, source, &error), qPrintable(error));
     const bool failed = QTest::qWaitFor([&] { return listener.has(StreamEvent::Error); }, 5000);
     m_engine.destroyStream(id);
     QVERIFY(failed);
-    QVERIFY(!server.sawRequest()); // the client gave up in the handshake, before any request
+    QVERIFY(server.requests().isEmpty()); // the client gave up in the handshake
 }
 
 void HlsPlaybackTest::shutdownDoesNotWaitForTheNetwork()
