@@ -17,23 +17,27 @@ DictionaryService::DictionaryService(SchoolServer *server, const QByteArray &pre
     , m_appKey(appKey)
     , m_appSecret(appSecret)
 {
-    auto notebook = [this](bool add) {
-        return [this, add](const RecordedRequest &request) {
-            if (m_token.isEmpty() || QString::fromUtf8(request.header("access_token")) != m_token)
-                return serviceRefusal(BadToken, "unknown token");
-            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-            if (!body.value("wordId").isDouble() || body.value("word").toString().isEmpty()
-                || body.value("type").toInt(-1) != 0)
-                return serviceRefusal(BadWord, "bad word");
-            const int id = body.value("wordId").toInt();
-            const bool known = m_notebook.contains(id);
-            if (add)
-                m_notebook.insert(id);
-            return serviceSuccess(QJsonObject { { "status", known ? 1 : 0 } });
-        };
-    };
-    server->route(prefix + "notebookweb/isexistword", notebook(false));
-    server->route(prefix + "notebookweb/addprogress", notebook(true));
+    server->route(prefix + "notebookweb/isexistword", [this](const RecordedRequest &request) {
+        return tampered(request, answerNotebook(false, request));
+    });
+    server->route(prefix + "notebookweb/addprogress", [this](const RecordedRequest &request) {
+        return tampered(request, answerNotebook(true, request));
+    });
+}
+
+ScriptedReply DictionaryService::answerNotebook(bool add, const RecordedRequest &request)
+{
+    if (m_token.isEmpty() || QString::fromUtf8(request.header("access_token")) != m_token)
+        return serviceRefusal(BadToken, "unknown token");
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    if (!body.value("wordId").isDouble() || body.value("word").toString().isEmpty()
+        || body.value("type").toInt(-1) != 0)
+        return serviceRefusal(BadWord, "bad word");
+    const int id = body.value("wordId").toInt();
+    const bool known = m_notebook.contains(id);
+    if (add)
+        m_notebook.insert(id);
+    return serviceSuccess(QJsonObject { { "status", known ? 1 : 0 } });
 }
 
 QUrl DictionaryService::dictionaryUrl() const
@@ -55,20 +59,26 @@ void DictionaryService::addLanguagePair(const QString &from, const QString &to)
 {
     const QByteArray path = m_prefix + "v10/quick/" + from.toUtf8() + '/' + to.toUtf8();
     m_server->route(path, [this, from, to](const RecordedRequest &request) {
-        if (QString::fromUtf8(request.header("varnuk-appkey")) != m_appKey)
-            return serviceRefusal(BadAppKey, "unknown app key");
-        QByteArray form = request.body;
-        form.replace('+', ' ');
-        const QString word = QUrlQuery(QString::fromUtf8(form))
-                                 .queryItemValue("word", QUrl::FullyDecoded);
-        const QString signed_ = QStringLiteral("FromLang=%1&ToLang=%2&Word=%3&Word_Ext=%4")
-                                    .arg(from, to, word, m_appSecret);
-        const QByteArray expected
-            = QCryptographicHash::hash(signed_.toUtf8(), QCryptographicHash::Md5).toHex().toUpper();
-        if (request.header("varnuk-appsign") != expected)
-            return serviceRefusal(BadSignature, "bad signature");
-        return serviceSuccess(QJsonObject { { "entries", m_entries.value(word) } });
+        return tampered(request, answerLookup(from, to, request));
     });
+}
+
+ScriptedReply DictionaryService::answerLookup(const QString &from, const QString &to,
+                                              const RecordedRequest &request) const
+{
+    if (QString::fromUtf8(request.header("varnuk-appkey")) != m_appKey)
+        return serviceRefusal(BadAppKey, "unknown app key");
+    QByteArray form = request.body;
+    form.replace('+', ' ');
+    const QString word
+        = QUrlQuery(QString::fromUtf8(form)).queryItemValue("word", QUrl::FullyDecoded);
+    const QString signedText = QStringLiteral("FromLang=%1&ToLang=%2&Word=%3&Word_Ext=%4")
+                                   .arg(from, to, word, m_appSecret);
+    const QByteArray expected
+        = QCryptographicHash::hash(signedText.toUtf8(), QCryptographicHash::Md5).toHex().toUpper();
+    if (request.header("varnuk-appsign") != expected)
+        return serviceRefusal(BadSignature, "bad signature");
+    return serviceSuccess(QJsonObject { { "entries", m_entries.value(word) } });
 }
 
 } // namespace localschool

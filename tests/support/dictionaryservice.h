@@ -1,11 +1,16 @@
 #pragma once
 
+#include "recordedrequest.h"
+#include "scriptedreply.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
 #include <QString>
 #include <QUrl>
+
+#include <functional>
 
 namespace localschool {
 
@@ -22,6 +27,9 @@ class SchoolServer;
 class DictionaryService
 {
 public:
+    // Changes the honest reply before it is sent: refusals, stalls, drops.
+    using Tamper = std::function<ScriptedReply(const RecordedRequest &, ScriptedReply)>;
+
     enum Code { BadAppKey = 40301, BadSignature = 40302, BadToken = 40101, BadWord = 40001 };
 
     DictionaryService(SchoolServer *server, const QByteArray &prefix, const QString &appKey,
@@ -33,8 +41,17 @@ public:
     void addLanguagePair(const QString &from, const QString &to);
     void setEntries(const QString &word, const QJsonArray &entries);
     void setAccessToken(const QString &token) { m_token = token; }
+    void setTamper(Tamper tamper) { m_tamper = std::move(tamper); }
 
 private:
+    ScriptedReply answerLookup(const QString &from, const QString &to,
+                               const RecordedRequest &request) const;
+    ScriptedReply answerNotebook(bool add, const RecordedRequest &request);
+    ScriptedReply tampered(const RecordedRequest &request, const ScriptedReply &honest) const
+    {
+        return m_tamper ? m_tamper(request, honest) : honest;
+    }
+
     SchoolServer *m_server;
     QByteArray m_prefix;
     QString m_appKey;
@@ -42,6 +59,7 @@ private:
     QString m_token;
     QHash<QString, QJsonArray> m_entries;
     QSet<int> m_notebook;
+    Tamper m_tamper;
 };
 
 } // namespace localschool
