@@ -89,8 +89,8 @@ int main(int argc, char **argv)
     localschool::ContentService content(&server, "/api/v5.1/");
     content.setCredentials(kTenant, kSign);
     const QByteArray text = body();
-    content.addCourseware("whole", { text, 1, true, QDateTime() });
-    content.addCourseware("parts", { text, 4, true, QDateTime() });
+    content.addCourseware("whole", { text, 1, true, QDateTime(), false });
+    content.addCourseware("parts", { text, 4, true, QDateTime(), false });
     kivqbase::RequestTransport transport(5);
     kivqbase::ServiceSettings settings;
     settings.coursewareApiUrl = content.baseUrl().toString();

@@ -53,7 +53,8 @@ ContentService::Courseware courseware(int parts, bool encrypted, bool secondLaye
                                       const QByteArray &text = QByteArray())
 {
     ContentService::Courseware c;
-    c.text = text.isNull() ? ContentService::bodyText(sampleBody(), secondLayer) : text;
+    c.text = text.isNull() ? QJsonDocument(sampleBody()).toJson(QJsonDocument::Compact) : text;
+    c.secondLayer = secondLayer;
     c.parts = parts;
     c.encrypted = encrypted;
     c.lastModified = QDateTime(QDate(2024, 3, 4), QTime(5, 6, 7), Qt::UTC);
