@@ -41,8 +41,7 @@ bool fetchWithTask(kivqbase::RequestTransport *transport, const QString &id)
                      });
     QObject::connect(task, &kivqplayer::GetCoursewareContentTask::finished, &loop,
                      &QEventLoop::quit);
-    QObject::connect(task, &kivqplayer::GetCoursewareContentTask::failed, &loop,
-                     &QEventLoop::quit);
+    QObject::connect(task, &kivqplayer::GetCoursewareContentTask::failed, &loop, &QEventLoop::quit);
     task->start();
     loop.exec();
     return ok;

@@ -90,7 +90,10 @@ struct CoursewareDownloader::Job
     int fileIndex = 0;
 
     QString cacheFolder() const { return manager->cacheDir(); }
-    QString resFolder() const { return QDir(cacheFolder()).absoluteFilePath(QStringLiteral("res")); }
+    QString resFolder() const
+    {
+        return QDir(cacheFolder()).absoluteFilePath(QStringLiteral("res"));
+    }
     QString ownFolder() const { return QDir(cacheFolder()).absoluteFilePath(coursewareId); }
 
     void startContent();
@@ -273,19 +276,18 @@ void CoursewareDownloader::Job::nextFile()
     kivqbase::DownloadResource item = file.item;
     item.target = temporary;
     kivqbase::DownloadResourcesTask *task = fileTask(item);
-    connect(task, &kivqbase::DownloadResourcesTask::progress, q,
-            [this, file](qint64 received, qint64) {
-                // More than listed: not the file the list names; stop before it fills the disk.
-                if (file.item.size > 0 && received > file.item.size) {
-                    dropCurrent();
-                    return end(QNetworkReply::RemoteHostClosedError,
-                               CoursewareDownloader::tr("The file is larger than listed."));
-                }
-                const qint64 done = completed + received;
-                if (listTotal > 0)
-                    emit q->progress(int(double(done) / double(listTotal) * 85 + 10), done,
-                                     listTotal);
-            });
+    connect(
+        task, &kivqbase::DownloadResourcesTask::progress, q, [this, file](qint64 received, qint64) {
+            // More than listed: not the file the list names; stop before it fills the disk.
+            if (file.item.size > 0 && received > file.item.size) {
+                dropCurrent();
+                return end(QNetworkReply::RemoteHostClosedError,
+                           CoursewareDownloader::tr("The file is larger than listed."));
+            }
+            const qint64 done = completed + received;
+            if (listTotal > 0)
+                emit q->progress(int(double(done) / double(listTotal) * 85 + 10), done, listTotal);
+        });
     connect(task, &kivqbase::Task::finished, q,
             [this, file, temporary] { onFileDone(file, temporary); });
     task->start();
@@ -317,8 +319,9 @@ void CoursewareDownloader::Job::store()
     // The second layer: the stored row holds the courseware and its playlists plain, so that
     // an offline open needs no key.
     const auto open = [this, layered](const QString &text) {
-        return layered ? QString::fromUtf8(kivqbase::crypt::decrypt(body.u2, body.u1, text.toUtf8()))
-                       : text;
+        return layered
+            ? QString::fromUtf8(kivqbase::crypt::decrypt(body.u2, body.u1, text.toUtf8()))
+            : text;
     };
     kivqbase::OpenCoursewareResponseBody stored;
     static_cast<kivqbase::CoursewareInfo &>(stored) = body;
@@ -337,8 +340,8 @@ void CoursewareDownloader::Job::store()
         kivqbase::logStream(3) << "kivplayer: failed to decrypt content.";
         return end(kCodeUnreadable, CoursewareDownloader::tr("failed to decrypt content"));
     }
-    const QString json = QString::fromUtf8(
-        QJsonDocument(stored.toObject()).toJson(QJsonDocument::Compact));
+    const QString json
+        = QString::fromUtf8(QJsonDocument(stored.toObject()).toJson(QJsonDocument::Compact));
     end(manager->storage()->insertContent(coursewareId, json, userId) ? 0 : kCodeNotStored,
         QString());
 }

@@ -21,8 +21,7 @@ CoursewareDownloadManager::CoursewareDownloadManager(const QString &cacheDir, QO
     if (QDir(cacheDir).exists()) {
         m_cacheDir = cacheDir;
     } else {
-        const QString base
-            = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         QDir(base).mkpath(QStringLiteral("DUvivadared"));
         m_cacheDir = QDir(base).absoluteFilePath(QStringLiteral("DUvivadared"));
     }

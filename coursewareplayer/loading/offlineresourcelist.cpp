@@ -15,8 +15,7 @@ bool OfflineResourceList::isSafeFileName(const QString &name)
         || name.contains(QChar(0)))
         return false;
     // The cleaned name must still be one entry of the folder.
-    return QDir::cleanPath(QStringLiteral("/folder/") + name)
-        == QStringLiteral("/folder/") + name;
+    return QDir::cleanPath(QStringLiteral("/folder/") + name) == QStringLiteral("/folder/") + name;
 }
 
 QString OfflineResourceList::safeFileNameOf(const QString &url)
@@ -49,7 +48,8 @@ QList<OfflineResourceList::Entry> OfflineResourceList::parse(const QByteArray &t
         entry.size = qMax<qint64>(0, parts.at(1).trimmed().toLongLong(&ok));
         if (!ok)
             entry.size = 0;
-        entry.inCoursewareFolder = entry.fileName.endsWith(QLatin1String(".key"), Qt::CaseInsensitive)
+        entry.inCoursewareFolder
+            = entry.fileName.endsWith(QLatin1String(".key"), Qt::CaseInsensitive)
             || entry.fileName.endsWith(QLatin1String(".ts"));
         entries.append(entry);
     }

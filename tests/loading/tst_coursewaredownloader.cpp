@@ -15,10 +15,10 @@
 #include "serviceenvironments.h"
 
 #include <QDirIterator>
-#include <vector>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+#include <vector>
 
 using kivqplayer::CoursewareDownloader;
 using kivqplayer::CoursewareDownloadManager;
@@ -86,16 +86,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-ScriptedReply setHeader(ScriptedReply reply, const QByteArray &name, const QByteArray &value)
-{
-    for (int i = reply.headers.size() - 1; i >= 0; --i) {
-        if (reply.headers.at(i).first.compare(name, Qt::CaseInsensitive) == 0)
-            reply.headers.removeAt(i);
-    }
-    reply.headers.append({ name, value });
-    return reply;
 }
 
 } // namespace
@@ -174,22 +164,24 @@ QJsonObject TestCoursewareDownloader::bodyOf(const QString &id, bool withList,
 {
     QJsonObject body { { "coursewareId", id },
                        { "coursewareName", "Lesson " + id },
-                       { "content", QString::fromUtf8("<courseware>%1 grüße</courseware>").arg(id) },
+                       { "content",
+                         QString::fromUtf8("<courseware>%1 grüße</courseware>").arg(id) },
                        { "userSign", QJsonObject { { "userID", kUser }, { "expired", 5 } } } };
     if (withList)
-        body.insert("resourceUri",
-                    QJsonArray { QJsonObject { { "resourceUri",
-                                                 m_files->baseUrl().toString() + "lists/" + id
-                                                     + ".txt" } } });
+        body.insert(
+            "resourceUri",
+            QJsonArray { QJsonObject {
+                { "resourceUri", m_files->baseUrl().toString() + "lists/" + id + ".txt" } } });
     if (withPlaylist) {
         const QString playlist = QStringLiteral("#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"/media/"
                                                 "%1/k.key\"\n#EXTINF:2,\n/media/%1/seg0.ts\n"
                                                 "#EXTINF:2,\n/media/%1/seg1.ts\n#EXT-X-ENDLIST\n")
                                      .arg(id);
-        body.insert("m3u8s", QJsonArray { QJsonObject { { "url", "https://h/" + id + ".m3u8" },
-                                                        { "resourceId", "r1" },
-                                                        { "content", playlist },
-                                                        { "key", "00112233445566778899aabbccddeeff" } } });
+        body.insert("m3u8s",
+                    QJsonArray { QJsonObject { { "url", "https://h/" + id + ".m3u8" },
+                                               { "resourceId", "r1" },
+                                               { "content", playlist },
+                                               { "key", "00112233445566778899aabbccddeeff" } } });
     }
     return body;
 }
@@ -338,6 +330,17 @@ void TestCoursewareDownloader::hostileFiles_data()
     const QByteArray layered = R"({"coursewareId":"c1","content":"sealed","u1":"bad","u2":"bad",
         "userSign":{"encrypt":true}})";
 
+    QTest::newRow("content stalls")
+        << QString("content") << always(ScriptedReply::silence()) << QByteArray() << 4 << timeout;
+    QTest::newRow("content dropped") << QString("content") << always(ScriptedReply::drop())
+                                     << QByteArray() << 10002 << QString();
+    QTest::newRow("content refused on every answer")
+        << QString("content")
+        << always(localschool::serviceRefusal(ContentService::kExpired, "expired")) << QByteArray()
+        << 4 << timeout;
+    QTest::newRow("content service status")
+        << QString("content") << always(localschool::serviceRefusal(50013, "broken"))
+        << QByteArray() << 50013 << QStringLiteral("Play exception");
     QTest::newRow("list 404") << list << always(ScriptedReply::text("no", 404)) << QByteArray()
                               << 203 << QString();
     QTest::newRow("list stalls") << list << always(ScriptedReply::silence()) << QByteArray() << 4
@@ -349,23 +352,20 @@ void TestCoursewareDownloader::hostileFiles_data()
     QTest::newRow("file dropped") << seg << always(ScriptedReply::drop()) << QByteArray() << 2
                                   << QString();
     QTest::newRow("file cut mid-body")
-        << seg
-        << Tamper([](const RecordedRequest &, ScriptedReply r) {
+        << seg << Tamper([](const RecordedRequest &, ScriptedReply r) {
                r.cutAfter = r.compose().size() - 500;
                r.ending = ScriptedReply::Ending::Reset;
                return r;
            })
         << QByteArray() << 2 << QString();
     QTest::newRow("file shorter than listed")
-        << seg
-        << Tamper([](const RecordedRequest &, ScriptedReply r) {
+        << seg << Tamper([](const RecordedRequest &, ScriptedReply r) {
                r.body.chop(1);
                return r;
            })
         << QByteArray() << 2 << QStringLiteral("The file is smaller than listed.");
     QTest::newRow("file larger than listed")
-        << seg
-        << Tamper([](const RecordedRequest &, ScriptedReply r) {
+        << seg << Tamper([](const RecordedRequest &, ScriptedReply r) {
                r.body += QByteArray(100000, 'x');
                return r;
            })
@@ -375,8 +375,7 @@ void TestCoursewareDownloader::hostileFiles_data()
     QTest::newRow("empty courseware") << QString() << none << QByteArray(R"({"coursewareId":"c1"})")
                                       << 2 << QStringLiteral("failed to decrypt content");
     QTest::newRow("list named ..")
-        << QString() << none
-        << QByteArray(R"({"coursewareId":"c1","content":"<c/>",
+        << QString() << none << QByteArray(R"({"coursewareId":"c1","content":"<c/>",
             "resourceUri":[{"resourceUri":"lists/.."}]})")
         << 98 << QString();
 }
@@ -394,7 +393,11 @@ void TestCoursewareDownloader::hostileFiles()
     const QStringList names = publish("c1", 2, content);
     if (!bodyText.isEmpty())
         m_content->addCourseware("c1", { bodyText, 2, false, kModified, false });
-    if (tamper) {
+    if (target == "content") {
+        m_content->setTamper([tamper](const RecordedRequest &request, int, ScriptedReply honest) {
+            return tamper(request, honest);
+        });
+    } else if (tamper) {
         m_files->setTamper([target, tamper](const RecordedRequest &request, ScriptedReply honest) {
             return request.path == "/" + target.toUtf8() ? tamper(request, honest) : honest;
         });
@@ -417,6 +420,7 @@ void TestCoursewareDownloader::hostileFiles()
     QVERIFY(!watch.percents.contains(100));
     // Exactly one ending: a later job on the same downloader sees only its own.
     m_files->setTamper(nullptr);
+    m_content->setTamper(nullptr);
     m_content->addCourseware(
         "c1", { QJsonDocument(bodyOf("c1", false, false)).toJson(), 1, false, kModified, false });
     watch.endings.clear();
@@ -450,7 +454,6 @@ void TestCoursewareDownloader::cancelInEachPhase()
     CoursewareDownloader job(m_manager);
     Watch watch;
     watch.attach(&job, this);
-    QSignalSpy seen(m_server, &localschool::SchoolServer::requestReceived);
     QVERIFY(job.download(kTenant, kSign, kUser, "c1"));
     QTRY_VERIFY_WITH_TIMEOUT(requestsFor(holdPath) == 1, kLimitMs);
     job.cancel();
@@ -561,8 +564,9 @@ void TestCoursewareDownloader::unsafeFileNames()
 {
     const QByteArray good = bytesOf("good", 100);
     m_files->addFile("good.ts", good);
-    m_files->addFile("lists/c1.txt", QByteArray("x/..,10\nbad\\..\\..\\evil.ts,10\nfolder/,10\n")
-                                         + "good.ts,100\n");
+    m_files->addFile("lists/c1.txt",
+                     QByteArray("x/..,10\nbad\\..\\..\\evil.ts,10\nfolder/,10\n")
+                         + "good.ts,100\n");
     QJsonObject body = bodyOf("c1", true, false);
     body.insert("copyrightWatermark", m_files->baseUrl().toString() + "marks/..");
     m_content->addCourseware("c1", { QJsonDocument(body).toJson(), 1, false, kModified, false });
@@ -587,8 +591,8 @@ void TestCoursewareDownloader::jobsSharingFiles()
     m_files->addFile("res/shared.png", shared);
     for (const QString id : { "c1", "c2" }) {
         m_files->addFile("lists/" + id + ".txt", m_files->listOf({ "res/shared.png" }));
-        m_content->addCourseware(id, { QJsonDocument(bodyOf(id, true, false)).toJson(), 1, false,
-                                       kModified, false });
+        m_content->addCourseware(
+            id, { QJsonDocument(bodyOf(id, true, false)).toJson(), 1, false, kModified, false });
     }
     m_files->setTamper([](const RecordedRequest &, ScriptedReply honest) {
         honest.chunked = true;
@@ -641,10 +645,11 @@ void TestCoursewareDownloader::fourJobsOfTheQueue()
     QString playlist = QString::fromUtf8(readFile(hls.filePath("index.m3u8")));
     playlist.replace("segment", "/media/c4/segment");
     QJsonObject body = bodyOf("c4", true, false);
-    body.insert("m3u8s", QJsonArray { QJsonObject { { "url", "https://h/c4.m3u8" },
-                                                    { "resourceId", "r1" },
-                                                    { "content", playlist },
-                                                    { "key", QString::fromLatin1(key.toHex()) } } });
+    body.insert("m3u8s",
+                QJsonArray { QJsonObject { { "url", "https://h/c4.m3u8" },
+                                           { "resourceId", "r1" },
+                                           { "content", playlist },
+                                           { "key", QString::fromLatin1(key.toHex()) } } });
     ContentService::Courseware sealed;
     sealed.parts = 3;
     sealed.encrypted = true;
@@ -687,8 +692,7 @@ void TestCoursewareDownloader::fourJobsOfTheQueue()
     for (int i = 1; i <= 4; ++i) {
         const QString id = QStringLiteral("c%1").arg(i);
         const auto row = kivqbase::OpenCoursewareResponseBody::fromJsonObject(
-            QJsonDocument::fromJson(m_manager->storage()->getContent(id, kUser).toUtf8())
-                .object());
+            QJsonDocument::fromJson(m_manager->storage()->getContent(id, kUser).toUtf8()).object());
         QCOMPARE(row.content, QString::fromUtf8("<courseware>%1 grüße</courseware>").arg(id));
         for (const kivqbase::M3u8Info &entry : row.m3u8s) {
             for (const QString &line : entry.content.split('\n')) {

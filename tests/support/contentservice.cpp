@@ -71,8 +71,7 @@ QByteArray ContentService::secondLayerText(QJsonObject body)
     // One secret seals every text of the second layer; u2 carries it wrapped.
     const QByteArray secret = QUuid::createUuid().toRfc4122()
         + QUuid::createUuid().toRfc4122().left(kivqbase::crypt::kContentSecretSize - 16);
-    const QByteArray code
-        = kivqbase::crypt::contentKey(secret, QDateTime::currentSecsSinceEpoch());
+    const QByteArray code = kivqbase::crypt::contentKey(secret, QDateTime::currentSecsSinceEpoch());
     const auto seal = [&code](const QString &text) {
         return QString::fromLatin1(
             kivqbase::crypt::desEcbEncrypt(code, text.toUtf8(), kivqbase::crypt::Padding::Pkcs7)
@@ -117,8 +116,7 @@ ScriptedReply ContentService::answer(const QString &id, const RecordedRequest &r
     return m_tamper ? m_tamper(request, part, reply) : reply;
 }
 
-ScriptedReply ContentService::partReply(const QString &id, const QString &publicKey,
-                                        int part) const
+ScriptedReply ContentService::partReply(const QString &id, const QString &publicKey, int part) const
 {
     const auto found = m_coursewares.constFind(id);
     if (found == m_coursewares.constEnd())
