@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 
@@ -122,3 +123,5 @@ private:
 };
 
 } // namespace kivqplayer
+
+Q_DECLARE_METATYPE(kivqplayer::Element *)
