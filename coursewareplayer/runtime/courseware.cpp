@@ -36,8 +36,8 @@ constexpr double kWideRatio = 16.0 / 9.0;
 const char kPlaceholderPicture[] = "bcc487902bb8c7c67f4361af1bde34e9";
 constexpr qint32 kPlaceholderSize = 73466;
 // The restudy button and the learned picture of the summary page.
-const char *const kSummaryPictures[] = { "753dde0422a98925cdb65549a81e0793",
-                                         "e241e43b51881a3e32df686d1605e1e4" };
+const char *const kSummaryPictures[]
+    = { "753dde0422a98925cdb65549a81e0793", "e241e43b51881a3e32df686d1605e1e4" };
 const char kPictureTree[] = ":/kivqplayer/style/images/player/%1.png";
 
 } // namespace
@@ -80,7 +80,10 @@ Courseware::~Courseware()
     delete d;
 }
 
-QString Courseware::id() const { return QString::fromLatin1(d->core->id.c_str()); }
+QString Courseware::id() const
+{
+    return QString::fromLatin1(d->core->id.c_str());
+}
 
 void Courseware::setId(const QString &id)
 {
@@ -88,11 +91,26 @@ void Courseware::setId(const QString &id)
     d->info.coursewareId = id;
 }
 
-QString Courseware::name() const { return d->info.coursewareName; }
-void Courseware::setName(const QString &name) { d->info.coursewareName = name; }
-QString Courseware::description() const { return d->info.description; }
-void Courseware::setDescription(const QString &description) { d->info.description = description; }
-kivqbase::CoursewareInfo Courseware::info() const { return d->info; }
+QString Courseware::name() const
+{
+    return d->info.coursewareName;
+}
+void Courseware::setName(const QString &name)
+{
+    d->info.coursewareName = name;
+}
+QString Courseware::description() const
+{
+    return d->info.description;
+}
+void Courseware::setDescription(const QString &description)
+{
+    d->info.description = description;
+}
+kivqbase::CoursewareInfo Courseware::info() const
+{
+    return d->info;
+}
 
 void Courseware::setInfo(const kivqbase::CoursewareInfo &info)
 {
@@ -101,8 +119,14 @@ void Courseware::setInfo(const kivqbase::CoursewareInfo &info)
     d->info.coursewareId = id;
 }
 
-void Courseware::setType(int type) { d->info.coursewareType = type; }
-int Courseware::aspectRatioMode() const { return d->aspectRatioMode; }
+void Courseware::setType(int type)
+{
+    d->info.coursewareType = type;
+}
+int Courseware::aspectRatioMode() const
+{
+    return d->aspectRatioMode;
+}
 
 void Courseware::setAspectRatioMode(int mode)
 {
@@ -114,21 +138,54 @@ void Courseware::setAspectRatioMode(int mode)
     d->core->height = mode == 0 ? 625 : 720;
 }
 
-double Courseware::aspectRatio() const { return d->aspectRatio; }
-RuntimeRecords *Courseware::learningRecords() const { return d->records; }
-int Courseware::width() const { return d->core->width; }
-int Courseware::height() const { return d->core->height; }
-QString Courseware::versionName() const { return QString::fromStdString(d->core->versionName); }
-int Courseware::versionCode() const { return d->core->versionCode; }
-qint64 Courseware::duration() const { return d->core->GetDuration(); }
-kiv::VariableManager *Courseware::variableManager() const { return &d->core->GetVariableManager(); }
-kiv::LaserManager *Courseware::laserManager() const { return d->core->GetLaserManager(); }
+double Courseware::aspectRatio() const
+{
+    return d->aspectRatio;
+}
+RuntimeRecords *Courseware::learningRecords() const
+{
+    return d->records;
+}
+int Courseware::width() const
+{
+    return d->core->width;
+}
+int Courseware::height() const
+{
+    return d->core->height;
+}
+QString Courseware::versionName() const
+{
+    return QString::fromStdString(d->core->versionName);
+}
+int Courseware::versionCode() const
+{
+    return d->core->versionCode;
+}
+qint64 Courseware::duration() const
+{
+    return d->core->GetDuration();
+}
+kiv::VariableManager *Courseware::variableManager() const
+{
+    return &d->core->GetVariableManager();
+}
+kiv::LaserManager *Courseware::laserManager() const
+{
+    return d->core->GetLaserManager();
+}
 kiv::KnowledgePointList &Courseware::knowledgePointList() const
 {
     return d->core->GetKnowledgePointList();
 }
-kiv::PageManager *Courseware::pageManager() const { return d->core->GetPageManager(); }
-kiv::Courseware *Courseware::model() const { return d->core; }
+kiv::PageManager *Courseware::pageManager() const
+{
+    return d->core->GetPageManager();
+}
+kiv::Courseware *Courseware::model() const
+{
+    return d->core;
+}
 
 void Courseware::loadFromXml(const QString &xml)
 {
@@ -186,20 +243,44 @@ void Courseware::supplyPicture(const QString &id, qint32 size, bool onlyWhenMiss
         QFile::copy(source, path);
 }
 
-void Courseware::setResourceRootDir(const QString &dir) { d->resources.setRootDir(dir); }
-QString Courseware::resourceRootDir() const { return d->resources.rootDir(); }
-void Courseware::setResourceTempDir(const QString &dir) { d->resources.setTempDir(dir); }
-QString Courseware::resourceTempDir() const { return d->resources.tempDir(); }
-void Courseware::setResourceRootUrl(const QString &url) { d->resources.setRootUrl(url); }
-kiv::Resource *Courseware::resource(const QString &id) const { return d->resources.resource(id); }
+void Courseware::setResourceRootDir(const QString &dir)
+{
+    d->resources.setRootDir(dir);
+}
+QString Courseware::resourceRootDir() const
+{
+    return d->resources.rootDir();
+}
+void Courseware::setResourceTempDir(const QString &dir)
+{
+    d->resources.setTempDir(dir);
+}
+QString Courseware::resourceTempDir() const
+{
+    return d->resources.tempDir();
+}
+void Courseware::setResourceRootUrl(const QString &url)
+{
+    d->resources.setRootUrl(url);
+}
+kiv::Resource *Courseware::resource(const QString &id) const
+{
+    return d->resources.resource(id);
+}
 
 kiv::Resource *Courseware::primaryResource(const QString &id) const
 {
     return d->primaryResources.resource(id);
 }
 
-ResourceManager *Courseware::resourceManager() const { return &d->resources; }
-ResourceManager *Courseware::primaryResourceManager() const { return &d->primaryResources; }
+ResourceManager *Courseware::resourceManager() const
+{
+    return &d->resources;
+}
+ResourceManager *Courseware::primaryResourceManager() const
+{
+    return &d->primaryResources;
+}
 
 QString Courseware::resourceAbsoluteFilePath(const QString &id) const
 {
@@ -325,8 +406,14 @@ void Courseware::appendUnfinishedPicRes()
     supplyPicture(QString::fromLatin1(kPlaceholderPicture), kPlaceholderSize, false);
 }
 
-int Courseware::storyCount() const { return d->stories.size(); }
-Story *Courseware::storyAt(int index) const { return d->stories.value(index, nullptr); }
+int Courseware::storyCount() const
+{
+    return d->stories.size();
+}
+Story *Courseware::storyAt(int index) const
+{
+    return d->stories.value(index, nullptr);
+}
 
 int Courseware::storyIndexOf(const Story *story) const
 {
@@ -342,7 +429,10 @@ int Courseware::storyIndexById(int id) const
     return -1;
 }
 
-Story *Courseware::storyById(int id) const { return storyAt(storyIndexById(id)); }
+Story *Courseware::storyById(int id) const
+{
+    return storyAt(storyIndexById(id));
+}
 
 Story *Courseware::storyByPage(const Page *page) const
 {
@@ -353,7 +443,10 @@ Story *Courseware::storyByPage(const Page *page) const
     return nullptr;
 }
 
-Page *Courseware::pageById(int pageId) const { return d->pages->pageById(pageId); }
+Page *Courseware::pageById(int pageId) const
+{
+    return d->pages->pageById(pageId);
+}
 
 Element *Courseware::elementById(int pageId, int elementId, bool withGroupChildren) const
 {
@@ -385,7 +478,10 @@ void Courseware::discard()
         story->discard();
 }
 
-void Courseware::notifyPropertyChanged() { emit propertyChanged(); }
+void Courseware::notifyPropertyChanged()
+{
+    emit propertyChanged();
+}
 
 void Courseware::resetPonits(int pageId, double scaleX, double scaleY, double offsetX,
                              double offsetY)

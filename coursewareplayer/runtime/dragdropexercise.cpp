@@ -103,7 +103,8 @@ void DragDropExercise::restore()
 
 bool DragDropExercise::isInput(int id, const QList<Input> &list)
 {
-    return std::any_of(list.begin(), list.end(), [id](const Input &input) { return input.id == id; });
+    return std::any_of(list.begin(), list.end(),
+                       [id](const Input &input) { return input.id == id; });
 }
 
 } // namespace kivqplayer

@@ -207,7 +207,8 @@ void Element::setCurrentState(const QString &name, void *trigger)
 void Element::setCurrentEnabled(bool enabled, void *trigger)
 {
     if (enabled != currentEnabled)
-        setCurrentState(enabled ? QStringLiteral("normal") : QString::fromLatin1(kDisabled), trigger);
+        setCurrentState(enabled ? QStringLiteral("normal") : QString::fromLatin1(kDisabled),
+                        trigger);
 }
 
 void Element::setCurrentVisible(bool visible, void *trigger)

@@ -33,20 +33,62 @@ Page::~Page()
     m_page.Reset();
 }
 
-int Page::id() const { return m_page->id; }
-QString Page::title() const { return QString::fromStdString(m_page->name); }
-qint64 Page::duration() const { return m_page->GetDuration(); }
-qint64 Page::startTime() const { return m_page->startTime; }
-void Page::setStartTime(qint64 time) { m_page->startTime = time; }
-qint64 Page::endTime() const { return m_page->endTime; }
-void Page::setEndTime(qint64 time) { m_page->endTime = time; }
-int Page::width() const { return m_courseware->width(); }
-int Page::height() const { return m_courseware->height(); }
-double Page::aspectRatio() const { return m_courseware->aspectRatio(); }
-int Page::contentWidth() const { return m_page->width; }
-void Page::setContentWidth(int width) { m_page->width = width; }
-int Page::contentHeight() const { return m_page->height; }
-void Page::setContentHeight(int height) { m_page->height = height; }
+int Page::id() const
+{
+    return m_page->id;
+}
+QString Page::title() const
+{
+    return QString::fromStdString(m_page->name);
+}
+qint64 Page::duration() const
+{
+    return m_page->GetDuration();
+}
+qint64 Page::startTime() const
+{
+    return m_page->startTime;
+}
+void Page::setStartTime(qint64 time)
+{
+    m_page->startTime = time;
+}
+qint64 Page::endTime() const
+{
+    return m_page->endTime;
+}
+void Page::setEndTime(qint64 time)
+{
+    m_page->endTime = time;
+}
+int Page::width() const
+{
+    return m_courseware->width();
+}
+int Page::height() const
+{
+    return m_courseware->height();
+}
+double Page::aspectRatio() const
+{
+    return m_courseware->aspectRatio();
+}
+int Page::contentWidth() const
+{
+    return m_page->width;
+}
+void Page::setContentWidth(int width)
+{
+    m_page->width = width;
+}
+int Page::contentHeight() const
+{
+    return m_page->height;
+}
+void Page::setContentHeight(int height)
+{
+    m_page->height = height;
+}
 
 QColor Page::backgroundColor() const
 {
@@ -66,14 +108,38 @@ QString Page::backgroundImage() const
         QString::fromLatin1(m_page->backgroundImage.c_str()));
 }
 
-bool Page::isPipEnabled() const { return m_page->pipEnabled; }
-bool Page::isPrimaryVideoAlwaysFullScreen() const { return m_page->primaryFullscreen; }
-bool Page::isRecordLeavingStateEnabled() const { return m_page->recordLeavingStateEnabled; }
-bool Page::hidePlayControls() const { return m_page->hidePlayControls; }
-bool Page::isStroyPage() const { return m_page->number > 0; }
-bool Page::containExerciseWidget() const { return m_page->ContainsElement("widget"); }
-bool Page::containsSummaryControl() const { return m_page->ContainsElement("summaryControl"); }
-bool Page::containsObsoleteExercise() const { return m_page->ContainsObsoleteExercise(); }
+bool Page::isPipEnabled() const
+{
+    return m_page->pipEnabled;
+}
+bool Page::isPrimaryVideoAlwaysFullScreen() const
+{
+    return m_page->primaryFullscreen;
+}
+bool Page::isRecordLeavingStateEnabled() const
+{
+    return m_page->recordLeavingStateEnabled;
+}
+bool Page::hidePlayControls() const
+{
+    return m_page->hidePlayControls;
+}
+bool Page::isStroyPage() const
+{
+    return m_page->number > 0;
+}
+bool Page::containExerciseWidget() const
+{
+    return m_page->ContainsElement("widget");
+}
+bool Page::containsSummaryControl() const
+{
+    return m_page->ContainsElement("summaryControl");
+}
+bool Page::containsObsoleteExercise() const
+{
+    return m_page->ContainsObsoleteExercise();
+}
 
 bool Page::isResourceUsed(const QString &id) const
 {

@@ -13,12 +13,30 @@ QString text(const kiv::Resource *record, std::string kiv::Resource::*field)
 
 } // namespace
 
-QString Resource::id() const { return text(m_record, &kiv::Resource::id); }
-QString Resource::type() const { return text(m_record, &kiv::Resource::type); }
-QString Resource::extension() const { return text(m_record, &kiv::Resource::extension); }
-QString Resource::name() const { return text(m_record, &kiv::Resource::name); }
-QString Resource::url() const { return text(m_record, &kiv::Resource::url); }
-QString Resource::tag() const { return text(m_record, &kiv::Resource::tag); }
+QString Resource::id() const
+{
+    return text(m_record, &kiv::Resource::id);
+}
+QString Resource::type() const
+{
+    return text(m_record, &kiv::Resource::type);
+}
+QString Resource::extension() const
+{
+    return text(m_record, &kiv::Resource::extension);
+}
+QString Resource::name() const
+{
+    return text(m_record, &kiv::Resource::name);
+}
+QString Resource::url() const
+{
+    return text(m_record, &kiv::Resource::url);
+}
+QString Resource::tag() const
+{
+    return text(m_record, &kiv::Resource::tag);
+}
 
 qint64 Resource::size() const
 {

@@ -60,8 +60,7 @@ QString ResourceManager::resourceAbsoluteFilePath(const QString &id) const
     return resourceFilePath(rootDir(), id, QString::fromStdString(record->extension));
 }
 
-QString ResourceManager::resourceAbsoluteFilePath(const QString &id,
-                                                  const QString &extension) const
+QString ResourceManager::resourceAbsoluteFilePath(const QString &id, const QString &extension) const
 {
     return resourceFilePath(rootDir(), id, extension);
 }

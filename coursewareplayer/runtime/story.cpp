@@ -25,10 +25,22 @@ Story::Story(PageManager *store, Courseware *courseware, kiv::Story *story)
     }
 }
 
-int Story::id() const { return m_story->id; }
-QString Story::title() const { return QString::fromStdString(m_story->title); }
-bool Story::isStart() const { return m_story->isStart; }
-int Story::index() const { return m_courseware->storyIndexOf(this); }
+int Story::id() const
+{
+    return m_story->id;
+}
+QString Story::title() const
+{
+    return QString::fromStdString(m_story->title);
+}
+bool Story::isStart() const
+{
+    return m_story->isStart;
+}
+int Story::index() const
+{
+    return m_courseware->storyIndexOf(this);
+}
 
 Page *Story::pageAt(int index) const
 {

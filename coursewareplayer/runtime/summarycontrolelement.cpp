@@ -36,13 +36,15 @@ struct Texts
 
 Texts makeTexts()
 {
-    const QString font = QStringLiteral(
-        "<p><span style=\" font-family:'Source Han Sans CN Regular';font-size:25px; color:#333333;\">");
+    const QString font = QStringLiteral("<p><span style=\" font-family:'Source Han Sans CN "
+                                        "Regular';font-size:25px; color:#333333;\">");
     Texts texts;
-    texts.restudy = QStringLiteral("<p align=\"center\"><span style=\" font-family:'Source Han Sans "
-                                   "CN Regular';font-size:25px; color:#333333;\">%1</span></p>")
-                        .arg(QStringLiteral("重新学习"));
-    texts.accuracyLabel = (font + QStringLiteral("%1</span></p>")).arg(QStringLiteral("本次习题正确率"));
+    texts.restudy
+        = QStringLiteral("<p align=\"center\"><span style=\" font-family:'Source Han Sans "
+                         "CN Regular';font-size:25px; color:#333333;\">%1</span></p>")
+              .arg(QStringLiteral("重新学习"));
+    texts.accuracyLabel
+        = (font + QStringLiteral("%1</span></p>")).arg(QStringLiteral("本次习题正确率"));
     texts.accuracyValue = QStringLiteral(
         "<p><span style=\" font-family:'Source Han Sans CN Regular';font-size:25px; "
         "color:#49b848;\">{accuracy}</span></p>");
@@ -56,8 +58,7 @@ Texts makeTexts()
     return texts;
 }
 
-kiv::Element *picture(kiv::ElementGroup *group, int id, const char *resource, int width,
-                      int height)
+kiv::Element *picture(kiv::ElementGroup *group, int id, const char *resource, int width, int height)
 {
     auto *element = new kiv::ElementPic(id, group);
     element->SetResId(resource);

@@ -60,9 +60,14 @@ QString TextElement::formatHtml(const QString &html)
         text.remove(QLatin1String("\n\r"));
         text.remove(QLatin1Char('\n'));
     }
-    kivqbase::text_utility::displaceVerticalAlign(text, QStringLiteral("sub"), false);
-    kivqbase::text_utility::displaceVerticalAlign(text, QStringLiteral("super"), false);
-    kivqbase::text_utility::displacePlayerLineHeight(text);
+    // Both rewrites change nothing without their property; most texts have neither, and
+    // their pattern matching would dominate the load.
+    if (text.contains(QLatin1String("vertical-align"))) {
+        kivqbase::text_utility::displaceVerticalAlign(text, QStringLiteral("sub"), false);
+        kivqbase::text_utility::displaceVerticalAlign(text, QStringLiteral("super"), false);
+    }
+    if (text.contains(QLatin1String("line-height")))
+        kivqbase::text_utility::displacePlayerLineHeight(text);
     return text;
 }
 

@@ -27,17 +27,19 @@ constexpr int kBrush = 2;
 
 bool isShapeElementType(const QString &type)
 {
-    static const QSet<QString> kinds { "arrow",    "circle",     "rect", "roundRectHint",
-                                       "roundRect", "triangle",  "circleHint", "star",
-                                       "bidirectionalArrow", "rectHint" };
+    static const QSet<QString> kinds { "arrow",         "circle",    "rect",
+                                       "roundRectHint", "roundRect", "triangle",
+                                       "circleHint",    "star",      "bidirectionalArrow",
+                                       "rectHint" };
     return kinds.contains(type);
 }
 
 bool isLineElementType(const QString &type)
 {
-    static const QSet<QString> kinds { "line",   "oneArrowLine", "twoArrowLine", "oneSegmentLine",
-                                       "twoSegmentLine", "bracket", "arc", "oneArrowArc",
-                                       "lineSegment", "twoArrowArc" };
+    static const QSet<QString> kinds {
+        "line",    "oneArrowLine", "twoArrowLine", "oneSegmentLine", "twoSegmentLine",
+        "bracket", "arc",          "oneArrowArc",  "lineSegment",    "twoArrowArc"
+    };
     return kinds.contains(type);
 }
 
@@ -59,8 +61,8 @@ QString changedElementProperty(int change)
 
 bool isRecordableState(const QString &state)
 {
-    return !state.isEmpty() && state != QLatin1String("hover")
-        && state != QLatin1String("pressed") && state != QLatin1String("dragOver");
+    return !state.isEmpty() && state != QLatin1String("hover") && state != QLatin1String("pressed")
+        && state != QLatin1String("dragOver");
 }
 
 int timeTextToMilliseconds(const QJsonValue &value)
@@ -152,7 +154,8 @@ QRectF calcFirstImageRect(const Page &page)
     int height = pageHeight;
     if (pageWidth < width) {
         width = pageWidth;
-        height = qMin(pageHeight, static_cast<int>(double(pageWidth) / chosen->width * chosen->height));
+        height = qMin(pageHeight,
+                      static_cast<int>(double(pageWidth) / chosen->width * chosen->height));
     }
     return QRectF((pageWidth - width) / 2, (pageHeight - height) / 2, width, height);
 }

@@ -34,8 +34,7 @@ void parseStrPoints(const QString &text, std::vector<kiv::PointF> &points);
 // Appends the non-empty pieces of "p|p..." as numbers; returns the number of pieces.
 int parseStrPressures(const QString &text, std::vector<double> &pressures);
 // Reads a whiteboard recording into the element once; false when the file cannot be opened.
-bool initWhiteBoardFromFile(kiv::ElementWhiteBoard &board, const QString &path,
-                            qint64 pageStart);
+bool initWhiteBoardFromFile(kiv::ElementWhiteBoard &board, const QString &path, qint64 pageStart);
 // The rectangle of the first image of the last layer that has one, fitted into the page when
 // the image adjusts itself; empty when there is none.
 QRectF calcFirstImageRect(const Page &page);

@@ -4,9 +4,11 @@
 #include "runtime/layer.h"
 #include "runtime/page.h"
 #include "runtime/story.h"
+#include "runtime/utility.h"
 #include "runtime/widgetelement.h"
 
 #include "model/courseware.h"
+#include "model/elementwhiteboard.h"
 #include "model/lasermanager.h"
 #include "model/mediaresource.h"
 #include "model/resource.h"
@@ -43,21 +45,21 @@ private slots:
         QTest::addColumn<QList<QSize>>("documents");
         QTest::addColumn<QList<QSize>>("sizes");
         QTest::addColumn<QList<int>>("modes");
-        QTest::newRow("classic first") << QList<QSize> { { 985, 625 } }
-                                       << QList<QSize> { { 985, 625 } } << QList<int> { 0 };
-        QTest::newRow("near classic") << QList<QSize> { { 1000, 640 } }
-                                      << QList<QSize> { { 985, 625 } } << QList<int> { 0 };
+        QTest::newRow("classic first")
+            << QList<QSize> { { 985, 625 } } << QList<QSize> { { 985, 625 } } << QList<int> { 0 };
+        QTest::newRow("near classic")
+            << QList<QSize> { { 1000, 640 } } << QList<QSize> { { 985, 625 } } << QList<int> { 0 };
         QTest::newRow("wide after classic")
             << QList<QSize> { { 985, 625 }, { 1280, 720 } }
             << QList<QSize> { { 985, 625 }, { 1280, 720 } } << QList<int> { 0, 1 };
         QTest::newRow("4:3 after classic")
             << QList<QSize> { { 985, 625 }, { 1024, 768 } }
             << QList<QSize> { { 985, 625 }, { 1280, 720 } } << QList<int> { 0, 1 };
-        QTest::newRow("4:3 first") << QList<QSize> { { 1024, 768 } }
-                                   << QList<QSize> { { 1024, 768 } } << QList<int> { 1 };
-        QTest::newRow("4:3 after 4:3") << QList<QSize> { { 1024, 768 }, { 800, 600 } }
-                                       << QList<QSize> { { 1024, 768 }, { 800, 600 } }
-                                       << QList<int> { 1, 1 };
+        QTest::newRow("4:3 first")
+            << QList<QSize> { { 1024, 768 } } << QList<QSize> { { 1024, 768 } } << QList<int> { 1 };
+        QTest::newRow("4:3 after 4:3")
+            << QList<QSize> { { 1024, 768 }, { 800, 600 } }
+            << QList<QSize> { { 1024, 768 }, { 800, 600 } } << QList<int> { 1, 1 };
     }
 
     void pageSizeAcrossLoads()
@@ -178,7 +180,8 @@ private slots:
 
         QFile::remove(path);
         const QString listed = coursewareXml(
-            QStringLiteral("<resources><res id=\"%1\" extension=\"png\" url=\"p.png\"/></resources>")
+            QStringLiteral(
+                "<resources><res id=\"%1\" extension=\"png\" url=\"p.png\"/></resources>")
                 .arg(kPlaceholder)
             + onePageStory(layerWith(QString())));
         lesson.courseware.loadFromXml(listed);
@@ -224,16 +227,20 @@ private slots:
         QTest::addColumn<int>("tracks");
         QTest::addColumn<int>("pageIndex");
         QTest::addColumn<QPointF>("at1016");
-        QTest::newRow("two points of four parts")
-            << QByteArray(R"({"laserPen":[{"drawtime":"0:01.000","page":"1","points":"10,20|30|40,50,60|70,80"}]})")
-            << 1 << 0 << QPointF(70, 80);
-        QTest::newRow("page 0") << QByteArray(R"({"laserPen":[{"drawtime":"0:01.000","page":0,"points":"1,2"}]})")
+        QTest::newRow("two points of four parts") << QByteArray(
+            R"({"laserPen":[{"drawtime":"0:01.000","page":"1","points":"10,20|30|40,50,60|70,80"}]})")
+                                                  << 1 << 0 << QPointF(70, 80);
+        QTest::newRow("page 0") << QByteArray(
+            R"({"laserPen":[{"drawtime":"0:01.000","page":0,"points":"1,2"}]})")
                                 << 1 << 0 << QPointF(1, 2);
-        QTest::newRow("page -3") << QByteArray(R"({"laserPen":[{"drawtime":"0:01.000","page":-3,"points":"1,2"}]})")
+        QTest::newRow("page -3") << QByteArray(
+            R"({"laserPen":[{"drawtime":"0:01.000","page":-3,"points":"1,2"}]})")
                                  << 1 << 0 << QPointF(1, 2);
-        QTest::newRow("page 2") << QByteArray(R"({"laserPen":[{"drawtime":"0:01.000","page":2,"points":"1,2"}]})")
+        QTest::newRow("page 2") << QByteArray(
+            R"({"laserPen":[{"drawtime":"0:01.000","page":2,"points":"1,2"}]})")
                                 << 1 << 1 << QPointF(1, 2);
-        QTest::newRow("bad json") << QByteArray(R"({"laserPen":[)") << 0 << -1 << QPointF(-1000, -1000);
+        QTest::newRow("bad json") << QByteArray(R"({"laserPen":[)") << 0 << -1
+                                  << QPointF(-1000, -1000);
         QTest::newRow("no object") << QByteArray(R"([1,2])") << 0 << -1 << QPointF(-1000, -1000);
     }
 
@@ -402,13 +409,25 @@ private slots:
         QVERIFY(laser.open(QIODevice::WriteOnly));
         laser.write(R"({"laserPen":[{"drawtime":"0:01.000","page":1,"points":"1,2|3,4"}]})");
         laser.close();
+        QFile board(folder.filePath("wb-1.json"));
+        QVERIFY(board.open(QIODevice::WriteOnly));
+        board.write(R"({"whiteBoardPen":[{"drawtime":"0:01.000","type":2,"points":"1,2|3,4"}]})");
+        board.close();
         const QString xml = fixtureText("lesson.xml");
         for (int i = 0; i < 100; ++i) {
             lesson.courseware.loadFromXml(xml);
             lesson.courseware.setLaserResId("laser-1");
             lesson.courseware.initLaserDatas();
             lesson.courseware.setPrimaryResourceContent("vid-1", "#EXTM3U\n", "k");
-            lesson.courseware.pageById(1003)->resetPonits(1, 1, 0, 0);
+            Page *summary = lesson.courseware.pageById(1003);
+            auto *whiteboard
+                = const_cast<kiv::ElementWhiteBoard *>(static_cast<const kiv::ElementWhiteBoard *>(
+                    summary->whiteBoardElement()->coreElement));
+            QVERIFY(utility::initWhiteBoardFromFile(
+                *whiteboard, lesson.courseware.resourceAbsoluteFilePath("wb-1", "json"),
+                summary->startTime()));
+            QCOMPARE(int(whiteboard->nodes.size()), 1);
+            summary->resetPonits(2, 2, 0, 0);
             lesson.courseware.discard();
             if (i % 2 == 0)
                 lesson.courseware.reset();

@@ -16,11 +16,13 @@ namespace {
 // and a second question on target 60 without answer sets when asked for.
 QString exerciseXml(bool sorted, bool unanswerable)
 {
-    QString questions = QStringLiteral("<question id=\"1\" inputSorted=\"%1\"><inputTarget id=\"50\"/>"
-                                       "<candidateCorrectInputs>").arg(sorted ? "true" : "false");
+    QString questions
+        = QStringLiteral("<question id=\"1\" inputSorted=\"%1\"><inputTarget id=\"50\"/>"
+                         "<candidateCorrectInputs>")
+              .arg(sorted ? "true" : "false");
     questions += "<correctInputs index=\"1\"><elements ids=\"3,4\"/></correctInputs>"
-                        "<correctInputs index=\"2\"><elements ids=\"5\"/></correctInputs>"
-                        "</candidateCorrectInputs></question>";
+                 "<correctInputs index=\"2\"><elements ids=\"5\"/></correctInputs>"
+                 "</candidateCorrectInputs></question>";
     if (unanswerable)
         questions += "<question id=\"2\"><inputTarget id=\"60\"/></question>";
     return coursewareXml(onePageStory(

@@ -21,7 +21,6 @@
 
 using namespace kivqplayer;
 
-
 Q_DECLARE_METATYPE(QList<int>)
 
 // One change code per changing setter, none for an unchanged value, and the codes of each
@@ -268,7 +267,8 @@ private:
         else if (operation == "panel")
             static_cast<DynamicPanelElement *>(element)->setCurrentPanel("more", cause);
         else if (operation == "result")
-            static_cast<OralControlElement *>(element)->setCurrentResult(OralResult { 90, 80, 70, 60, {}, "a.mp3" }, cause);
+            static_cast<OralControlElement *>(element)->setCurrentResult(
+                OralResult { 90, 80, 70, 60, {}, "a.mp3" }, cause);
         else
             QFAIL(qPrintable("unknown operation " + operation));
     }

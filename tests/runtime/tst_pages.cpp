@@ -65,10 +65,10 @@ private slots:
                         .arg(id++)
                         .arg(ends[0], ends[1]);
         }
-        LoadedCourseware lesson(coursewareXml(
-            QStringLiteral("<chapters><chapter><pages>%1</pages></chapter></chapters>"
-                           "<stories><story id=\"1\">%2</story></stories>")
-                .arg(pages, refs)));
+        LoadedCourseware lesson(
+            coursewareXml(QStringLiteral("<chapters><chapter><pages>%1</pages></chapter></chapters>"
+                                         "<stories><story id=\"1\">%2</story></stories>")
+                              .arg(pages, refs)));
         Story *story = lesson.courseware.storyAt(0);
         QVERIFY(story);
         QCOMPARE(story->pageIndexAt(time), index);

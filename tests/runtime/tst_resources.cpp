@@ -39,15 +39,26 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("file");
-        QTest::newRow("plain") << "img-1" << "png" << "img-1.png";
-        QTest::newRow("underscore, no extension") << "a_B9" << "" << "a_B9.";
-        QTest::newRow("parent") << "../x" << "png" << QString();
-        QTest::newRow("separator") << "a/b" << "png" << QString();
-        QTest::newRow("backslash") << "a\\b" << "png" << QString();
-        QTest::newRow("nul") << QString("a") + QChar(0) + "b" << "png" << QString();
-        QTest::newRow("encoded parent") << "%2e%2e" << "png" << QString();
-        QTest::newRow("dots") << ".." << "" << QString();
-        QTest::newRow("extension climbs") << "a" << "/../../x" << QString();
+        QTest::newRow("plain") << "img-1"
+                               << "png"
+                               << "img-1.png";
+        QTest::newRow("underscore, no extension") << "a_B9"
+                                                  << ""
+                                                  << "a_B9.";
+        QTest::newRow("parent") << "../x"
+                                << "png" << QString();
+        QTest::newRow("separator") << "a/b"
+                                   << "png" << QString();
+        QTest::newRow("backslash") << "a\\b"
+                                   << "png" << QString();
+        QTest::newRow("nul") << QString("a") + QChar(0) + "b"
+                             << "png" << QString();
+        QTest::newRow("encoded parent") << "%2e%2e"
+                                        << "png" << QString();
+        QTest::newRow("dots") << ".."
+                              << "" << QString();
+        QTest::newRow("extension climbs") << "a"
+                                          << "/../../x" << QString();
         QTest::newRow("non-ascii") << QString::fromUtf8("b\xc3\xa4r") << "png" << QString();
     }
 
@@ -87,12 +98,23 @@ private slots:
         QTest::addColumn<QString>("root");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("joined");
-        QTest::newRow("both slashes") << "http://127.0.0.1/a/" << "/r/p.png" << "http://127.0.0.1/a/r/p.png";
-        QTest::newRow("neither") << "http://127.0.0.1/a" << "r/p.png" << "http://127.0.0.1/a/r/p.png";
-        QTest::newRow("root only") << "http://127.0.0.1/a/" << "r/p.png" << "http://127.0.0.1/a/r/p.png";
-        QTest::newRow("url only") << "http://127.0.0.1/a" << "/r/p.png" << "http://127.0.0.1/a/r/p.png";
-        QTest::newRow("absolute record") << "http://127.0.0.1/a" << "http://h/p.png" << "http://127.0.0.1/a/http://h/p.png";
-        QTest::newRow("no root") << "" << "http://h/p.png" << QString();
+        QTest::newRow("both slashes") << "http://127.0.0.1/a/"
+                                      << "/r/p.png"
+                                      << "http://127.0.0.1/a/r/p.png";
+        QTest::newRow("neither") << "http://127.0.0.1/a"
+                                 << "r/p.png"
+                                 << "http://127.0.0.1/a/r/p.png";
+        QTest::newRow("root only") << "http://127.0.0.1/a/"
+                                   << "r/p.png"
+                                   << "http://127.0.0.1/a/r/p.png";
+        QTest::newRow("url only") << "http://127.0.0.1/a"
+                                  << "/r/p.png"
+                                  << "http://127.0.0.1/a/r/p.png";
+        QTest::newRow("absolute record") << "http://127.0.0.1/a"
+                                         << "http://h/p.png"
+                                         << "http://127.0.0.1/a/http://h/p.png";
+        QTest::newRow("no root") << ""
+                                 << "http://h/p.png" << QString();
     }
 
     void urls()
@@ -100,10 +122,10 @@ private slots:
         QFETCH(QString, root);
         QFETCH(QString, url);
         QFETCH(QString, joined);
-        LoadedCourseware lesson(coursewareXml(
-            QStringLiteral("<resources><res id=\"p\" extension=\"png\" url=\"%1\"/>"
-                           "<res id=\"e\" extension=\"png\"/></resources>")
-                .arg(url)));
+        LoadedCourseware lesson(
+            coursewareXml(QStringLiteral("<resources><res id=\"p\" extension=\"png\" url=\"%1\"/>"
+                                         "<res id=\"e\" extension=\"png\"/></resources>")
+                              .arg(url)));
         lesson.courseware.setResourceRootUrl(root);
         QCOMPARE(lesson.courseware.resourceAbsoluteUrl("p"), joined);
         QVERIFY(lesson.courseware.resourceAbsoluteUrl("e").isNull());

@@ -63,8 +63,8 @@ private slots:
         QTest::addColumn<QList<int>>("places");
         QTest::newRow("learned, accuracy shown")
             << true << true << true << QList<int> { 8000, 8001, 8002, 8005, 8004, 8003 }
-            << QList<int> { 8000, 447, 146, 8001, 412, 435, 8002, 595, 435, 8005, 686, 435,
-                            8004, 556, 508, 8003, 582, 514 };
+            << QList<int> { 8000, 447, 146, 8001, 412, 435, 8002, 595, 435,
+                            8005, 686, 435, 8004, 556, 508, 8003, 582, 514 };
         QTest::newRow("learned, widgets unfinished")
             << true << true << false << QList<int> { 8000, 8005, 8004, 8003 }
             << QList<int> { 8000, 447, 179, 8005, 549, 468, 8004, 556, 541, 8003, 582, 547 };
@@ -76,8 +76,8 @@ private slots:
             << QList<int> { 8000, 415, 142, 8006, 343, 439, 8008, 556, 512, 8007, 582, 518 };
         QTest::newRow("not learned, accuracy shown")
             << false << true << true << QList<int> { 8000, 8006, 8001, 8002, 8008, 8007 }
-            << QList<int> { 8000, 415, 114, 8006, 343, 411, 8001, 508, 468, 8002, 691, 468,
-                            8008, 556, 541, 8007, 582, 547 };
+            << QList<int> { 8000, 415, 114, 8006, 343, 411, 8001, 508, 468,
+                            8002, 691, 468, 8008, 556, 541, 8007, 582, 547 };
     }
 
     void layout()
@@ -93,7 +93,8 @@ private slots:
         QVERIFY(summary);
         summary->dispose(learned, widgetsDone);
         const auto *core = static_cast<const kiv::ElementSummaryControl *>(summary->coreElement);
-        const kiv::ElementGroup *group = learned ? core->GetLearnedGroup() : core->GetUnlearnedGroup();
+        const kiv::ElementGroup *group
+            = learned ? core->GetLearnedGroup() : core->GetUnlearnedGroup();
         QCOMPARE(visibleIds(group), visible);
         for (int i = 0; i + 2 < places.size(); i += 3) {
             const kiv::Element *element = group->GetChildById(places[i]);
@@ -115,12 +116,13 @@ private slots:
         const auto *core = static_cast<const kiv::ElementSummaryControl *>(summary->coreElement);
         // The author's children stay, hidden.
         QVERIFY(!core->GetUnlearnedGroup()->GetChildById(305)->visible);
-        const auto *line = dynamic_cast<const kiv::ElementText *>(
-            core->GetUnlearnedGroup()->GetChildAt(2));
+        const auto *line
+            = dynamic_cast<const kiv::ElementText *>(core->GetUnlearnedGroup()->GetChildAt(2));
         QVERIFY(line);
         QCOMPARE(line->id, 8006);
         QVERIFY(QString::fromStdString(line->content)
-                    .contains(QString::fromUtf8("不能偷懒哦&lt;(－︿－)&gt;  认真学，才最快~  继续加油吧!")));
+                    .contains(QString::fromUtf8(
+                        "不能偷懒哦&lt;(－︿－)&gt;  认真学，才最快~  继续加油吧!")));
         QCOMPARE(line->content, line->playerContent);
         QCOMPARE(line->GetLayout()->width, 594);
         // Buttons and labels restudy on a click and are found through the control.

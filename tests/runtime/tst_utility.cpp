@@ -30,20 +30,34 @@ private slots:
         QTest::addColumn<int>("points");
         QTest::addColumn<int>("pressures");
         // The page starts at 8000 ms.
-        QTest::newRow("draw time") << QByteArray(R"({"drawtime":"0:10.5","type":3})")
-                                   << 2005 << 0 << 0.0 << 3.0 << 0 << 0;
-        QTest::newRow("no draw time") << QByteArray(R"({"type":3})") << -8001 << 0 << 0.0 << 3.0 << 0 << 0;
+        QTest::newRow("draw time")
+            << QByteArray(R"({"drawtime":"0:10.5","type":3})") << 2005 << 0 << 0.0 << 3.0 << 0 << 0;
+        QTest::newRow("no draw time")
+            << QByteArray(R"({"type":3})") << -8001 << 0 << 0.0 << 3.0 << 0 << 0;
         QTest::newRow("erased at the page start")
-            << QByteArray(R"({"drawtime":"0:09.000","erasetime":"0:08.000"})") << 1000 << 0 << 0.0 << 3.0 << 0 << 0;
+            << QByteArray(R"({"drawtime":"0:09.000","erasetime":"0:08.000"})") << 1000 << 0 << 0.0
+            << 3.0 << 0 << 0;
         QTest::newRow("erased later")
-            << QByteArray(R"({"drawtime":"0:09.000","erasetime":"0:12.000"})") << 1000 << 4000 << 0.0 << 3.0 << 0 << 0;
-        QTest::newRow("numeric time") << QByteArray(R"({"drawtime":9000})") << -8001 << 0 << 0.0 << 3.0 << 0 << 0;
-        QTest::newRow("whole font") << QByteArray(R"({"drawtime":"0:08.000","font":12,"type":6})") << 0 << 0 << 12.0 << 3.0 << 0 << 0;
-        QTest::newRow("fractional font") << QByteArray(R"({"drawtime":"0:08.000","font":12.5,"type":6})") << 0 << 0 << 0.0 << 3.0 << 0 << 0;
-        QTest::newRow("points") << QByteArray(R"({"drawtime":"0:08.000","points":"1,2||3,4|5|6,7,8"})") << 0 << 0 << 0.0 << 3.0 << 2 << 0;
-        QTest::newRow("brush") << QByteArray(R"({"drawtime":"0:08.000","type":2,"brushsize":5,"pressures":"0.5||0.7"})") << 0 << 0 << 0.0 << 5.0 << 0 << 2;
-        QTest::newRow("brush without size") << QByteArray(R"({"drawtime":"0:08.000","type":2})") << 0 << 0 << 0.0 << 3.0 << 0 << 0;
-        QTest::newRow("line ignores brush keys") << QByteArray(R"({"drawtime":"0:08.000","type":3,"brushsize":5,"pressures":"1"})") << 0 << 0 << 0.0 << 3.0 << 0 << 0;
+            << QByteArray(R"({"drawtime":"0:09.000","erasetime":"0:12.000"})") << 1000 << 4000
+            << 0.0 << 3.0 << 0 << 0;
+        QTest::newRow("numeric time")
+            << QByteArray(R"({"drawtime":9000})") << -8001 << 0 << 0.0 << 3.0 << 0 << 0;
+        QTest::newRow("whole font") << QByteArray(R"({"drawtime":"0:08.000","font":12,"type":6})")
+                                    << 0 << 0 << 12.0 << 3.0 << 0 << 0;
+        QTest::newRow("fractional font")
+            << QByteArray(R"({"drawtime":"0:08.000","font":12.5,"type":6})") << 0 << 0 << 0.0 << 3.0
+            << 0 << 0;
+        QTest::newRow("points") << QByteArray(
+            R"({"drawtime":"0:08.000","points":"1,2||3,4|5|6,7,8"})")
+                                << 0 << 0 << 0.0 << 3.0 << 2 << 0;
+        QTest::newRow("brush") << QByteArray(
+            R"({"drawtime":"0:08.000","type":2,"brushsize":5,"pressures":"0.5||0.7"})")
+                               << 0 << 0 << 0.0 << 5.0 << 0 << 2;
+        QTest::newRow("brush without size")
+            << QByteArray(R"({"drawtime":"0:08.000","type":2})") << 0 << 0 << 0.0 << 3.0 << 0 << 0;
+        QTest::newRow("line ignores brush keys")
+            << QByteArray(R"({"drawtime":"0:08.000","type":3,"brushsize":5,"pressures":"1"})") << 0
+            << 0 << 0.0 << 3.0 << 0 << 0;
     }
 
     void whiteboardNode()
@@ -56,7 +70,8 @@ private slots:
         QFETCH(int, points);
         QFETCH(int, pressures);
         kiv::ElementWhiteBoard board(302, nullptr);
-        QVERIFY(utility::initWhiteBoardFromFile(board, write("{\"whiteBoardPen\":[" + node + "]}"), 8000));
+        QVERIFY(utility::initWhiteBoardFromFile(board, write("{\"whiteBoardPen\":[" + node + "]}"),
+                                                8000));
         QCOMPARE(int(board.nodes.size()), 1);
         QCOMPARE(board.nodes.begin()->first, drawTime);
         const kiv::WhiteData &data = board.nodes.begin()->second.front();
@@ -74,9 +89,10 @@ private slots:
         kiv::ElementWhiteBoard board(302, nullptr);
         QVERIFY(!utility::initWhiteBoardFromFile(board, m_folder.filePath("missing.json"), 0));
         QVERIFY(!board.loaded);
-        const QString path = write("{\"whiteBoardPen\":[{\"drawtime\":\"0:02.000\",\"text\":"
-                                   "\"a\\u000bb\",\"color\":\"#ff0000\"},{\"drawtime\":\"0:01.000\"},"
-                                   "{\"drawtime\":\"0:02.000\"}]}");
+        const QString path
+            = write("{\"whiteBoardPen\":[{\"drawtime\":\"0:02.000\",\"text\":"
+                    "\"a\\u000bb\",\"color\":\"#ff0000\"},{\"drawtime\":\"0:01.000\"},"
+                    "{\"drawtime\":\"0:02.000\"}]}");
         QVERIFY(utility::initWhiteBoardFromFile(board, path, 0));
         QVERIFY(board.loaded);
         QCOMPARE(int(board.nodes.size()), 2);
@@ -153,19 +169,21 @@ private slots:
         QTest::addColumn<QString>("layers");
         QTest::addColumn<int>("pageWidth");
         QTest::addColumn<QRectF>("rect");
-        const QString two = "<slideLayers><slideLayer id=\"1\" isBaseLayer=\"true\"><elements>"
-                            "<image id=\"1\"><style x=\"1\" y=\"1\" width=\"10\" height=\"10\"/></image>"
-                            "</elements></slideLayer><slideLayer id=\"2\"><elements>"
-                            "<text id=\"2\"><style/></text>"
-                            "<image id=\"3\"><style x=\"5\" y=\"6\" width=\"70\" height=\"80\"/></image>"
-                            "<image id=\"4\"><style x=\"9\" y=\"9\" width=\"9\" height=\"9\"/></image>"
-                            "</elements></slideLayer></slideLayers>";
+        const QString two
+            = "<slideLayers><slideLayer id=\"1\" isBaseLayer=\"true\"><elements>"
+              "<image id=\"1\"><style x=\"1\" y=\"1\" width=\"10\" height=\"10\"/></image>"
+              "</elements></slideLayer><slideLayer id=\"2\"><elements>"
+              "<text id=\"2\"><style/></text>"
+              "<image id=\"3\"><style x=\"5\" y=\"6\" width=\"70\" height=\"80\"/></image>"
+              "<image id=\"4\"><style x=\"9\" y=\"9\" width=\"9\" height=\"9\"/></image>"
+              "</elements></slideLayer></slideLayers>";
         const QString adjusted = layerWith("<image id=\"1\"><style x=\"3\" y=\"3\" width=\"400\" "
                                            "height=\"300\" isAutoAdjust=\"true\"/></image>");
         QTest::newRow("last layer with an image") << two << 1280 << QRectF(5, 6, 70, 80);
         QTest::newRow("adjusted, wide page") << adjusted << 1280 << QRectF(160, 0, 960, 720);
         QTest::newRow("adjusted, narrow page") << adjusted << 800 << QRectF(0, 60, 800, 600);
-        QTest::newRow("no image") << layerWith("<text id=\"1\"><style/></text>") << 1280 << QRectF(0, 0, 0, 0);
+        QTest::newRow("no image") << layerWith("<text id=\"1\"><style/></text>") << 1280
+                                  << QRectF(0, 0, 0, 0);
         QTest::newRow("no layers") << QString() << 1280 << QRectF(0, 0, 0, 0);
     }
 
@@ -183,12 +201,14 @@ private slots:
 
     void effects()
     {
-        LoadedCourseware lesson(coursewareXml(onePageStory(layerWith(
-            "<text id=\"1\"><style/><effects>"
-            "<eff id=\"11\" type=\"in\" action=\"fade\" startTime=\"00:00.300\" duration=\"500\" isReverse=\"true\" repeatCount=\"2\"/>"
-            "<eff id=\"12\" type=\"stress\" action=\"text_fill\" startTime=\"00:00.100\" startLetter=\"3\" letterLength=\"4\"/>"
-            "<eff id=\"13\" type=\"out\" action=\"fade\" startTime=\"00:00.200\"/>"
-            "</effects></text><image id=\"2\"><style/></image>"))));
+        LoadedCourseware lesson(coursewareXml(onePageStory(
+            layerWith("<text id=\"1\"><style/><effects>"
+                      "<eff id=\"11\" type=\"in\" action=\"fade\" startTime=\"00:00.300\" "
+                      "duration=\"500\" isReverse=\"true\" repeatCount=\"2\"/>"
+                      "<eff id=\"12\" type=\"stress\" action=\"text_fill\" startTime=\"00:00.100\" "
+                      "startLetter=\"3\" letterLength=\"4\"/>"
+                      "<eff id=\"13\" type=\"out\" action=\"fade\" startTime=\"00:00.200\"/>"
+                      "</effects></text><image id=\"2\"><style/></image>"))));
         const EffectList list(lesson.courseware.elementById(1, 1, false));
         QCOMPARE(list.size(), 3);
         QCOMPARE(list.at(0).id(), 12);
