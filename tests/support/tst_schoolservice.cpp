@@ -7,6 +7,7 @@
 #include "coursewaredownloader.h"
 #include "coursewaredownloadmanager.h"
 #include "coursewarestorage.h"
+#include "crypt.h"
 #include "deploymentsettings.h"
 #include "hlskey.h"
 #include "loading/requesttransport.h"
@@ -39,6 +40,16 @@ struct Reply
 {
     int status = 0;
     QByteArray body;
+    QList<QNetworkReply::RawHeaderPair> headers;
+
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &pair : headers) {
+            if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
+                return pair.second;
+        }
+        return QByteArray();
+    }
 };
 
 // AES-128-CBC with PKCS#7 padding; empty when the padding does not hold.
@@ -79,6 +90,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void settingsPointAtTheService();
+    void contentComesUnderTheCipher_data();
+    void contentComesUnderTheCipher();
     void downloadsEachCourseware_data();
     void downloadsEachCourseware();
     void encryptedMediumNeedsTheCourseId();
@@ -141,6 +154,7 @@ Reply TestSchoolService::get(const QString &pathOrUrl,
     if (reply->isFinished() || finished.wait(kReplyMs)) {
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.body = reply->readAll();
+        result.headers = reply->rawHeaderPairs();
     }
     reply->deleteLater();
     return result;
@@ -198,11 +212,38 @@ void TestSchoolService::settingsPointAtTheService()
     QCOMPARE(demo.value("demo/coursewareIds").toString().split(' '), ids);
 }
 
-void TestSchoolService::downloadsEachCourseware_data()
+void TestSchoolService::contentComesUnderTheCipher_data()
 {
     QTest::addColumn<QString>("id");
     for (const SampleSchool::Courseware &courseware : m_school.coursewares)
         QTest::newRow(qPrintable(courseware.id)) << courseware.id;
+}
+
+// Each part of each content is sealed for the key of the fetch, in as many parts as the
+// school says; the downloader below proves they open.
+void TestSchoolService::contentComesUnderTheCipher()
+{
+    QFETCH(QString, id);
+    const SampleSchool::Courseware &entry = *m_school.courseware(id);
+    QString publicKey;
+    QString privateKey;
+    QVERIFY(kivqbase::crypt::genKeys(publicKey, privateKey));
+    const Reply first = get("v5.1/courseware_contents/" + id
+                                + "?part=1&key=" + QUrl::toPercentEncoding(publicKey),
+                            { { "X-Tenant-Id", m_school.keys.tenantId.toUtf8() },
+                              { "X-User-Sign", m_school.keys.userSign.toUtf8() } });
+    QCOMPARE(first.status, 200);
+    QCOMPARE(first.header("encrypted"), QByteArray("true"));
+    QVERIFY(!first.header("cipherKey").isEmpty());
+    QCOMPARE(first.header("totalNumber").toInt(), entry.parts);
+    const QJsonValue data = QJsonDocument::fromJson(first.body).object().value("data");
+    QVERIFY(data.isString());
+    QVERIFY(!data.toString().contains("courseware"));
+}
+
+void TestSchoolService::downloadsEachCourseware_data()
+{
+    contentComesUnderTheCipher_data();
 }
 
 // The player's own downloader, on the settings the command wrote: the content decrypts to
