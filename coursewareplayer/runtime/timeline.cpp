@@ -201,6 +201,9 @@ void Timeline::increaseBufferPosition(qint64 delta)
 
 void Timeline::onTimerTimeout()
 {
+    // A timeout that was already due when the timer stopped adds nothing.
+    if (!m_timerActive)
+        return;
     const qint64 now = m_now();
     const qint64 elapsed = now - m_lastTime;
     m_lastTime = now;
