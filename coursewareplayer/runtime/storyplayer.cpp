@@ -231,6 +231,7 @@ void StoryPlayer::onCurrentPageChanged(int index)
     m_currentPageIndex = index;
     Page *old = m_pagePlayer->page();
     m_pagePlayer->setPage(nullptr);
+    m_waitingForPage = false;
     if (old && !old->isRecordLeavingStateEnabled() && !old->containExerciseWidget())
         old->discard();
     if (index < 0 || !m_story)
@@ -247,6 +248,7 @@ void StoryPlayer::onCurrentPageChanged(int index)
             if (page->pauseOnDisplay())
                 m_timeline->pause();
         } else {
+            m_waitingForPage = true;
             emit aboutToLoad(page);
             m_timeline->pause();
         }
@@ -261,6 +263,7 @@ void StoryPlayer::onPageLoaded(Page *page)
     if (!page || page != currentPage())
         return;
     ++m_learnedPageCount;
+    m_waitingForPage = false;
     emit loadFinished(page);
     if (!page->pauseOnDisplay() && playPauseEnabled()) {
         m_timeline->resume();
@@ -301,7 +304,9 @@ void StoryPlayer::seekAndResume(qint64 time, bool force)
 {
     m_timeline->seek(time, force);
     const Page *current = currentPage();
-    if (m_pauseReason != InternalPause || !current || current->pauseOnDisplay())
+    // A page that still waits for its resources goes on when they are there.
+    if (m_pauseReason != InternalPause || !current || current->pauseOnDisplay()
+        || m_waitingForPage)
         return;
     if (m_ignoreLimit || flags(current).playPauseEnabled) {
         m_timeline->resume();

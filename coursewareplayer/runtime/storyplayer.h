@@ -118,6 +118,8 @@ private:
     int m_learnedPageCount = 0;
     PauseReason m_pauseReason = InternalPause;
     bool m_internalSeek = false;
+    // The current page waits for its resources.
+    bool m_waitingForPage = false;
     bool m_ignoreLimit = false;
 };
 
