@@ -38,6 +38,7 @@ void StoryMediaPlayer::setStory(Story *story)
 {
     m_story = story;
     m_preloadedIndex = -1;
+    m_finishedIndex = -1;
     m_playlist->setStory(story);
 }
 
@@ -58,6 +59,7 @@ int StoryMediaPlayer::mediaStatus() const
 
 void StoryMediaPlayer::play()
 {
+    m_finishedIndex = -1;
     m_playlist->seek(m_timeline->position(), true, m_player->isStopped());
     if (m_player->isPaused())
         m_player->resume();
@@ -71,12 +73,13 @@ void StoryMediaPlayer::stop() { m_player->stop(); }
 
 void StoryMediaPlayer::setPosition(qint64 time)
 {
+    m_finishedIndex = -1;
     m_playlist->seek(time, true, false);
 }
 
 void StoryMediaPlayer::tick(qint64 time)
 {
-    if (!m_player->isPlaying())
+    if (!m_player->isPlaying() && m_playlist->mediaIndexAt(time) != m_finishedIndex)
         m_playlist->seek(time, false, false);
     preloadMedia(time);
 }
@@ -137,6 +140,7 @@ void StoryMediaPlayer::onCurrentMediaChanged(int pageIndex, int mediaIndex, qlon
 
 void StoryMediaPlayer::onPlayFinished()
 {
+    m_finishedIndex = m_playlist->mediaIndex();
     moveToNext();
 }
 

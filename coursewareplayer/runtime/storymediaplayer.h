@@ -58,6 +58,9 @@ private:
     int m_seekTolerance = 20;
     // The slice handed to preloadMedia last, so that it is prepared once.
     int m_preloadedIndex = -1;
+    // The slice whose medium played to its end: the clock may still be inside it, and a tick
+    // must not open it again.
+    int m_finishedIndex = -1;
 };
 
 } // namespace kivqplayer

@@ -44,22 +44,8 @@ void StoryMediaPlaylist::seek(qint64 time, bool force, bool force2)
     if (!m_story)
         return;
     const int page = m_story->pageIndexAt(time);
-    int index = 0;
-    qint64 position = time;
-    if (m_story->primaryMediaCount() >= 2) {
-        index = -1;
-        position = 0;
-        qint64 start = 0;
-        for (int i = 0; i < m_story->primaryMediaCount(); ++i) {
-            const qint64 length = sliceLength(i);
-            if (start <= time && time < start + length) {
-                index = i;
-                position = time - start;
-                break;
-            }
-            start += length;
-        }
-    }
+    qint64 position = 0;
+    const int index = mediaIndexAt(time, &position);
     if (page == m_pageIndex) {
         const bool changed = index != m_mediaIndex || (force && position != m_mediaPosition);
         m_mediaIndex = index;
@@ -72,6 +58,29 @@ void StoryMediaPlaylist::seek(qint64 time, bool force, bool force2)
         m_mediaPosition = position;
     }
     emit changed(page, index, position);
+}
+
+int StoryMediaPlaylist::mediaIndexAt(qint64 time, qint64 *position) const
+{
+    qint64 inside = time;
+    int index = 0;
+    if (m_story && m_story->primaryMediaCount() >= 2) {
+        index = -1;
+        inside = 0;
+        qint64 start = 0;
+        for (int i = 0; i < m_story->primaryMediaCount(); ++i) {
+            const qint64 length = sliceLength(i);
+            if (start <= time && time < start + length) {
+                index = i;
+                inside = time - start;
+                break;
+            }
+            start += length;
+        }
+    }
+    if (position)
+        *position = inside;
+    return index;
 }
 
 bool StoryMediaPlaylist::nextMediaIndex(int &pageIndex, int &mediaIndex) const
@@ -127,7 +136,7 @@ StoryMediaInfo StoryMediaPlaylist::mediaInfo(int pageIndex, int mediaIndex, qint
         info.content = QByteArray(slice->contentData.data(), int(slice->contentData.size()));
         return info;
     }
-    const QString path = m_story->primaryMediaAbsoluteFilePath(mediaIndex);
+    const QString path = m_story->resourceAbsoluteFilePath(id);
     if (!path.isEmpty() && QFileInfo::exists(path))
         info.address = path;
     return info;

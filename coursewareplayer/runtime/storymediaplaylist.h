@@ -34,6 +34,8 @@ public:
 
     // force compares the position too; force2 announces even an unchanged slice.
     void seek(qint64 time, bool force, bool force2);
+    // The slice playing at the time: 0 with fewer than two slices, -1 outside every slice.
+    int mediaIndexAt(qint64 time, qint64 *position = nullptr) const;
     // The slice after the current one and its page; false when there is none.
     bool nextMediaIndex(int &pageIndex, int &mediaIndex) const;
     // Where the slice starts on the story's time line.

@@ -159,6 +159,22 @@ private slots:
         QVERIFY(frames.at(0).at(0).value<kiv::VideoFrame>().isEmpty());
     }
 
+    // The clock may still stand inside a slice whose medium has ended: ticks leave it closed,
+    // a seek opens it again.
+    void anEndedSliceStaysClosed()
+    {
+        load(true);
+        m_clock->start();
+        m_media->setPosition(65000);
+        emit m_player->finished();
+        QVERIFY(m_player->isStopped());
+        const int opened = m_player->opens.size();
+        m_media->tick(89900);
+        QCOMPARE(m_player->opens.size(), opened);
+        m_media->setPosition(89000);
+        QCOMPARE(m_player->opens.size(), opened + 1);
+    }
+
     void missingSlicePlaysOnTheClock()
     {
         load(true);
