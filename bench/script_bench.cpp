@@ -32,10 +32,10 @@ namespace {
 class SilentLinePlayer : public kiv::AbstractLineMediaPlayer
 {
 public:
-    void setServiceUrl(const QString &) override {}
+    void setServiceUrl(const QString &) override { }
     kiv::MediaVideoSurface *videoOutput() const override { return nullptr; }
-    void setVideoOutput(kiv::MediaVideoSurface *) override {}
-    void setSpeed(double) override {}
+    void setVideoOutput(kiv::MediaVideoSurface *) override { }
+    void setSpeed(double) override { }
     int mediaStatus() const override { return NoMedia; }
     int state() const override { return Stopped; }
     qint64 position() const override { return 0; }
@@ -48,13 +48,13 @@ public:
     {
         return false;
     }
-    void play() override {}
-    void pause() override {}
-    void resume() override {}
-    void stop() override {}
-    void setPosition(qint64, unsigned) override {}
+    void play() override { }
+    void pause() override { }
+    void resume() override { }
+    void stop() override { }
+    void setPosition(qint64, unsigned) override { }
     qint64 endTime() const override { return -1; }
-    void preloadMedia(const QString &, const QString &, const QByteArray &, qint64) override {}
+    void preloadMedia(const QString &, const QString &, const QByteArray &, qint64) override { }
 };
 
 struct Spread

@@ -9,8 +9,8 @@
 namespace kivqplayer {
 
 CoursewarePlayer::CoursewarePlayer(const PlayerSettings *settings,
-                                   kiv::AbstractLineMediaPlayer *player,
-                                   AbstractPageLoader *loader, QObject *parent)
+                                   kiv::AbstractLineMediaPlayer *player, AbstractPageLoader *loader,
+                                   QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_loader(loader)
@@ -27,8 +27,7 @@ CoursewarePlayer::CoursewarePlayer(const PlayerSettings *settings,
     connect(m_storyPlayer, &StoryPlayer::currentPageChanged, this,
             &CoursewarePlayer::currentPageChanged);
     connect(m_storyPlayer, &StoryPlayer::bufferChanged, this, &CoursewarePlayer::bufferChanged);
-    connect(m_storyPlayer, &StoryPlayer::seekProhibited, this,
-            &CoursewarePlayer::seekProhibited);
+    connect(m_storyPlayer, &StoryPlayer::seekProhibited, this, &CoursewarePlayer::seekProhibited);
 }
 
 CoursewarePlayer::~CoursewarePlayer() = default;
@@ -91,8 +90,14 @@ Story *CoursewarePlayer::storyAt(int index) const
     return m_courseware ? m_courseware->storyAt(index) : nullptr;
 }
 
-Story *CoursewarePlayer::currentStory() const { return m_storyPlayer->story(); }
-int CoursewarePlayer::currentPageIndex() const { return m_storyPlayer->currentPageIndex(); }
+Story *CoursewarePlayer::currentStory() const
+{
+    return m_storyPlayer->story();
+}
+int CoursewarePlayer::currentPageIndex() const
+{
+    return m_storyPlayer->currentPageIndex();
+}
 
 Page *CoursewarePlayer::currentPage() const
 {
@@ -107,11 +112,26 @@ void CoursewarePlayer::setIgnoreLimit(bool ignore)
         m_courseware->notifyPropertyChanged();
 }
 
-PauseReason CoursewarePlayer::pauseReason() const { return m_storyPlayer->pauseReason(); }
-void CoursewarePlayer::setPauseReason(PauseReason reason) { m_storyPlayer->setPauseReason(reason); }
-int CoursewarePlayer::currentLearnedPageCount() const { return m_storyPlayer->learnedPageCount(); }
-qint64 CoursewarePlayer::currentPlayDuration() const { return m_storyPlayer->playDuration(); }
-qint64 CoursewarePlayer::currentStudyDuration() const { return m_storyPlayer->studyDuration(); }
+PauseReason CoursewarePlayer::pauseReason() const
+{
+    return m_storyPlayer->pauseReason();
+}
+void CoursewarePlayer::setPauseReason(PauseReason reason)
+{
+    m_storyPlayer->setPauseReason(reason);
+}
+int CoursewarePlayer::currentLearnedPageCount() const
+{
+    return m_storyPlayer->learnedPageCount();
+}
+qint64 CoursewarePlayer::currentPlayDuration() const
+{
+    return m_storyPlayer->playDuration();
+}
+qint64 CoursewarePlayer::currentStudyDuration() const
+{
+    return m_storyPlayer->studyDuration();
+}
 
 qint64 CoursewarePlayer::totalPlayDuration() const
 {
@@ -133,41 +153,110 @@ void CoursewarePlayer::setVideoOutput(kiv::MediaVideoSurface *surface)
     m_storyPlayer->setVideoOutput(surface);
 }
 
-void CoursewarePlayer::setSpeed(double speed) { m_storyPlayer->setSpeed(speed); }
-int CoursewarePlayer::status() const { return m_storyPlayer->status(); }
-int CoursewarePlayer::pageCount() const { return m_storyPlayer->pageCount(); }
-qint64 CoursewarePlayer::duration() const { return m_storyPlayer->duration(); }
-qint64 CoursewarePlayer::position() const { return m_storyPlayer->position(); }
+void CoursewarePlayer::setSpeed(double speed)
+{
+    m_storyPlayer->setSpeed(speed);
+}
+int CoursewarePlayer::status() const
+{
+    return m_storyPlayer->status();
+}
+int CoursewarePlayer::pageCount() const
+{
+    return m_storyPlayer->pageCount();
+}
+qint64 CoursewarePlayer::duration() const
+{
+    return m_storyPlayer->duration();
+}
+qint64 CoursewarePlayer::position() const
+{
+    return m_storyPlayer->position();
+}
 
 void CoursewarePlayer::setPosition(qint64 position, bool force)
 {
     m_storyPlayer->setPosition(position, force);
 }
 
-void CoursewarePlayer::gotoPage(int index, bool force) { m_storyPlayer->gotoPage(index, force); }
-bool CoursewarePlayer::canSkip() const { return m_storyPlayer->canSkip(); }
-bool CoursewarePlayer::canSeek(qint64 position) const { return m_storyPlayer->canSeek(position); }
-bool CoursewarePlayer::canNextPage() const { return m_storyPlayer->canNextPage(); }
-void CoursewarePlayer::nextPage() { m_storyPlayer->nextPage(); }
-bool CoursewarePlayer::canPrevPage() const { return m_storyPlayer->canPrevPage(); }
-void CoursewarePlayer::prevPage() { m_storyPlayer->prevPage(); }
-bool CoursewarePlayer::isPlaying() const { return m_storyPlayer->isPlaying(); }
-bool CoursewarePlayer::isPaused() const { return m_storyPlayer->isPaused(); }
-bool CoursewarePlayer::canPlay() const { return m_storyPlayer->canPlay(); }
-void CoursewarePlayer::play() { m_storyPlayer->play(); }
-void CoursewarePlayer::pause(PauseReason reason) { m_storyPlayer->pause(reason); }
-void CoursewarePlayer::resume() { m_storyPlayer->resume(); }
-void CoursewarePlayer::stop() { m_storyPlayer->stop(); }
-void CoursewarePlayer::discard() { m_storyPlayer->discard(); }
+void CoursewarePlayer::gotoPage(int index, bool force)
+{
+    m_storyPlayer->gotoPage(index, force);
+}
+bool CoursewarePlayer::canSkip() const
+{
+    return m_storyPlayer->canSkip();
+}
+bool CoursewarePlayer::canSeek(qint64 position) const
+{
+    return m_storyPlayer->canSeek(position);
+}
+bool CoursewarePlayer::canNextPage() const
+{
+    return m_storyPlayer->canNextPage();
+}
+void CoursewarePlayer::nextPage()
+{
+    m_storyPlayer->nextPage();
+}
+bool CoursewarePlayer::canPrevPage() const
+{
+    return m_storyPlayer->canPrevPage();
+}
+void CoursewarePlayer::prevPage()
+{
+    m_storyPlayer->prevPage();
+}
+bool CoursewarePlayer::isPlaying() const
+{
+    return m_storyPlayer->isPlaying();
+}
+bool CoursewarePlayer::isPaused() const
+{
+    return m_storyPlayer->isPaused();
+}
+bool CoursewarePlayer::canPlay() const
+{
+    return m_storyPlayer->canPlay();
+}
+void CoursewarePlayer::play()
+{
+    m_storyPlayer->play();
+}
+void CoursewarePlayer::pause(PauseReason reason)
+{
+    m_storyPlayer->pause(reason);
+}
+void CoursewarePlayer::resume()
+{
+    m_storyPlayer->resume();
+}
+void CoursewarePlayer::stop()
+{
+    m_storyPlayer->stop();
+}
+void CoursewarePlayer::discard()
+{
+    m_storyPlayer->discard();
+}
 
 bool CoursewarePlayer::needInterrupt(qint64 position) const
 {
     return m_storyPlayer->needInterrupt(position);
 }
 
-bool CoursewarePlayer::isPlayEnabled() const { return m_storyPlayer->isPlayEnabled(); }
-bool CoursewarePlayer::isSeekEnabled() const { return m_storyPlayer->isSeekEnabled(); }
-bool CoursewarePlayer::hidePlayControls() const { return m_storyPlayer->isHidePlayControls(); }
+bool CoursewarePlayer::isPlayEnabled() const
+{
+    return m_storyPlayer->isPlayEnabled();
+}
+bool CoursewarePlayer::isSeekEnabled() const
+{
+    return m_storyPlayer->isSeekEnabled();
+}
+bool CoursewarePlayer::hidePlayControls() const
+{
+    return m_storyPlayer->isHidePlayControls();
+}
 
 void CoursewarePlayer::setTimelineAllowInterrupted(bool allow)
 {

@@ -33,6 +33,9 @@ public:
                      AbstractPageLoader *loader, QObject *parent = nullptr);
     ~CoursewarePlayer() override;
 
+    // Kept for the player, never read here.
+    const PlayerSettings *settings() const { return m_settings; }
+
     StoryPlayer *storyPlayer() const { return m_storyPlayer; }
     Courseware *courseware() const { return m_courseware; }
     void setCourseware(Courseware *courseware);

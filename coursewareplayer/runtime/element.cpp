@@ -19,8 +19,6 @@ namespace kivqplayer {
 
 namespace {
 
-constexpr int kClick = 1;
-constexpr int kHover = 3;
 constexpr int kTimeSpan = 18;
 const char kDisabled[] = "disabled";
 

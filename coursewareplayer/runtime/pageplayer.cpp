@@ -17,10 +17,25 @@ PagePlayer::~PagePlayer()
     delete m_timers;
 }
 
-Page *PagePlayer::page() const { return m_timers->page(); }
-void PagePlayer::setPage(Page *page) { m_timers->setPage(page); }
-void PagePlayer::stop() { m_timers->stop(); }
-void PagePlayer::seek(qint64 offset) { m_timers->seek(offset); }
-void PagePlayer::tick(qint64 offset) { m_timers->tick(offset); }
+Page *PagePlayer::page() const
+{
+    return m_timers->page();
+}
+void PagePlayer::setPage(Page *page)
+{
+    m_timers->setPage(page);
+}
+void PagePlayer::stop()
+{
+    m_timers->stop();
+}
+void PagePlayer::seek(qint64 offset)
+{
+    m_timers->seek(offset);
+}
+void PagePlayer::tick(qint64 offset)
+{
+    m_timers->tick(offset);
+}
 
 } // namespace kivqplayer

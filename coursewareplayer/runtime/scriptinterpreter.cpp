@@ -11,7 +11,6 @@
 #include "scriptwatchdog_p.h"
 #include "utility.h"
 
-#include "script.h"
 #include "model/compositeexpression.h"
 #include "model/expression.h"
 #include "model/page.h"
@@ -20,6 +19,7 @@
 #include "model/variable.h"
 #include "model/variablechangedcondition.h"
 #include "model/variablemanager.h"
+#include "script.h"
 
 #include <QRegularExpression>
 #include <QScriptContext>
@@ -84,7 +84,8 @@ bool hasUnboundedCode(const QString &program)
             code += c;
         }
     }
-    static const QRegularExpression s_loop(QStringLiteral("(^|[^.\\w$])(while|for|do|function)(?![\\w$])"));
+    static const QRegularExpression s_loop(
+        QStringLiteral("(^|[^.\\w$])(while|for|do|function)(?![\\w$])"));
     return s_loop.match(code).hasMatch();
 }
 
@@ -127,8 +128,7 @@ bool usable(const kiv::Operand &operand)
 
 } // namespace
 
-ScriptInterpreter::ScriptInterpreter(Courseware *courseware, QObject *parent,
-                                     int evaluationLimitMs)
+ScriptInterpreter::ScriptInterpreter(Courseware *courseware, QObject *parent, int evaluationLimitMs)
     : QObject(parent)
     , m_courseware(courseware)
     , m_watchdog(new ScriptWatchdog(&m_engine, evaluationLimitMs))
@@ -176,9 +176,8 @@ QString ScriptInterpreter::initialProgram(int index) const
     const kiv::Variable *variable = m_courseware->variableManager()->GetAt(index);
     if (!variable || variable->value.empty())
         return QString();
-    const QString program = QStringLiteral("%1=%2;")
-                                .arg(QString::fromStdString(variable->name),
-                                     QString::fromStdString(variable->value));
+    const QString program = QStringLiteral("%1=%2;").arg(QString::fromStdString(variable->name),
+                                                         QString::fromStdString(variable->value));
     return kivqbase::script::formatExpression(program, QLatin1String(kPrefix));
 }
 
@@ -224,9 +223,9 @@ void ScriptInterpreter::setCurrentPage(Page *page)
     if (DragDropExercise *exercise = page->exercise()) {
         m_exerciseObject = new ScriptExercise(*exercise, this);
         m_exerciseId = exercise->exercise()->id;
-        m_kivObject.setProperty(exerciseObjectName(*exercise),
-                                m_engine.newQObject(m_exerciseObject, QScriptEngine::QtOwnership,
-                                                    kWrap));
+        m_kivObject.setProperty(
+            exerciseObjectName(*exercise),
+            m_engine.newQObject(m_exerciseObject, QScriptEngine::QtOwnership, kWrap));
     }
     m_elementsObject = m_engine.newObject();
     m_kivObject.setProperty(QStringLiteral("elements"), m_elementsObject);
@@ -371,21 +370,21 @@ QString ScriptInterpreter::toOperandScript(const kiv::Operand &operand)
         if (!element || !isElementProperty(content))
             return QString();
         defineElementObjects({ element });
-        return propertyScript(QStringLiteral("%1.%2.%3")
-                                  .arg(QStringLiteral("kiv.elements"), elementObjectName(*element),
-                                       content));
+        return propertyScript(
+            QStringLiteral("%1.%2.%3")
+                .arg(QStringLiteral("kiv.elements"), elementObjectName(*element), content));
     }
     case kValue:
         return kivqbase::script::formatExpression(content, QLatin1String(kPrefix));
     case kExercise:
     case kQuestion: {
-        const DragDropExercise *exercise =
-            m_currentPage ? m_currentPage->exercise(operand.id) : nullptr;
+        const DragDropExercise *exercise
+            = m_currentPage ? m_currentPage->exercise(operand.id) : nullptr;
         if (!exercise)
             return QString();
         if (operand.target == kExercise)
-            return QStringLiteral("%1.%2.result").arg(QStringLiteral("kiv"),
-                                                      exerciseObjectName(*exercise));
+            return QStringLiteral("%1.%2.result")
+                .arg(QStringLiteral("kiv"), exerciseObjectName(*exercise));
         return QStringLiteral("%1.%2.questionResult(%3)")
             .arg(QStringLiteral("kiv"), exerciseObjectName(*exercise))
             .arg(operand.extra);
@@ -394,9 +393,9 @@ QString ScriptInterpreter::toOperandScript(const kiv::Operand &operand)
         const Layer *layer = m_currentPage ? m_currentPage->layerById(operand.id) : nullptr;
         if (!layer || content != QLatin1String("visible"))
             return QString();
-        return propertyScript(QStringLiteral("%1.%2.%3")
-                                  .arg(QStringLiteral("kiv.layers"), layerObjectName(*layer),
-                                       content));
+        return propertyScript(
+            QStringLiteral("%1.%2.%3")
+                .arg(QStringLiteral("kiv.layers"), layerObjectName(*layer), content));
     }
     default:
         return QString();

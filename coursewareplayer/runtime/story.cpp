@@ -16,7 +16,6 @@ namespace kivqplayer {
 
 Story::Story(PageManager *store, Courseware *courseware, kiv::Story *story)
     : m_courseware(courseware)
-    , m_store(store)
     , m_story(story)
 {
     for (int i = 0; i < story->GetPageCount(); ++i) {

@@ -6,8 +6,8 @@
 
 #include "abstractlinemediaplayer.h"
 #include "mediavideosurface.h"
-#include "videoframe.h"
 #include "model/mediaresource.h"
+#include "videoframe.h"
 
 namespace kivqplayer {
 
@@ -67,9 +67,18 @@ void StoryMediaPlayer::play()
         m_player->play();
 }
 
-void StoryMediaPlayer::pause() { m_player->pause(); }
-void StoryMediaPlayer::resume() { m_player->resume(); }
-void StoryMediaPlayer::stop() { m_player->stop(); }
+void StoryMediaPlayer::pause()
+{
+    m_player->pause();
+}
+void StoryMediaPlayer::resume()
+{
+    m_player->resume();
+}
+void StoryMediaPlayer::stop()
+{
+    m_player->stop();
+}
 
 void StoryMediaPlayer::setPosition(qint64 time)
 {

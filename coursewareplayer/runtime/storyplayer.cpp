@@ -91,14 +91,38 @@ void StoryPlayer::setSpeed(double speed)
     m_media->setSpeed(m_timeline->speed());
 }
 
-int StoryPlayer::status() const { return m_media->mediaStatus(); }
-int StoryPlayer::pageCount() const { return m_story ? m_story->pageCount() : 0; }
-qint64 StoryPlayer::duration() const { return m_timeline->duration(); }
-qint64 StoryPlayer::position() const { return m_timeline->position(); }
-bool StoryPlayer::isPlaying() const { return m_timeline->state() == Timeline::Running; }
-bool StoryPlayer::isPaused() const { return m_timeline->state() == Timeline::Paused; }
-qint64 StoryPlayer::playDuration() const { return m_timeline->playDuration(); }
-qint64 StoryPlayer::studyDuration() const { return m_timeline->studyDuration(); }
+int StoryPlayer::status() const
+{
+    return m_media->mediaStatus();
+}
+int StoryPlayer::pageCount() const
+{
+    return m_story ? m_story->pageCount() : 0;
+}
+qint64 StoryPlayer::duration() const
+{
+    return m_timeline->duration();
+}
+qint64 StoryPlayer::position() const
+{
+    return m_timeline->position();
+}
+bool StoryPlayer::isPlaying() const
+{
+    return m_timeline->state() == Timeline::Running;
+}
+bool StoryPlayer::isPaused() const
+{
+    return m_timeline->state() == Timeline::Paused;
+}
+qint64 StoryPlayer::playDuration() const
+{
+    return m_timeline->playDuration();
+}
+qint64 StoryPlayer::studyDuration() const
+{
+    return m_timeline->studyDuration();
+}
 
 void StoryPlayer::setTimelineAllowInterrupted(bool allow)
 {
@@ -123,8 +147,14 @@ bool StoryPlayer::playPauseEnabled() const
     return m_ignoreLimit || !page || flags(page).playPauseEnabled;
 }
 
-bool StoryPlayer::isPlayEnabled() const { return playPauseEnabled(); }
-bool StoryPlayer::isPauseEnabled() const { return playPauseEnabled(); }
+bool StoryPlayer::isPlayEnabled() const
+{
+    return playPauseEnabled();
+}
+bool StoryPlayer::isPauseEnabled() const
+{
+    return playPauseEnabled();
+}
 
 bool StoryPlayer::isSeekEnabled() const
 {
@@ -305,8 +335,7 @@ void StoryPlayer::seekAndResume(qint64 time, bool force)
     m_timeline->seek(time, force);
     const Page *current = currentPage();
     // A page that still waits for its resources goes on when they are there.
-    if (m_pauseReason != InternalPause || !current || current->pauseOnDisplay()
-        || m_waitingForPage)
+    if (m_pauseReason != InternalPause || !current || current->pauseOnDisplay() || m_waitingForPage)
         return;
     if (m_ignoreLimit || flags(current).playPauseEnabled) {
         m_timeline->resume();
@@ -382,8 +411,7 @@ void StoryPlayer::nextPage()
     if (!m_story)
         return;
     const Page *page = currentPage();
-    if (!m_ignoreLimit && page
-        && (!flags(page).pageForwardEnabled || page->currentProhibitSkip()))
+    if (!m_ignoreLimit && page && (!flags(page).pageForwardEnabled || page->currentProhibitSkip()))
         return;
     const int index = m_story->pageIndexAt(m_timeline->position());
     if (index >= 0 && index < m_story->pageCount() - 1)

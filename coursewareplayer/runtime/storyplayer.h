@@ -33,6 +33,9 @@ public:
                 AbstractPageLoader *loader, QObject *parent = nullptr);
     ~StoryPlayer() override;
 
+    // Kept for the player, never read here.
+    const PlayerSettings *settings() const { return m_settings; }
+
     Timeline *timeline() const { return m_timeline; }
     StoryMediaPlayer *storyMediaPlayer() const { return m_media; }
     Story *story() const { return m_story; }

@@ -69,11 +69,10 @@ void TimerComponentManager::tick(qint64 offset)
     m_lastOffset = offset;
     for (int i = m_infos.size() - 1; i >= 0; --i) {
         TimerInfo &info = m_infos[i];
-        const auto matched = std::find_if(
-            m_components.begin(), m_components.end(),
-            [&info](const TimerComponent *component) {
-                return component->info().start() == info.start();
-            });
+        const auto matched = std::find_if(m_components.begin(), m_components.end(),
+                                          [&info](const TimerComponent *component) {
+                                              return component->info().start() == info.start();
+                                          });
         TimerComponent *component = matched == m_components.end() ? nullptr : *matched;
         const qint64 distance = offset - info.start();
         if (distance < -kBefore || distance >= kAfter) {

@@ -24,7 +24,7 @@ public:
 
     using AbstractLineMediaPlayer::AbstractLineMediaPlayer;
 
-    void setServiceUrl(const QString &) override {}
+    void setServiceUrl(const QString &) override { }
     kiv::MediaVideoSurface *videoOutput() const override { return m_output; }
     void setVideoOutput(kiv::MediaVideoSurface *surface) override { m_output = surface; }
     void setSpeed(double speed) override { commands << QStringLiteral("speed %1").arg(speed); }
@@ -67,7 +67,8 @@ public:
     }
     void setPosition(qint64 ms, unsigned) override { m_position = ms; }
     qint64 endTime() const override { return -1; }
-    void preloadMedia(const QString &url, const QString &, const QByteArray &, qint64 start) override
+    void preloadMedia(const QString &url, const QString &, const QByteArray &,
+                      qint64 start) override
     {
         commands << QStringLiteral("preload %1 at %2").arg(url).arg(start);
     }

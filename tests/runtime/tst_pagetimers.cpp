@@ -18,10 +18,11 @@ namespace {
 // their windows are 4950 to 5199 and 5050 to 5299.
 QString timedPage()
 {
-    return coursewareXml(onePageStory(
-        layerWith(QString()) + "<timers><timer start=\"00:05.000\" duration=\"40\" autoPlaying=\"1\"/>"
-                               "<timer start=\"00:05.100\" duration=\"3000\" autoPlaying=\"0\"/>"
-                               "</timers>"));
+    return coursewareXml(
+        onePageStory(layerWith(QString())
+                     + "<timers><timer start=\"00:05.000\" duration=\"40\" autoPlaying=\"1\"/>"
+                       "<timer start=\"00:05.100\" duration=\"3000\" autoPlaying=\"0\"/>"
+                       "</timers>"));
 }
 
 } // namespace
@@ -49,15 +50,22 @@ private slots:
         QTest::addColumn<QList<qint64>>("ticks");
         QTest::addColumn<QList<qint64>>("countdowns");
         QTest::addColumn<int>("state");
-        QTest::newRow("early edge") << qint64(-1) << QList<qint64> { 4950 } << QList<qint64> { 40 } << 1;
+        QTest::newRow("early edge")
+            << qint64(-1) << QList<qint64> { 4950 } << QList<qint64> { 40 } << 1;
         QTest::newRow("too early") << qint64(-1) << QList<qint64> { 4949 } << QList<qint64> {} << 0;
-        QTest::newRow("both in their windows: the later") << qint64(-1) << QList<qint64> { 5050 } << QList<qint64> {} << 1;
-        QTest::newRow("the earlier on a later tick") << qint64(-1) << QList<qint64> { 5050, 5060 } << QList<qint64> { 40 } << 1;
+        QTest::newRow("both in their windows: the later")
+            << qint64(-1) << QList<qint64> { 5050 } << QList<qint64> {} << 1;
+        QTest::newRow("the earlier on a later tick")
+            << qint64(-1) << QList<qint64> { 5050, 5060 } << QList<qint64> { 40 } << 1;
         QTest::newRow("late edge") << qint64(-1) << QList<qint64> { 5299 } << QList<qint64> {} << 1;
-        QTest::newRow("past the late edge") << qint64(-1) << QList<qint64> { 5300 } << QList<qint64> {} << 0;
-        QTest::newRow("seek onto the start") << qint64(5000) << QList<qint64> { 5010 } << QList<qint64> {} << 0;
-        QTest::newRow("seek before the start") << qint64(4990) << QList<qint64> { 4995 } << QList<qint64> { 40 } << 1;
-        QTest::newRow("once per visit") << qint64(-1) << QList<qint64> { 4960, 4970 } << QList<qint64> { 40 } << 0;
+        QTest::newRow("past the late edge")
+            << qint64(-1) << QList<qint64> { 5300 } << QList<qint64> {} << 0;
+        QTest::newRow("seek onto the start")
+            << qint64(5000) << QList<qint64> { 5010 } << QList<qint64> {} << 0;
+        QTest::newRow("seek before the start")
+            << qint64(4990) << QList<qint64> { 4995 } << QList<qint64> { 40 } << 1;
+        QTest::newRow("once per visit")
+            << qint64(-1) << QList<qint64> { 4960, 4970 } << QList<qint64> { 40 } << 0;
     }
 
     // Each tick comes on a running clock; the state is the last tick's doing.

@@ -1,11 +1,11 @@
 #include "coursewarefixture.h"
 
+#include "runtime/dragdropexercise.h"
 #include "runtime/element.h"
 #include "runtime/inputtextelement.h"
 #include "runtime/layer.h"
 #include "runtime/page.h"
 #include "runtime/scriptinterpreter.h"
-#include "runtime/dragdropexercise.h"
 
 #include "model/compositeexpression.h"
 #include "model/expression.h"
@@ -140,13 +140,15 @@ private slots:
         QTest::newRow("unknown variable") << 0 << 9 << QString() << -1 << QString();
         QTest::newRow("number text") << 1 << 11 << "text" << -1 << "12";
         QTest::newRow("plain text") << 1 << 12 << "text" << -1 << "\"plain\"";
-        QTest::newRow("visibility stays live") << 1 << 11 << "visible" << -1 << "kiv.elements.e11.visible";
+        QTest::newRow("visibility stays live")
+            << 1 << 11 << "visible" << -1 << "kiv.elements.e11.visible";
         QTest::newRow("other element property") << 1 << 11 << "objectName" << -1 << QString();
         QTest::newRow("property with a statement") << 1 << 11 << "visible;f()" << -1 << QString();
         QTest::newRow("missing element") << 1 << 99 << "text" << -1 << QString();
         QTest::newRow("value") << 2 << -1 << "n+1" << -1 << "kiv.n+1";
         QTest::newRow("exercise") << 3 << 4001 << "result" << -1 << "kiv.exercise4001.result";
-        QTest::newRow("question") << 4 << 4001 << "result" << 0 << "kiv.exercise4001.questionResult(0)";
+        QTest::newRow("question") << 4 << 4001 << "result" << 0
+                                  << "kiv.exercise4001.questionResult(0)";
         QTest::newRow("unknown exercise") << 3 << 5 << "result" << -1 << QString();
         QTest::newRow("layer") << 20 << 2 << "visible" << -1 << "kiv.layers.layer2.visible";
         QTest::newRow("layer, other property") << 20 << 2 << "text" << -1 << QString();
@@ -160,7 +162,8 @@ private slots:
         QFETCH(QString, content);
         QFETCH(int, extra);
         QFETCH(QString, script);
-        QCOMPARE(m_script->toOperandScript(operand(kind, id, content.toStdString(), extra)), script);
+        QCOMPARE(m_script->toOperandScript(operand(kind, id, content.toStdString(), extra)),
+                 script);
     }
 
     void textLiteralKeepsItsValue()
@@ -210,7 +213,12 @@ private slots:
             QVERIFY(result.isUndefined());
             return;
         }
-        QCOMPARE(m_script->toExpressionScript(*composite.GetSubAt(0)) + (composite.GetSubCount() > 1 ? QString::fromStdString(kiv::Expression::toOperatorString(op)) + m_script->toExpressionScript(*composite.GetSubAt(1)) : QString()), text);
+        QCOMPARE(m_script->toExpressionScript(*composite.GetSubAt(0))
+                     + (composite.GetSubCount() > 1
+                            ? QString::fromStdString(kiv::Expression::toOperatorString(op))
+                                + m_script->toExpressionScript(*composite.GetSubAt(1))
+                            : QString()),
+                 text);
         QCOMPARE(result.toVariant(), value);
     }
 
@@ -241,23 +249,24 @@ private slots:
         QVERIFY(endless.isError());
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(m_script->evaluateExpression("kiv.n", false).toInt32(), 5);
-        for (const QString &unbounded :
+        for (const char *unbounded :
              { "for(;;);", "do{}while(true)", "var a=1; while (a) ;",
                "function f(n) { return n ? f(n - 1) + f(n - 1) : 0; } f(40)",
                "[].constructor.constructor(\"wh\" + \"ile(1);\")()", "eval(\"1\")",
                "Function(\"return 1\")()" })
-            QVERIFY2(m_script->evaluateExpression(unbounded, false).isError(), qPrintable(unbounded));
+            QVERIFY2(m_script->evaluateExpression(unbounded, false).isError(),
+                     unbounded);
         // Loop words inside strings and member names are no loops.
         QCOMPARE(m_script->evaluateExpression("\"for while\" + kiv.n", false).toString(),
                  QString("for while5"));
 
-
         m_script->toOperandScript(operand(1, 11, "visible"));
-        for (const QString &call : { "kiv.elements.e11.deleteLater()", "kiv.layers.layer1.deleteLater()",
-                                     "kiv.exercise4001.deleteLater()", "kiv.layers.layer1.destroyed",
-                                     "kiv.layers.layer1.objectName" }) {
+        for (const char *call :
+             { "kiv.elements.e11.deleteLater()", "kiv.layers.layer1.deleteLater()",
+               "kiv.exercise4001.deleteLater()", "kiv.layers.layer1.destroyed",
+               "kiv.layers.layer1.objectName" }) {
             const QScriptValue result = m_script->evaluateExpression(call, false);
-            QVERIFY2(result.isError() || result.isUndefined(), qPrintable(call));
+            QVERIFY2(result.isError() || result.isUndefined(), call);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_script->evaluateOperand(operand(20, 1, "visible")).toBool(), true);

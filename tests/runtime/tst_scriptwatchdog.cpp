@@ -27,10 +27,12 @@ private slots:
         QCOMPARE(result.property("message").toString(), QString("too long"));
         QVERIFY(clock.elapsed() < 5000);
         watchdog->arm(error);
-        QCOMPARE(engine.evaluate("var j = 0; for (var k = 0; k < 1000; ++k) j += k; j").toInt32(), 499500);
+        QCOMPARE(engine.evaluate("var j = 0; for (var k = 0; k < 1000; ++k) j += k; j").toInt32(),
+                 499500);
         watchdog->disarm();
         // Disarmed, it lets a run go on past the limit.
-        QCOMPARE(engine.evaluate("var t = Date.now(); while (Date.now() - t < 80) {} 1").toInt32(), 1);
+        QCOMPARE(engine.evaluate("var t = Date.now(); while (Date.now() - t < 80) {} 1").toInt32(),
+                 1);
         engine.setAgent(nullptr);
         delete watchdog;
     }

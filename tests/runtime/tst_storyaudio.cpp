@@ -59,8 +59,10 @@ QString audioStory()
         "<normalPage id=\"1\" number=\"1\" startTime=\"00:00.000\" endTime=\"00:01.500\"/>"
         "<normalPage id=\"2\" number=\"2\" startTime=\"00:01.500\" endTime=\"00:03.500\"/>"
         "</pages></chapter></chapters><primary>"
-        "<res id=\"a-1\" extension=\"wav\" url=\"a-1.wav\" startTime=\"00:00.000\" endTime=\"00:01.500\"/>"
-        "<res id=\"a-2\" extension=\"wav\" url=\"a-2.wav\" startTime=\"00:01.500\" endTime=\"00:02.500\"/>"
+        "<res id=\"a-1\" extension=\"wav\" url=\"a-1.wav\" startTime=\"00:00.000\" "
+        "endTime=\"00:01.500\"/>"
+        "<res id=\"a-2\" extension=\"wav\" url=\"a-2.wav\" startTime=\"00:01.500\" "
+        "endTime=\"00:02.500\"/>"
         "</primary><stories><story id=\"1\" res=\"a-1\">"
         "<page ref=\"1\" startTime=\"00:00.000\" endTime=\"00:01.500\"/>"
         "<page ref=\"2\" startTime=\"00:01.500\" endTime=\"00:03.500\"/></story></stories>");
@@ -78,8 +80,10 @@ private slots:
     {
         QVERIFY(m_folder.isValid());
         QString error;
-        QVERIFY2(MediaFiles::tone(m_folder.filePath("a-1.wav"), 440, 1.5, &error), qPrintable(error));
-        QVERIFY2(MediaFiles::tone(m_folder.filePath("a-2.wav"), 880, 1.0, &error), qPrintable(error));
+        QVERIFY2(MediaFiles::tone(m_folder.filePath("a-1.wav"), 440, 1.5, &error),
+                 qPrintable(error));
+        QVERIFY2(MediaFiles::tone(m_folder.filePath("a-2.wav"), 880, 1.0, &error),
+                 qPrintable(error));
         QVERIFY(kiv::MediaEngine::init(QString()));
     }
 
@@ -107,16 +111,17 @@ private slots:
         // While the first slice plays, the clock follows its position.
         qint64 worst = 0;
         int samples = 0;
-        connect(&line, &kiv::AbstractLineMediaPlayer::positionChanged, this, [&](qlonglong position) {
-            if (playlist->mediaIndex() != 0 || !player.isPlaying() || position <= 100)
-                return;
-            worst = qMax(worst, qAbs(player.position() - position));
-            ++samples;
-        });
+        connect(&line, &kiv::AbstractLineMediaPlayer::positionChanged, this,
+                [&](qlonglong position) {
+                    if (playlist->mediaIndex() != 0 || !player.isPlaying() || position <= 100)
+                        return;
+                    worst = qMax(worst, qAbs(player.position() - position));
+                    ++samples;
+                });
         player.gotoStory(0, 0, true);
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(!state.isEmpty() && state.last().at(0).toInt() == Timeline::Stopped,
-                                 kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !state.isEmpty() && state.last().at(0).toInt() == Timeline::Stopped, kWaitMs);
         QCOMPARE(player.position(), 3500);
         QVERIFY(samples > 0);
         QVERIFY2(worst <= 100, qPrintable(QString::number(worst)));

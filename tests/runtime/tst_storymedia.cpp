@@ -43,7 +43,10 @@ QString changes(const QSignalSpy &spy)
 {
     QStringList lines;
     for (const QList<QVariant> &signal : spy)
-        lines << QStringLiteral("%1 %2 %3").arg(signal.at(0).toInt()).arg(signal.at(1).toInt()).arg(signal.at(2).toLongLong());
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(signal.at(0).toInt())
+                     .arg(signal.at(1).toInt())
+                     .arg(signal.at(2).toLongLong());
     return lines.join(", ");
 }
 

@@ -36,9 +36,9 @@ QString lessonXml()
             .arg((id - 1) * 10, 2, 10, QChar('0'))
             .arg(id * 10, 2, 10, QChar('0'));
     };
-    QString pages = page(1, QString(), layerWith("<inputText id=\"11\" text=\"a\"><style/></inputText>"))
-        + page(2, "prohibitSkipPage=\"true\"")
-        + page(3, QString())
+    QString pages
+        = page(1, QString(), layerWith("<inputText id=\"11\" text=\"a\"><style/></inputText>"))
+        + page(2, "prohibitSkipPage=\"true\"") + page(3, QString())
         + page(4, "prohibitSkipPage=\"true\" playPauseEnabled=\"false\"")
         + page(5, "hidePlayControls=\"true\"",
                layerWith("<summaryControl id=\"51\"><style/></summaryControl>"))
@@ -214,10 +214,14 @@ private slots:
         QTest::addColumn<qint64>("to");
         QTest::addColumn<qint64>("position");
         QTest::addColumn<QString>("prohibited");
-        QTest::newRow("inside a restricted page") << qint64(15000) << qint64(25000) << qint64(19999) << QString();
-        QTest::newRow("from the restricted end") << qint64(19999) << qint64(25000) << qint64(19999) << QString("19999 1");
-        QTest::newRow("over a restricted page") << qint64(5000) << qint64(25000) << qint64(5000) << QString("10000 0");
-        QTest::newRow("onto a restricted page") << qint64(5000) << qint64(12000) << qint64(12000) << QString();
+        QTest::newRow("inside a restricted page")
+            << qint64(15000) << qint64(25000) << qint64(19999) << QString();
+        QTest::newRow("from the restricted end")
+            << qint64(19999) << qint64(25000) << qint64(19999) << QString("19999 1");
+        QTest::newRow("over a restricted page")
+            << qint64(5000) << qint64(25000) << qint64(5000) << QString("10000 0");
+        QTest::newRow("onto a restricted page")
+            << qint64(5000) << qint64(12000) << qint64(12000) << QString();
         QTest::newRow("backwards") << qint64(25000) << qint64(1000) << qint64(1000) << QString();
     }
 
@@ -292,7 +296,8 @@ private slots:
     void leavingAPageDiscardsIt()
     {
         m_player->gotoStory(0, 0, true);
-        auto *input = static_cast<InputTextElement *>(m_lesson->courseware.elementById(1, 11, false));
+        auto *input
+            = static_cast<InputTextElement *>(m_lesson->courseware.elementById(1, 11, false));
         input->setCurrentText("typed", nullptr);
         m_player->setPosition(2000, false);
         QCOMPARE(input->currentText(), QString("typed"));

@@ -20,10 +20,12 @@ class Recorder : public QObject
 public:
     explicit Recorder(Timeline &timeline)
     {
-        connect(&timeline, &Timeline::currentTimeChanged, this,
-                [this](qlonglong time, int reason) { lines << QStringLiteral("time %1 %2").arg(time).arg(reason); });
-        connect(&timeline, &Timeline::stateChanged, this,
-                [this](int state, int previous) { lines << QStringLiteral("state %1 %2").arg(state).arg(previous); });
+        connect(&timeline, &Timeline::currentTimeChanged, this, [this](qlonglong time, int reason) {
+            lines << QStringLiteral("time %1 %2").arg(time).arg(reason);
+        });
+        connect(&timeline, &Timeline::stateChanged, this, [this](int state, int previous) {
+            lines << QStringLiteral("state %1 %2").arg(state).arg(previous);
+        });
         connect(&timeline, &Timeline::bufferChanged, this,
                 [this](qlonglong buffer) { lines << QStringLiteral("buffer %1").arg(buffer); });
     }
@@ -48,16 +50,28 @@ private slots:
         QTest::addColumn<qint64>("position");
         QTest::addColumn<qint64>("play");
         QTest::addColumn<qint64>("study");
-        QTest::newRow("25 ms steps") << 1.0 << true << QList<qint64> { 25, 25 } << qint64(50) << qint64(50) << qint64(50);
-        QTest::newRow("double speed") << 2.0 << true << QList<qint64> { 25 } << qint64(50) << qint64(25) << qint64(50);
-        QTest::newRow("half speed") << 0.5 << true << QList<qint64> { 25 } << qint64(12) << qint64(24) << qint64(12);
-        QTest::newRow("a gap adds nothing") << 1.0 << true << QList<qint64> { 1200, 25 } << qint64(25) << qint64(25) << qint64(25);
-        QTest::newRow("just under the gap") << 1.0 << true << QList<qint64> { 999 } << qint64(999) << qint64(999) << qint64(999);
-        QTest::newRow("no counting") << 1.0 << false << QList<qint64> { 25 } << qint64(25) << qint64(0) << qint64(0);
-        QTest::newRow("zero speed ignored") << 0.0 << true << QList<qint64> { 25 } << qint64(25) << qint64(25) << qint64(25);
-        QTest::newRow("negative speed ignored") << -2.0 << true << QList<qint64> { 25 } << qint64(25) << qint64(25) << qint64(25);
-        QTest::newRow("infinite speed ignored") << std::numeric_limits<double>::infinity() << true << QList<qint64> { 25 } << qint64(25) << qint64(25) << qint64(25);
-        QTest::newRow("no number ignored") << std::numeric_limits<double>::quiet_NaN() << true << QList<qint64> { 25 } << qint64(25) << qint64(25) << qint64(25);
+        QTest::newRow("25 ms steps")
+            << 1.0 << true << QList<qint64> { 25, 25 } << qint64(50) << qint64(50) << qint64(50);
+        QTest::newRow("double speed")
+            << 2.0 << true << QList<qint64> { 25 } << qint64(50) << qint64(25) << qint64(50);
+        QTest::newRow("half speed")
+            << 0.5 << true << QList<qint64> { 25 } << qint64(12) << qint64(24) << qint64(12);
+        QTest::newRow("a gap adds nothing")
+            << 1.0 << true << QList<qint64> { 1200, 25 } << qint64(25) << qint64(25) << qint64(25);
+        QTest::newRow("just under the gap")
+            << 1.0 << true << QList<qint64> { 999 } << qint64(999) << qint64(999) << qint64(999);
+        QTest::newRow("no counting")
+            << 1.0 << false << QList<qint64> { 25 } << qint64(25) << qint64(0) << qint64(0);
+        QTest::newRow("zero speed ignored")
+            << 0.0 << true << QList<qint64> { 25 } << qint64(25) << qint64(25) << qint64(25);
+        QTest::newRow("negative speed ignored")
+            << -2.0 << true << QList<qint64> { 25 } << qint64(25) << qint64(25) << qint64(25);
+        QTest::newRow("infinite speed ignored")
+            << std::numeric_limits<double>::infinity() << true << QList<qint64> { 25 } << qint64(25)
+            << qint64(25) << qint64(25);
+        QTest::newRow("no number ignored")
+            << std::numeric_limits<double>::quiet_NaN() << true << QList<qint64> { 25 }
+            << qint64(25) << qint64(25) << qint64(25);
     }
 
     void steps()
@@ -90,7 +104,8 @@ private slots:
         clock.start();
         time.step(90);
         time.step(20);
-        QCOMPARE(recorder.lines, (QStringList { "state 0 2", "time 90 0", "time 100 0", "state 2 0" }));
+        QCOMPARE(recorder.lines,
+                 (QStringList { "state 0 2", "time 90 0", "time 100 0", "state 2 0" }));
         QCOMPARE(clock.position(), 100);
         recorder.lines.clear();
         clock.start();
@@ -105,10 +120,13 @@ private slots:
         QTest::addColumn<double>("speed");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("state");
-        QTest::newRow("short") << qint64(10) << 1.0 << QStringList { "time 60 0", "state 1 0" } << 1;
-        QTest::newRow("with the speed") << qint64(10) << 2.0 << QStringList { "time 70 0", "state 1 0" } << 1;
+        QTest::newRow("short") << qint64(10) << 1.0 << QStringList { "time 60 0", "state 1 0" }
+                               << 1;
+        QTest::newRow("with the speed")
+            << qint64(10) << 2.0 << QStringList { "time 70 0", "state 1 0" } << 1;
         QTest::newRow("after a suspend") << qint64(5000) << 1.0 << QStringList { "state 1 0" } << 1;
-        QTest::newRow("onto the end") << qint64(60) << 1.0 << QStringList { "time 100 0", "state 2 1" } << 2;
+        QTest::newRow("onto the end")
+            << qint64(60) << 1.0 << QStringList { "time 100 0", "state 2 1" } << 2;
     }
 
     void pause()
@@ -156,11 +174,16 @@ private slots:
         QTest::addColumn<qint64>("target");
         QTest::addColumn<bool>("force");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("before the start") << true << qint64(-5) << false << QStringList { "time 0 1", "buffer 0" };
+        QTest::newRow("before the start")
+            << true << qint64(-5) << false << QStringList { "time 0 1", "buffer 0" };
         QTest::newRow("same place") << true << qint64(300) << false << QStringList {};
-        QTest::newRow("same place, forced") << true << qint64(300) << true << QStringList { "time 300 1", "buffer 300" };
-        QTest::newRow("past the end, running") << true << qint64(5000) << false << QStringList { "time 1000 1", "buffer 1000", "state 2 0" };
-        QTest::newRow("past the end, stopped") << false << qint64(5000) << false << QStringList { "time 1000 1", "buffer 1000" };
+        QTest::newRow("same place, forced")
+            << true << qint64(300) << true << QStringList { "time 300 1", "buffer 300" };
+        QTest::newRow("past the end, running")
+            << true << qint64(5000) << false
+            << QStringList { "time 1000 1", "buffer 1000", "state 2 0" };
+        QTest::newRow("past the end, stopped")
+            << false << qint64(5000) << false << QStringList { "time 1000 1", "buffer 1000" };
     }
 
     void seek()
@@ -213,7 +236,8 @@ private slots:
         emit player.endPlay();
         time.step(25);
         QCOMPARE(clock.position(), 325);
-        QCOMPARE(recorder.lines.filter("time"), (QStringList { "time 100 0", "time 300 0", "time 325 0" }));
+        QCOMPARE(recorder.lines.filter("time"),
+                 (QStringList { "time 100 0", "time 300 0", "time 325 0" }));
         emit player.error(8);
         QCOMPARE(clock.state(), int(Timeline::Stopped));
         QCOMPARE(clock.position(), 325);
