@@ -195,7 +195,11 @@ bool StoryPlayer::needInterrupt(qint64 time) const
 {
     if (m_ignoreLimit || !m_story)
         return false;
-    const Page *page = m_story->pageAt(m_story->pageIndexAt(time));
+    return endsRestricted(m_story->pageAt(m_story->pageIndexAt(time)), time);
+}
+
+bool StoryPlayer::endsRestricted(const Page *page, qint64 time) const
+{
     return page && page->currentProhibitSkip() && page->endTime() - kRestrictedEnd <= time
         && time < page->endTime();
 }
@@ -244,7 +248,7 @@ void StoryPlayer::onCurrentTimeChanged(qlonglong time, int reason)
     } else {
         m_media->tick(time);
         m_pagePlayer->tick(offset);
-        if (needInterrupt(time) && playPauseEnabled()) {
+        if (!m_ignoreLimit && endsRestricted(m_story->pageAt(index), time) && playPauseEnabled()) {
             m_timeline->pause();
             m_pauseReason = InternalPause;
         }

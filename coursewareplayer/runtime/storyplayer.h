@@ -107,6 +107,8 @@ private slots:
 private:
     void onCurrentPageChanged(int index);
     bool isRestricted(const Page *page) const;
+    // Whether the time lies in the last 100 ms of the page while it may not be skipped.
+    bool endsRestricted(const Page *page, qint64 time) const;
     bool playPauseEnabled() const;
     void seekAndResume(qint64 time, bool force);
 
