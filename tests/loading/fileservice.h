@@ -1,19 +1,27 @@
 #pragma once
 
+#include "resourcefiles.h"
 #include "schoolserver.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
-// Resource files on the local school service under "/files/": each path answers with its
-// bytes, or with the reply a test scripted for it. Counts what it was asked for.
+// The school server's file service under "/files/" as the loaders' tests use it: files by
+// name, a scripted reply in place of a file's bytes where a test wants one, and a count of
+// the requests for each name.
 class FileService
 {
 public:
     explicit FileService(localschool::SchoolServer *server)
         : m_server(server)
+        , m_files(server, "/files/")
     {
+        m_files.setTamper(
+            [this](const localschool::RecordedRequest &request, localschool::ScriptedReply honest) {
+                ++m_asked[request.path];
+                return m_replies.value(request.path, honest);
+            });
     }
 
     // The file's URL relative to the service root, as a courseware lists it.
@@ -22,20 +30,22 @@ public:
 
     void add(const QString &name, const QByteArray &bytes)
     {
-        addReply(name, localschool::ScriptedReply::text(bytes));
+        m_replies.remove(path(name));
+        m_files.addFile(name, bytes);
     }
     void addReply(const QString &name, const localschool::ScriptedReply &reply)
     {
-        const QByteArray path = "/files/" + name.toUtf8();
-        m_server->route(path, [this, path, reply](const localschool::RecordedRequest &) {
-            ++m_asked[path];
-            return reply;
-        });
+        m_files.addFile(name, QByteArray());
+        m_replies.insert(path(name), reply);
     }
-    int asked(const QString &name) const { return m_asked.value("/files/" + name.toUtf8()); }
+    int asked(const QString &name) const { return m_asked.value(path(name)); }
 
 private:
+    static QByteArray path(const QString &name) { return "/files/" + name.toUtf8(); }
+
     localschool::SchoolServer *m_server;
+    localschool::ResourceFiles m_files;
+    QHash<QByteArray, localschool::ScriptedReply> m_replies;
     QHash<QByteArray, int> m_asked;
 };
 

@@ -259,7 +259,8 @@ void TestCoursewareLoader::serve(const Fixture &fixture, const QJsonArray &m3u8s
                                  bool secondLayer)
 {
     ContentService::Courseware courseware;
-    courseware.text = ContentService::bodyText(body(fixture, m3u8s), secondLayer);
+    courseware.text = QJsonDocument(body(fixture, m3u8s)).toJson(QJsonDocument::Compact);
+    courseware.secondLayer = secondLayer;
     courseware.parts = parts;
     courseware.encrypted = true;
     m_content->addCourseware("c1", courseware);
@@ -280,9 +281,10 @@ void TestCoursewareLoader::onlineLoad_data()
     QTest::addColumn<bool>("secondLayer");
     QTest::addColumn<QString>("playlist");
 
-    // Under the second layer the service sends no playlist text: its URL is handed over.
-    QTest::newRow("three encrypted parts, second layer") << 3 << true << QString();
-    QTest::newRow("whole, encrypted") << 1 << false << QStringLiteral("#EXTM3U\n#EXT-X-ENDLIST\n");
+    // Without a playlist text its URL is handed over.
+    QTest::newRow("three encrypted parts, second layer")
+        << 3 << true << QStringLiteral("#EXTM3U\n#EXT-X-ENDLIST\n");
+    QTest::newRow("whole, encrypted, no playlist text") << 1 << false << QString();
 }
 
 void TestCoursewareLoader::onlineLoad()
@@ -370,7 +372,7 @@ void TestCoursewareLoader::failureCodes()
     serve(fixture);
     if (cause == "undecryptable") {
         QJsonObject broken
-            = QJsonDocument::fromJson(ContentService::bodyText(body(fixture, {}), true)).object();
+            = QJsonDocument::fromJson(ContentService::secondLayerText(body(fixture, {}))).object();
         broken.insert("u1", QStringLiteral("AAAA"));
         ContentService::Courseware courseware;
         courseware.text = QJsonDocument(broken).toJson(QJsonDocument::Compact);
