@@ -8,6 +8,7 @@
 #include "pcmcapture.h"
 #include "playbackengine.h"
 #include "playersignals.h"
+#include "playlistorders.h"
 #include "schoolserver.h"
 
 #include <QFile>
@@ -22,8 +23,6 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kWaitMs = 8000;
 constexpr int kLoadDelayMs = 400; // each reply of the media host
-const QByteArray kKey = "00112233445566778899aabbccddeeff";
-const QString kCourse = QStringLiteral("course-7");
 
 // The longest run of silence between the first and the last sound, in milliseconds.
 double longestGapMs(const std::vector<float> &pcm)
@@ -56,7 +55,8 @@ private slots:
     void withoutBackPlayerNothingIsPreloaded();
     void lineSpeaksForItsInnerPlayers();
     void sameMediumIsRepositionedWithItsNewEnd();
-    void playsAPlaylistTextAgainstTheServiceUrl();
+    void playsAPlaylistInEitherOrder_data();
+    void playsAPlaylistInEitherOrder();
 
 private:
     QString media(const QString &name) const { return m_media.filePath(name); }
@@ -77,14 +77,13 @@ void EngineLineMediaPlayerTest::initTestCase()
     QString error;
     QVERIFY2(MediaFiles::tone(media("first.wav"), 440, 1.5, &error), qPrintable(error));
     QVERIFY2(MediaFiles::tone(media("second.wav"), 880, 1.0, &error), qPrintable(error));
-    QVERIFY2(MediaFiles::tone(media("second.m4a"), 880, 1.0, &error), qPrintable(error));
-    QVERIFY2(MediaFiles::hls(media("second.m4a"), media("sealed"), 0.5, kKey, kCourse, &error),
-             qPrintable(error));
+    QVERIFY2(playlistorders::makeCopies(m_media.path(), &error), qPrintable(error));
     const auto folder = localschool::MediaFolder::handler(m_media.path(), "/media/");
-    // A slow media host: a medium loaded when it is needed is late.
+    // A slow host of the slices: a slice loaded when it is needed is late.
     m_server.setFallback([folder](const localschool::RecordedRequest &request) {
         localschool::ScriptedReply reply = folder(request);
-        reply.delayMs = kLoadDelayMs;
+        if (request.path.endsWith(".wav"))
+            reply.delayMs = kLoadDelayMs;
         return reply;
     });
     QVERIFY(m_server.listen());
@@ -228,22 +227,18 @@ void EngineLineMediaPlayerTest::sameMediumIsRepositionedWithItsNewEnd()
              qPrintable(QString::number(heard.positions.last())));
 }
 
-// A story's slice hands over the playlist itself, its key and the course id; the playlist's
-// entries are found under the line's service URL.
-void EngineLineMediaPlayerTest::playsAPlaylistTextAgainstTheServiceUrl()
+void EngineLineMediaPlayerTest::playsAPlaylistInEitherOrder_data()
 {
-    QFile playlist(media("sealed/index.m3u8"));
-    QVERIFY(playlist.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(playlist.readAll());
+    playlistorders::addRows(m_media.path(), served(QString()));
+}
+
+// A story's slice hands over the playlist itself, its key and the course id, in the order of
+// its caller; the playlist's entries are found under the line's service URL, in the offline
+// folder or at their own web addresses.
+void EngineLineMediaPlayerTest::playsAPlaylistInEitherOrder()
+{
     EngineLineMediaPlayer line(true);
-    PlayerSignals heard(&line);
-    line.setServiceUrl(served("sealed/"));
-    QVERIFY(line.open(text, kCourse, kKey, 0, -1, 20));
-    line.play();
-    QVERIFY(QTest::qWaitFor([&] { return heard.saw("finished"); }, kWaitMs));
-    QVERIFY(!heard.saw("error 7"));
-    QVERIFY2(heard.positions.last() >= 900, qPrintable(QString::number(heard.positions.last())));
-    QVERIFY(requestsFor(".ts") > 0);
+    playlistorders::playToTheEnd(line, m_server, kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(EngineLineMediaPlayerTest)

@@ -4,8 +4,11 @@
 #include "logstream.h"
 #include "mediaengine.h"
 #include "mediafiles.h"
+#include "mediafolder.h"
 #include "playbackengine.h"
 #include "playersignals.h"
+#include "playlistorders.h"
+#include "schoolserver.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,12 +38,15 @@ private slots:
     void tellingOthersSurvivesReceiversThatDeletePlayers();
     void failuresAreLoggedOnlyWhileTheGuardLives_data();
     void failuresAreLoggedOnlyWhileTheGuardLives();
+    void playsAPlaylistInEitherOrder_data();
+    void playsAPlaylistInEitherOrder();
 
 private:
     bool run(EngineMediaPlayer &player, PlayerSignals &heard, const QString &step);
     QString media(const QString &name) const { return m_media.filePath(name); }
 
     QTemporaryDir m_media;
+    localschool::SchoolServer m_server;
 };
 
 void EngineMediaPlayerTest::initTestCase()
@@ -49,6 +55,9 @@ void EngineMediaPlayerTest::initTestCase()
     QString error;
     QVERIFY2(MediaFiles::tone(media("tone.wav"), 440, 2.0, &error), qPrintable(error));
     QVERIFY2(MediaFiles::tone(media("other.wav"), 660, 1.0, &error), qPrintable(error));
+    QVERIFY2(playlistorders::makeCopies(m_media.path(), &error), qPrintable(error));
+    m_server.setFallback(localschool::MediaFolder::handler(m_media.path(), "/media/"));
+    QVERIFY(m_server.listen());
 }
 
 void EngineMediaPlayerTest::init()
@@ -321,6 +330,19 @@ void EngineMediaPlayerTest::failuresAreLoggedOnlyWhileTheGuardLives()
     }
     kivqbase::installLogHandler(kivqbase::LogHandler());
     delete guard.data();
+}
+
+void EngineMediaPlayerTest::playsAPlaylistInEitherOrder_data()
+{
+    playlistorders::addRows(m_media.path(), m_server.url("/media/").toString());
+}
+
+// The sound effects and small players have no service URL: a playlist with absolute entries
+// is read from the web all the same.
+void EngineMediaPlayerTest::playsAPlaylistInEitherOrder()
+{
+    EngineMediaPlayer player;
+    playlistorders::playToTheEnd(player, m_server, kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(EngineMediaPlayerTest)
