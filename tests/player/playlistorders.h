@@ -15,7 +15,7 @@ namespace playlistorders {
 
 inline const QByteArray kKey = "00112233445566778899aabbccddeeff";
 inline const QString kCourse = QStringLiteral("course-7");
-constexpr qint64 kLengthMs = 400;
+constexpr qint64 kLengthMs = 300;
 
 // Makes the medium and its HLS copies the rows read: folder/sealed (AES-128 with kKey and
 // kCourse) and folder/plain, each in two segments.
@@ -24,8 +24,8 @@ inline bool makeCopies(const QString &folder, QString *error)
     using localschool::MediaFiles;
     const QString tone = folder + QStringLiteral("/playlist-tone.m4a");
     return MediaFiles::tone(tone, 440, kLengthMs / 1000.0, error)
-        && MediaFiles::hls(tone, folder + QStringLiteral("/sealed"), 0.2, kKey, kCourse, error)
-        && MediaFiles::hls(tone, folder + QStringLiteral("/plain"), 0.2, {}, {}, error);
+        && MediaFiles::hls(tone, folder + QStringLiteral("/sealed"), 0.15, kKey, kCourse, error)
+        && MediaFiles::hls(tone, folder + QStringLiteral("/plain"), 0.15, {}, {}, error);
 }
 
 inline QByteArray readFile(const QString &path)

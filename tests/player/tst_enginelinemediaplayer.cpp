@@ -1,5 +1,6 @@
 // The main media line: its back player preloads the next medium, so that the line switches to
 // it without loading it again and without a gap that can be heard.
+#include "capturedsilence.h"
 #include "enginelinemediaplayer.h"
 #include "enginemediaplayer.h"
 #include "mediaengine.h"
@@ -23,11 +24,11 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kWaitMs = 8000;
 constexpr int kLoadDelayMs = 400; // each reply of the media host
+constexpr float kQuiet = 0.01f; // what is below is silence
 
 // The longest run of silence between the first and the last sound, in milliseconds.
 double longestGapMs(const std::vector<float> &pcm)
 {
-    constexpr float kQuiet = 0.01f;
     const long first = PcmCapture::firstLoud(pcm, kQuiet);
     const long last = PcmCapture::lastLoud(pcm, kQuiet);
     long longest = 0;
@@ -136,7 +137,7 @@ void EngineLineMediaPlayerTest::nextSliceFollowsWithoutAGap()
     line.preloadMedia(served("second.wav"), QString(), QByteArray(), 0);
     QVERIFY(QTest::qWaitFor([&] { return requestsAtSwitch >= 0; }, kWaitMs));
     QVERIFY(QTest::qWaitFor([&] { return line.isStopped() && line.position() > 900; }, kWaitMs));
-    QTest::qWait(100);
+    QVERIFY(waitForCapturedSilence(*m_capture, 100, kQuiet, kWaitMs));
 
     const std::vector<float> pcm = m_capture->sinceMark();
     // Each tone sounds over part of the capture only.
@@ -165,7 +166,16 @@ void EngineLineMediaPlayerTest::switchIsReportedLikeAReopen()
     heard.clear();
     line.preloadMedia(media("second.wav"), QString(), QByteArray(), 300);
     QCOMPARE(engine->streamCount(), 2);
-    QTest::qWait(300); // the back player loads, and keeps quiet about it
+    // The back player, the line's own, loads and keeps quiet about it.
+    const auto inner = line.findChildren<kiv::EngineMediaPlayer *>();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return std::any_of(inner.begin(), inner.end(), [&](kiv::EngineMediaPlayer *player) {
+                return player->holdsMedium(media("second.wav"), QString(), QByteArray())
+                    && player->mediaStatus() == 2;
+            });
+        },
+        kWaitMs));
     QCOMPARE(heard.log, QStringList());
     QVERIFY(line.isPlaying());
 
