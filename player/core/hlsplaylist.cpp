@@ -65,6 +65,25 @@ QByteArray uriAttribute(const QByteArray &line)
     return end < 0 ? QByteArray() : line.mid(begin, end - begin);
 }
 
+QByteArray upTo(const QByteArray &text, char stop)
+{
+    const int at = text.indexOf(stop);
+    return at < 0 ? text : text.left(at);
+}
+
+// For error texts: an entry may carry a token in its query, so only the names are kept.
+QByteArray withoutQueryValues(const QByteArray &uri)
+{
+    const QByteArray entry = upTo(uri, '#');
+    const int query = entry.indexOf('?');
+    if (query < 0)
+        return entry;
+    QList<QByteArray> names;
+    for (const QByteArray &item : entry.mid(query + 1).split('&'))
+        names.append(upTo(item, '='));
+    return entry.left(query + 1) + names.join('&');
+}
+
 // What one trimmed playlist line asks the media library to open.
 struct Entry
 {
@@ -155,7 +174,7 @@ bool HlsPlaylist::rewrite(const QByteArray &text, const QString &playlistUrl,
         if (resolved.isEmpty()) {
             if (error) {
                 *error = QStringLiteral("The playlist entry \"%1\" has no place to be read from.")
-                             .arg(QString::fromUtf8(entry.uri));
+                             .arg(QString::fromUtf8(withoutQueryValues(entry.uri)));
             }
             return false;
         }
