@@ -41,8 +41,7 @@ bool fetchWithTask(kivqbase::RequestTransport *transport, const QString &id)
                      });
     QObject::connect(task, &kivqplayer::GetCoursewareContentTask::finished, &loop,
                      &QEventLoop::quit);
-    QObject::connect(task, &kivqplayer::GetCoursewareContentTask::failed, &loop,
-                     &QEventLoop::quit);
+    QObject::connect(task, &kivqplayer::GetCoursewareContentTask::failed, &loop, &QEventLoop::quit);
     task->start();
     loop.exec();
     return ok;
@@ -89,8 +88,8 @@ int main(int argc, char **argv)
     localschool::ContentService content(&server, "/api/v5.1/");
     content.setCredentials(kTenant, kSign);
     const QByteArray text = body();
-    content.addCourseware("whole", { text, 1, true, QDateTime() });
-    content.addCourseware("parts", { text, 4, true, QDateTime() });
+    content.addCourseware("whole", { text, 1, true, QDateTime(), false });
+    content.addCourseware("parts", { text, 4, true, QDateTime(), false });
     kivqbase::RequestTransport transport(5);
     kivqbase::ServiceSettings settings;
     settings.coursewareApiUrl = content.baseUrl().toString();

@@ -51,8 +51,8 @@ inline double compare(const char *name, int rounds, const std::function<bool()> 
                 "ratio %.2f (limit %.2f) %s  load %s\n",
                 name, median(a), *std::min_element(a.begin(), a.end()),
                 *std::max_element(a.begin(), a.end()), median(b),
-                *std::min_element(b.begin(), b.end()), *std::max_element(b.begin(), b.end()),
-                ratio, limit, ratio <= limit ? "ok" : "OVER", qPrintable(loadAverage()));
+                *std::min_element(b.begin(), b.end()), *std::max_element(b.begin(), b.end()), ratio,
+                limit, ratio <= limit ? "ok" : "OVER", qPrintable(loadAverage()));
     std::fflush(stdout);
     return ratio;
 }

@@ -65,48 +65,49 @@ int main(int argc, char **argv)
         // Learning records must hold a "{" to read back.
         const QString text = QLatin1Char('{') + QString(size - 1, QLatin1Char('q'));
         const QByteArray bytes = text.toUtf8();
-        const QString label = size > 1024 * 1024 ? QStringLiteral("4 MiB") : QStringLiteral("64 KB");
+        const QString label
+            = size > 1024 * 1024 ? QStringLiteral("4 MiB") : QStringLiteral("64 KB");
         within &= fits(loadingbench::compare(
-                      qPrintable("content pair, " + label), 15,
-                      [&] {
-                          for (int i = 0; i < repeats; ++i) {
-                              if (!store.insertContent("c1", text, "u1")
-                                  || store.getContent("c1", "u1").size() != text.size())
-                                  return false;
-                          }
-                          return true;
-                      },
-                      [&] {
-                          for (int i = 0; i < repeats; ++i) {
-                              QByteArray read;
-                              if (!bare.pair("c1", kivqbase::crypt::cryptRC4(bytes, key), read)
-                                  || QString::fromUtf8(kivqbase::crypt::decryptRC4(read, key)).size()
-                                      != text.size())
-                                  return false;
-                          }
-                          return true;
-                      },
-                      1.5));
+            qPrintable("content pair, " + label), 15,
+            [&] {
+                for (int i = 0; i < repeats; ++i) {
+                    if (!store.insertContent("c1", text, "u1")
+                        || store.getContent("c1", "u1").size() != text.size())
+                        return false;
+                }
+                return true;
+            },
+            [&] {
+                for (int i = 0; i < repeats; ++i) {
+                    QByteArray read;
+                    if (!bare.pair("c1", kivqbase::crypt::cryptRC4(bytes, key), read)
+                        || QString::fromUtf8(kivqbase::crypt::decryptRC4(read, key)).size()
+                            != text.size())
+                        return false;
+                }
+                return true;
+            },
+            1.5));
         within &= fits(loadingbench::compare(
-                      qPrintable("learning-record pair, " + label), 15,
-                      [&] {
-                          for (int i = 0; i < repeats; ++i) {
-                              if (!store.insertLearningRecords("c1_u1", text)
-                                  || store.getLearningRecords("c1_u1").size() != text.size())
-                                  return false;
-                          }
-                          return true;
-                      },
-                      [&] {
-                          for (int i = 0; i < repeats; ++i) {
-                              QByteArray read;
-                              if (!bare.pair("c1_u1", bytes, read)
-                                  || QString::fromUtf8(read).size() != text.size())
-                                  return false;
-                          }
-                          return true;
-                      },
-                      1.5));
+            qPrintable("learning-record pair, " + label), 15,
+            [&] {
+                for (int i = 0; i < repeats; ++i) {
+                    if (!store.insertLearningRecords("c1_u1", text)
+                        || store.getLearningRecords("c1_u1").size() != text.size())
+                        return false;
+                }
+                return true;
+            },
+            [&] {
+                for (int i = 0; i < repeats; ++i) {
+                    QByteArray read;
+                    if (!bare.pair("c1_u1", bytes, read)
+                        || QString::fromUtf8(read).size() != text.size())
+                        return false;
+                }
+                return true;
+            },
+            1.5));
     }
     return within ? 0 : 1;
 }

@@ -42,16 +42,13 @@ UserSignInfo readUserSign(const QJsonObject &object)
 
 QJsonObject writeUserSign(const UserSignInfo &sign)
 {
-    return QJsonObject { { "tenantID", sign.tenantID },
-                         { "orgID", sign.orgID },
-                         { "userID", sign.userID },
-                         { "scope", sign.scope },
-                         { "encrypt", sign.encrypt },
-                         { "expired", QString::number(sign.expired) },
-                         { "nonce", sign.nonce },
-                         { "userName", sign.userName },
-                         { "bizData", sign.bizData },
-                         { "offlineExpired", QString::number(sign.offlineExpired) } };
+    return QJsonObject {
+        { "tenantID", sign.tenantID }, { "orgID", sign.orgID },
+        { "userID", sign.userID },     { "scope", sign.scope },
+        { "encrypt", sign.encrypt },   { "expired", QString::number(sign.expired) },
+        { "nonce", sign.nonce },       { "userName", sign.userName },
+        { "bizData", sign.bizData },   { "offlineExpired", QString::number(sign.offlineExpired) }
+    };
 }
 
 } // namespace
@@ -67,8 +64,7 @@ OpenCoursewareResponseBody OpenCoursewareResponseBody::fromJsonObject(const QJso
         body.m3u8s.append({ textOf(entry, "url"), textOf(entry, "resourceId"),
                             textOf(entry, "content"), textOf(entry, "key") });
     }
-    const QJsonObject list
-        = object.value(QLatin1String("resourceUri")).toArray().at(0).toObject();
+    const QJsonObject list = object.value(QLatin1String("resourceUri")).toArray().at(0).toObject();
     body.resourceUri.resourceUri = textOf(list, "resourceUri");
     body.resourceUri.totalSize = list.value(QLatin1String("totalSize")).toInt();
     body.userSign = readUserSign(object.value(QLatin1String("userSign")).toObject());

@@ -33,8 +33,8 @@ QString nextConnectionName()
 // its value, so its default never changes.
 QByteArray contentKey(const QString &coursewareId, const QString &userId)
 {
-    const QString fixed = kivqbase::DeploymentSettings::text(QStringLiteral("store/keyText"),
-                                                             QStringLiteral("kivplayer-rows-v1-key"));
+    const QString fixed = kivqbase::DeploymentSettings::text(
+        QStringLiteral("store/keyText"), QStringLiteral("kivplayer-rows-v1-key"));
     return (coursewareId + userId + fixed).toLatin1();
 }
 
@@ -71,9 +71,9 @@ bool writeRow(QSqlDatabase &db, const QString &table, const QString &id, const Q
               const char *failure)
 {
     QSqlQuery query(db);
-    const bool ok = query.prepare(
-                        QStringLiteral("insert or replace into %1 (id, content) values (?, ?)")
-                            .arg(table))
+    const bool ok
+        = query.prepare(
+              QStringLiteral("insert or replace into %1 (id, content) values (?, ?)").arg(table))
         && (query.addBindValue(id), query.addBindValue(value), query.exec());
     if (!ok)
         kivqbase::logStream(0) << failure << id << errorText(query.lastError());

@@ -26,7 +26,8 @@ constexpr int kTimeoutRepeats = 3;
 
 int taskTimeoutMs()
 {
-    return int(kivqbase::DeploymentSettings::number(QStringLiteral("content/taskTimeoutMs"), 60000));
+    return int(
+        kivqbase::DeploymentSettings::number(QStringLiteral("content/taskTimeoutMs"), 60000));
 }
 
 int requestTimeoutMs()
@@ -104,8 +105,7 @@ void GetCoursewareContentTask::requestPart(bool withCredentials)
     const kivqbase::Request request = m_transport->playerCoursewareRequest(
         m_coursewareId, m_publicKey, m_part, withCredentials ? m_tenantId : QString(),
         withCredentials ? m_userSign : QString());
-    m_outstandingSeq
-        = m_transport->sendRequest(request, requestTimeoutMs(), this, "onResponse", 1);
+    m_outstandingSeq = m_transport->sendRequest(request, requestTimeoutMs(), this, "onResponse", 1);
 }
 
 void GetCoursewareContentTask::onResponse(const kivqbase::Request &request,
@@ -168,9 +168,8 @@ void GetCoursewareContentTask::handleContent(const kivqbase::Response &response)
     }
 
     // Every part must add something: an empty piece is a payload that decrypted to nothing.
-    const QByteArray piece = encrypted
-        ? decrypted(cipherKey, response.data.toString().toUtf8())
-        : response.data.toString().toUtf8();
+    const QByteArray piece = encrypted ? decrypted(cipherKey, response.data.toString().toUtf8())
+                                       : response.data.toString().toUtf8();
     if (piece.isEmpty() || m_joined.size() + qint64(piece.size()) > contentLimit())
         return failWith(kCodeUnreadable, tr("Play exception"));
     m_joined.append(piece);

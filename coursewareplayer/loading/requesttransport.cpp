@@ -54,8 +54,8 @@ QString RequestTransport::dictionarySignature(const QString &fromLang, const QSt
         .toUpper();
 }
 
-int RequestTransport::translate(const QString &fromLang, const QString &toLang,
-                                const QString &word, QObject *receiver, const char *slot)
+int RequestTransport::translate(const QString &fromLang, const QString &toLang, const QString &word,
+                                QObject *receiver, const char *slot)
 {
     kivqbase::Request request;
     request.method = kivqbase::Request::Post;

@@ -28,8 +28,8 @@ public:
                   QObject *receiver, const char *slot);
     int checkWord(int wordId, const QString &word, const QString &fromLang, const QString &toLang,
                   QObject *receiver, const char *slot);
-    int addNewWord(int wordId, const QString &word, const QString &fromLang,
-                   const QString &toLang, QObject *receiver, const char *slot);
+    int addNewWord(int wordId, const QString &word, const QString &fromLang, const QString &toLang,
+                   QObject *receiver, const char *slot);
 
     // The signature of a lookup: upper-case hex MD5 over the languages, the word as given and
     // the app secret.
@@ -37,9 +37,8 @@ public:
                                        const QString &word);
 
 private:
-    int sendNotebook(const QString &path, int wordId, const QString &word,
-                     const QString &fromLang, const QString &toLang, QObject *receiver,
-                     const char *slot);
+    int sendNotebook(const QString &path, int wordId, const QString &word, const QString &fromLang,
+                     const QString &toLang, QObject *receiver, const char *slot);
 
     ServiceLine m_line;
 };

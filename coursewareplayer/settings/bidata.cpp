@@ -51,16 +51,14 @@ QString BIData::getValueDefual(const QString &lessonId, qint64 currentTime)
 
 QString BIData::getValueSpeed(const QString &lessonId, double speed, qint64 currentTime)
 {
-    return text({ { "lessonId", lessonId },
-                  { "speed", speed },
-                  { "currentTime", number(currentTime) } });
+    return text(
+        { { "lessonId", lessonId }, { "speed", speed }, { "currentTime", number(currentTime) } });
 }
 
 QString BIData::getValueScreen(const QString &lessonId, bool screen, qint64 currentTime)
 {
-    return text({ { "lessonId", lessonId },
-                  { "screen", screen },
-                  { "currentTime", number(currentTime) } });
+    return text(
+        { { "lessonId", lessonId }, { "screen", screen }, { "currentTime", number(currentTime) } });
 }
 
 QString BIData::getValuePlay(const QString &lessonId, qint64 currentTime, int playEnv)
@@ -97,8 +95,8 @@ QString BIData::getRemainTime(const QString &lessonId, qint64 activityTime)
     return text({ { "lessonId", lessonId }, { "activityTime", number(activityTime) } });
 }
 
-QString BIData::getKnowledgePointVisibleInfo(const QString &lessonId, int showTimes,
-                                             int hideTimes, qint64 currentTime)
+QString BIData::getKnowledgePointVisibleInfo(const QString &lessonId, int showTimes, int hideTimes,
+                                             qint64 currentTime)
 {
     return text({ { "lessonId", lessonId },
                   { "showTimes", showTimes },
@@ -117,8 +115,7 @@ QString BIData::getWidgetKeyInfo(int sceneType, int bizType, const QString &bizI
 }
 
 QString BIData::getWidgetOpenCloseString(const QString &ctxId, int sceneType, int bizType,
-                                         const QString &bizId, int errCode,
-                                         const QString &errMsg)
+                                         const QString &bizId, int errCode, const QString &errMsg)
 {
     return text({ { "ctxId", ctxId },
                   { "sceneType", sceneType },

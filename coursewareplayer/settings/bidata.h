@@ -50,8 +50,8 @@ public:
     static QString getRemainTime(const QString &lessonId, qint64 activityTime);
     static QString getKnowledgePointVisibleInfo(const QString &lessonId, int showTimes,
                                                 int hideTimes, qint64 currentTime);
-    static QString getWidgetKeyInfo(int sceneType, int bizType, const QString &bizId,
-                                    int errCode, const QString &errMsg);
+    static QString getWidgetKeyInfo(int sceneType, int bizType, const QString &bizId, int errCode,
+                                    const QString &errMsg);
     static QString getWidgetOpenCloseString(const QString &ctxId, int sceneType, int bizType,
                                             const QString &bizId, int errCode,
                                             const QString &errMsg);

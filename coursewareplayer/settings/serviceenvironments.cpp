@@ -13,8 +13,7 @@ const char kApiVersion[] = "v5.1";
 QString origin(const QString &key, const QString &placeholder)
 {
     QString text = kivqbase::DeploymentSettings::text(
-        QStringLiteral("services/") + key,
-        QStringLiteral("https://%1.invalid").arg(placeholder));
+        QStringLiteral("services/") + key, QStringLiteral("https://%1.invalid").arg(placeholder));
     while (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     return text;
@@ -49,8 +48,8 @@ ServiceEnvironments::ServiceEnvironments()
         shared.dictSiteUrl = sharedOrigin(environment, "dictSite", "dictionary-site") + '/';
         for (int line = 0; line < kLineCount; ++line) {
             ServiceLine entry = shared;
-            entry.coursewareApiUrl = lineOrigin(environment, line, "coursewareApi", "content")
-                + '/' + QLatin1String(kApiVersion) + '/';
+            entry.coursewareApiUrl = lineOrigin(environment, line, "coursewareApi", "content") + '/'
+                + QLatin1String(kApiVersion) + '/';
             entry.fileCdnUrl = lineOrigin(environment, line, "fileCdn", "files") + '/';
             entry.recordHlsUrl = lineOrigin(environment, line, "recordHls", "record") + '/';
             m_lines.append(entry);

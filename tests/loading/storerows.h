@@ -26,8 +26,7 @@ inline bool isWhole(const QString &text)
 {
     const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
     const qint64 generation = qint64(object.value("generation").toDouble(-1));
-    return generation >= 0
-        && make(generation, object.value("pad").toString().size()) == text;
+    return generation >= 0 && make(generation, object.value("pad").toString().size()) == text;
 }
 
 } // namespace storerows

@@ -37,14 +37,16 @@ QJsonObject sampleBody()
         { "coursewareId", "c1" },
         { "coursewareType", 2 },
         { "coursewareName", QString::fromUtf8("Lesson ü") },
-        { "content", QString::fromUtf8("<courseware version=\"1.6\">Grüße, 你好 %1</courseware>")
-                         .arg(QString(3000, QLatin1Char('x'))) },
-        { "m3u8s", QJsonArray { QJsonObject { { "url", "https://h/a.m3u8" },
-                                              { "resourceId", "r1" },
-                                              { "content", "#EXTM3U\n" },
-                                              { "key", "k" } } } },
-        { "resourceUri", QJsonArray { QJsonObject { { "resourceUri", "list.txt" },
-                                                    { "totalSize", 10 } } } },
+        { "content",
+          QString::fromUtf8("<courseware version=\"1.6\">Grüße, 你好 %1</courseware>")
+              .arg(QString(3000, QLatin1Char('x'))) },
+        { "m3u8s",
+          QJsonArray { QJsonObject { { "url", "https://h/a.m3u8" },
+                                     { "resourceId", "r1" },
+                                     { "content", "#EXTM3U\n" },
+                                     { "key", "k" } } } },
+        { "resourceUri",
+          QJsonArray { QJsonObject { { "resourceUri", "list.txt" }, { "totalSize", 10 } } } },
         { "userSign", QJsonObject { { "userID", "u7" }, { "nonce", "n" }, { "encrypt", false } } }
     };
 }
@@ -53,7 +55,8 @@ ContentService::Courseware courseware(int parts, bool encrypted, bool secondLaye
                                       const QByteArray &text = QByteArray())
 {
     ContentService::Courseware c;
-    c.text = text.isNull() ? ContentService::bodyText(sampleBody(), secondLayer) : text;
+    c.text = text.isNull() ? QJsonDocument(sampleBody()).toJson(QJsonDocument::Compact) : text;
+    c.secondLayer = secondLayer;
     c.parts = parts;
     c.encrypted = encrypted;
     c.lastModified = QDateTime(QDate(2024, 3, 4), QTime(5, 6, 7), Qt::UTC);
@@ -161,8 +164,8 @@ int TestContentRequest::result(GetCoursewareContentTask *task, QString *message,
     if (!QTest::qWaitFor([&] { return finished.count() + failed.count() > 0; }, kLimitMs))
         return -100;
     // Nothing more may follow the first result; the task deletes itself.
-    QTest::qWaitFor([&] { return alive.isNull(); }, 1000);
-    if (finished.count() + failed.count() != 1 || clock.elapsed() > kLimitMs || alive)
+    const bool deleted = QTest::qWaitFor([&] { return alive.isNull(); }, 1000);
+    if (finished.count() + failed.count() != 1 || clock.elapsed() > kLimitMs || !deleted)
         return -101;
     if (finished.count() == 1) {
         if (received.count() != 1)
@@ -210,8 +213,8 @@ void TestContentRequest::fetches()
     QCOMPARE(body.userSign.encrypt, secondLayer);
     QString content = body.content;
     if (secondLayer)
-        content = QString::fromUtf8(
-            kivqbase::crypt::decrypt(body.u2, body.u1, body.content.toUtf8()));
+        content
+            = QString::fromUtf8(kivqbase::crypt::decrypt(body.u2, body.u1, body.content.toUtf8()));
     QCOMPARE(content, sampleBody().value("content").toString());
 
     const QList<RecordedRequest> requests = m_server->requests();
@@ -261,32 +264,27 @@ void TestContentRequest::hostileReplies_data()
         << QStringLiteral("Timeout");
     QTest::newRow("stall") << 1 << false << QByteArray() << always(ScriptedReply::silence()) << 4
                            << play;
-    QTest::newRow("slow drip") << 1 << true << QByteArray()
-                               << onPart(1,
-                                         [](ScriptedReply r) {
-                                             r.byteIntervalMs = 30;
-                                             return r;
-                                         })
-                               << 4 << play;
+    QTest::newRow("slow drip") << 1 << true << QByteArray() << onPart(1, [](ScriptedReply r) {
+        r.byteIntervalMs = 30;
+        return r;
+    }) << 4 << play;
     QTest::newRow("drop") << 1 << false << QByteArray() << always(ScriptedReply::drop()) << 10002
-                          << QStringLiteral("Network anomaly. Please check the network and try again");
-    QTest::newRow("reset mid-body")
-        << 2 << true << QByteArray()
-        << onPart(2,
-                  [](ScriptedReply r) {
-                      r.cutAfter = r.compose().size() / 2;
-                      r.ending = ScriptedReply::Ending::Reset;
-                      return r;
-                  })
-        << 10002 << QStringLiteral("Network anomaly. Please check the network and try again");
+                          << QStringLiteral(
+                                 "Network anomaly. Please check the network and try again");
+    QTest::newRow("reset mid-body") << 2 << true << QByteArray() << onPart(2, [](ScriptedReply r) {
+        r.cutAfter = r.compose().size() / 2;
+        r.ending = ScriptedReply::Ending::Reset;
+        return r;
+    }) << 10002 << QStringLiteral("Network anomaly. Please check the network and try again");
     QTest::newRow("parts out of order")
         << 3 << false << QByteArray()
-        << ContentService::Tamper([this](const RecordedRequest &request, int part, ScriptedReply r) {
-               const QString key = request.query.queryItemValue("key", QUrl::FullyDecoded);
-               return part == 1 ? m_content->partReply("c1", key, 2)
-                   : part == 2  ? m_content->partReply("c1", key, 1)
-                                : r;
-           })
+        << ContentService::Tamper(
+               [this](const RecordedRequest &request, int part, ScriptedReply r) {
+                   const QString key = request.query.queryItemValue("key", QUrl::FullyDecoded);
+                   return part == 1 ? m_content->partReply("c1", key, 2)
+                       : part == 2  ? m_content->partReply("c1", key, 1)
+                                    : r;
+               })
         << 2 << play;
     QTest::newRow("changing totalNumber")
         << 3 << false << QByteArray()
@@ -296,10 +294,9 @@ void TestContentRequest::hostileReplies_data()
         << 3 << true << QByteArray()
         << onPart(3, [](ScriptedReply r) { return setHeader(r, "isEnd", QByteArray()); }) << 5
         << QStringLiteral("Should be end, but not.");
-    QTest::newRow("cipherKey empty")
-        << 1 << true << QByteArray()
-        << onPart(1, [](ScriptedReply r) { return setHeader(r, "cipherKey", QByteArray("")); })
-        << 2 << QStringLiteral("No cipher key.");
+    QTest::newRow("cipherKey empty") << 1 << true << QByteArray() << onPart(1, [](ScriptedReply r) {
+        return setHeader(r, "cipherKey", QByteArray(""));
+    }) << 2 << QStringLiteral("No cipher key.");
     QTest::newRow("cipherKey not Base64")
         << 1 << true << QByteArray()
         << onPart(1, [](ScriptedReply r) { return setHeader(r, "cipherKey", "%%%not-base64%%%"); })
@@ -323,14 +320,14 @@ void TestContentRequest::hostileReplies_data()
                           .withHeader("cipherKey", headerOf(r, "cipherKey"));
                   })
         << 2 << play;
-    QTest::newRow("encrypted, not JSON") << 1 << true << QByteArray("not json at all") << honest
-                                         << 2 << play;
+    QTest::newRow("encrypted, not JSON")
+        << 1 << true << QByteArray("not json at all") << honest << 2 << play;
     QTest::newRow("joined, not an object")
         << 3 << true << QByteArray("[\"an\", \"array\", \"of\", \"texts\"]") << honest << 2 << play;
     QTest::newRow("plain, not an object")
         << 1 << false << QByteArray("[1, 2, 3]") << honest << 2 << play;
-    QTest::newRow("plain, data a text") << 1 << false << QByteArray("just text") << honest << 2
-                                        << play;
+    QTest::newRow("plain, data a text")
+        << 1 << false << QByteArray("just text") << honest << 2 << play;
     QTest::newRow("service status")
         << 1 << false << QByteArray() << always(localschool::serviceRefusal(50013, "broken"))
         << 50013 << play;
@@ -416,7 +413,8 @@ void TestContentRequest::refusalOfALaterPart()
     const QList<RecordedRequest> requests = m_server->requests();
     QCOMPARE(requests.size(), 4);
     QCOMPARE(requests.at(2).query.queryItemValue("part"), QStringLiteral("2"));
-    QCOMPARE(requests.at(2).query.queryItemValue("key"), requests.at(0).query.queryItemValue("key"));
+    QCOMPARE(requests.at(2).query.queryItemValue("key"),
+             requests.at(0).query.queryItemValue("key"));
     QCOMPARE(requests.at(2).header("X-User-Sign"), kSign.toUtf8());
     QCOMPARE(received.first().first().value<OpenCoursewareResponseBody>().content,
              sampleBody().value("content").toString());

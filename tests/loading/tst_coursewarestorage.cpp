@@ -84,7 +84,8 @@ void TestCoursewareStorage::contentRows_data()
     QTest::addColumn<QString>("content");
     QTest::newRow("json") << "c1" << QString::fromUtf8("{\"content\":\"Grüße 你好\"}");
     QTest::newRow("empty") << "c1" << QString();
-    QTest::newRow("quote in the id") << "c'1\"; drop table coursewares; --" << "{\"a\":1}";
+    QTest::newRow("quote in the id") << "c'1\"; drop table coursewares; --"
+                                     << "{\"a\":1}";
     QTest::newRow("four MiB") << "big" << QString(4 * 1024 * 1024, QLatin1Char('z'));
 }
 
@@ -145,8 +146,10 @@ void TestCoursewareStorage::learningRecords_data()
 {
     QTest::addColumn<QString>("records");
     QTest::addColumn<QString>("read");
-    QTest::newRow("object") << "{\"pages\":[]}" << "{\"pages\":[]}";
-    QTest::newRow("brace inside") << "v2 {\"a\":1}" << "v2 {\"a\":1}";
+    QTest::newRow("object") << "{\"pages\":[]}"
+                            << "{\"pages\":[]}";
+    QTest::newRow("brace inside") << "v2 {\"a\":1}"
+                                  << "v2 {\"a\":1}";
     QTest::newRow("no brace") << "no records" << QString();
     QTest::newRow("empty") << QString() << QString();
 }

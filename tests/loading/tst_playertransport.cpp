@@ -59,9 +59,8 @@ void TestPlayerTransport::init()
     m_settings = new LoadingTestSettings;
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
-    m_dictionary = new localschool::DictionaryService(m_server, "/dict/",
-                                                      LoadingTestSettings::kAppKey,
-                                                      LoadingTestSettings::kAppSecret);
+    m_dictionary = new localschool::DictionaryService(
+        m_server, "/dict/", LoadingTestSettings::kAppKey, LoadingTestSettings::kAppSecret);
     m_dictionary->addLanguagePair("en", "zh");
     m_dictionary->setAccessToken("token-1");
     m_dictionary->setEntries("a b&c=d", QJsonArray { QJsonObject { { "queryWord", "a b&c=d" } } });
@@ -183,7 +182,7 @@ void TestPlayerTransport::logLinesHoldNoSecrets()
     Receiver receiver;
     // A drop, a refusal and a success, each with its log lines.
     m_dictionary->setTamper([](const RecordedRequest &request, localschool::ScriptedReply r) {
-        return request.body.contains("drop")         ? localschool::ScriptedReply::drop()
+        return request.body.contains("drop")  ? localschool::ScriptedReply::drop()
             : request.body.contains("refuse") ? localschool::serviceRefusal(50000, "broken")
                                               : r;
     });
@@ -200,9 +199,9 @@ void TestPlayerTransport::logLinesHoldNoSecrets()
     QVERIFY(!lines.isEmpty());
     const QString signature = RequestTransport::dictionarySignature("en", "zh", "refuse");
     for (const QString &line : qAsConst(lines)) {
-        for (const QString &secret : { QString(LoadingTestSettings::kAppKey),
-                                       QString(LoadingTestSettings::kAppSecret), signature,
-                                       QStringLiteral("token-1") })
+        for (const QString &secret :
+             { QString(LoadingTestSettings::kAppKey), QString(LoadingTestSettings::kAppSecret),
+               signature, QStringLiteral("token-1") })
             QVERIFY2(!line.contains(secret), qPrintable(line));
     }
 }

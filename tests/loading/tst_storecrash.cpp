@@ -3,6 +3,7 @@
 // whole, old or new. Meanwhile this process's own store writes the same file.
 #include "coursewarestorage.h"
 #include "loadingtestsettings.h"
+#include "storeintegrity.h"
 #include "storerows.h"
 
 #include <QProcess>
@@ -23,26 +24,6 @@ class TestStoreCrash : public QObject
 private slots:
     void survivesKills();
 };
-
-namespace {
-
-QString integrity(const QString &file)
-{
-    QString result;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "integrity");
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec("PRAGMA integrity_check") && query.next())
-                result = query.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase("integrity");
-    return result;
-}
-
-} // namespace
 
 void TestStoreCrash::survivesKills()
 {
@@ -85,7 +66,7 @@ void TestStoreCrash::survivesKills()
         ::kill(pid_t(writer.processId()), SIGKILL);
         QVERIFY(writer.waitForFinished(5000));
 
-        if (integrity(file) != "ok")
+        if (storeIntegrity(file) != "ok")
             ++corrupt;
         CoursewareStorage store;
         QVERIFY(store.open(file));

@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"currentTime":5,"hideTimes":1,"lessonId":"c1","showTimes":2})" },
         Payload { "widgetKey", BIData::getWidgetKeyInfo(2, 4, "c1", 0, "ok"),
                   R"({"bizId":"c1","bizType":4,"errCode":0,"errMsg":"ok","sceneType":2})" },
-        Payload { "widgetOpen", BIData::getWidgetOpenCloseString("w", 2, 4, "c1", 1, ""),
-                  R"({"bizId":"c1","bizType":4,"ctxId":"w","errCode":1,"errMsg":"","sceneType":2})" },
+        Payload {
+            "widgetOpen", BIData::getWidgetOpenCloseString("w", 2, 4, "c1", 1, ""),
+            R"({"bizId":"c1","bizType":4,"ctxId":"w","errCode":1,"errMsg":"","sceneType":2})" },
         Payload { "widgetInvoke", BIData::getWidgetInvokeString("w", 2, 4, "c1", "close"),
                   R"({"bizId":"c1","bizType":4,"ctxId":"w","method":"close","sceneType":2})" }),
     [](const testing::TestParamInfo<Payload> &info) { return std::string(info.param.name); });

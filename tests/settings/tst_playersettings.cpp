@@ -34,23 +34,22 @@ TEST_P(ReadJson, TakesOnlyValidValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReadJson,
-    testing::Values(
-        Reading { "empty", "", 1.0, 0, false, false },
-        Reading { "malformed", "{\"speed\":1.5", 1.0, 0, false, false },
-        Reading { "array", "[{\"speed\":1.5}]", 1.0, 0, false, false },
-        Reading { "emptyObject", "{}", 1.0, 0, false, true },
-        Reading { "speedAtLowerBound", "{\"speed\":0.1}", 1.0, 0, false, true },
-        Reading { "speedHalf", "{\"speed\":0.5}", 0.5, 0, false, true },
-        Reading { "speedTwo", "{\"speed\":2.0}", 2.0, 0, false, true },
-        Reading { "speedAtUpperBound", "{\"speed\":2.00001}", 1.0, 0, false, true },
-        Reading { "speedAsText", "{\"speed\":\"1.5\"}", 1.0, 0, false, true },
-        Reading { "lineTwo", "{\"playerUrlIndex\":2}", 1.0, 2, false, true },
-        Reading { "lineThree", "{\"playerUrlIndex\":3}", 1.0, 0, false, true },
-        Reading { "lineNegative", "{\"playerUrlIndex\":-1}", 1.0, 0, false, true },
-        Reading { "flags", "{\"translationOpened\":true,\"KnowledgeTip\":false}", 1.0, 0, true,
-                  false },
-        Reading { "flagsOfWrongType", "{\"translationOpened\":1,\"KnowledgeTip\":0}", 1.0, 0,
-                  false, true }),
+    testing::Values(Reading { "empty", "", 1.0, 0, false, false },
+                    Reading { "malformed", "{\"speed\":1.5", 1.0, 0, false, false },
+                    Reading { "array", "[{\"speed\":1.5}]", 1.0, 0, false, false },
+                    Reading { "emptyObject", "{}", 1.0, 0, false, true },
+                    Reading { "speedAtLowerBound", "{\"speed\":0.1}", 1.0, 0, false, true },
+                    Reading { "speedHalf", "{\"speed\":0.5}", 0.5, 0, false, true },
+                    Reading { "speedTwo", "{\"speed\":2.0}", 2.0, 0, false, true },
+                    Reading { "speedAtUpperBound", "{\"speed\":2.00001}", 1.0, 0, false, true },
+                    Reading { "speedAsText", "{\"speed\":\"1.5\"}", 1.0, 0, false, true },
+                    Reading { "lineTwo", "{\"playerUrlIndex\":2}", 1.0, 2, false, true },
+                    Reading { "lineThree", "{\"playerUrlIndex\":3}", 1.0, 0, false, true },
+                    Reading { "lineNegative", "{\"playerUrlIndex\":-1}", 1.0, 0, false, true },
+                    Reading { "flags", "{\"translationOpened\":true,\"KnowledgeTip\":false}", 1.0,
+                              0, true, false },
+                    Reading { "flagsOfWrongType", "{\"translationOpened\":1,\"KnowledgeTip\":0}",
+                              1.0, 0, false, true }),
     [](const testing::TestParamInfo<Reading> &info) { return std::string(info.param.name); });
 
 TEST(PlayerSettings, RejectedValuesKeepTheCurrentOnes)
@@ -65,8 +64,9 @@ TEST(PlayerSettings, RejectedValuesKeepTheCurrentOnes)
 
 TEST(PlayerSettings, WritingAndReadingBackKeepsThePreferences)
 {
-    for (const char *json : { "", "{\"speed\":1.25,\"translationOpened\":true,"
-                                  "\"KnowledgeTip\":true,\"playerUrlIndex\":1}" }) {
+    for (const char *json : { "",
+                              "{\"speed\":1.25,\"translationOpened\":true,"
+                              "\"KnowledgeTip\":true,\"playerUrlIndex\":1}" }) {
         const PlayerSettings first(QString::fromUtf8(json));
         const QString text = first.serialize();
         EXPECT_FALSE(text.contains(QLatin1Char(' '))) << text.toStdString();

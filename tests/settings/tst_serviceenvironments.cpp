@@ -15,8 +15,8 @@ namespace {
 
 QStringList entries(const ServiceLine &line)
 {
-    return { line.coursewareApiUrl, line.fileCdnUrl, line.recordHlsUrl,
-             line.dictApiUrl,       line.evaluateUrl, line.widgetStoreUrl,
+    return { line.coursewareApiUrl,   line.fileCdnUrl,    line.recordHlsUrl,
+             line.dictApiUrl,         line.evaluateUrl,   line.widgetStoreUrl,
              line.courseCenterApiUrl, line.vocabularyUrl, line.dictSiteUrl };
 }
 
@@ -44,8 +44,8 @@ TEST(ServiceEnvironments, StartsOnProductionLineOne)
     EXPECT_EQ(table.current(), 0);
     EXPECT_EQ(table.currentLineIndex(), 0);
     const ServiceLine line = table.currentLine();
-    const QStringList paths = { "/v5.1/", "/", "/", "/", "/v1/form/score", "/", "/",
-                                "/notebookweb/", "/" };
+    const QStringList paths
+        = { "/v5.1/", "/", "/", "/", "/v1/form/score", "/", "/", "/notebookweb/", "/" };
     const QStringList values = entries(line);
     for (int i = 0; i < values.size(); ++i) {
         const QUrl url(values.at(i));
@@ -77,8 +77,9 @@ TEST(ServiceEnvironments, LinesChangeTheFirstThreeEntriesEnvironmentsAllNine)
             EXPECT_EQ(differing(first, other), 3);
             EXPECT_EQ(entries(first).mid(3), entries(other).mid(3));
         }
-        if (environment > 0)
+        if (environment > 0) {
             EXPECT_EQ(differing(lineOf(0, 1), lineOf(environment, 1)), 9);
+        }
     }
 }
 
@@ -99,12 +100,10 @@ TEST(ServiceEnvironments, WidgetPackages)
         const char *type;
         const char *id;
     };
-    const Case cases[] = { { 0, "", "com.varnuk.widget.exercise" },
-                           { 0, "choice", "com.varnuk.widget.exercise" },
-                           { 0, "PPTX", "com.varnuk.widget.ppt" },
-                           { 1, "", "com.varnuk.widget.exercise-yz" },
-                           { 1, "ppt", "com.varnuk.widget.ppt-yz" },
-                           { 2, "Ppt", "com.varnuk.widget.ppt" } };
+    const Case cases[]
+        = { { 0, "", "com.varnuk.widget.exercise" },  { 0, "choice", "com.varnuk.widget.exercise" },
+            { 0, "PPTX", "com.varnuk.widget.ppt" },   { 1, "", "com.varnuk.widget.exercise-yz" },
+            { 1, "ppt", "com.varnuk.widget.ppt-yz" }, { 2, "Ppt", "com.varnuk.widget.ppt" } };
     for (const Case &c : cases) {
         ServiceEnvironments table;
         table.setCurrent(c.environment);

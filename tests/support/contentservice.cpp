@@ -1,5 +1,6 @@
 #include "contentservice.h"
 
+#include "contentcipher.h"
 #include "contentcipherservice.h"
 #include "crypt.h"
 #include "schoolserver.h"
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QUuid>
 
 namespace localschool {
 
@@ -61,22 +63,37 @@ void ContentService::addCourseware(const QString &id, const Courseware &coursewa
                     [this, id](const RecordedRequest &request) { return answer(id, request); });
 }
 
-QByteArray ContentService::bodyText(QJsonObject body, bool secondLayer)
+QByteArray ContentService::secondLayerText(QJsonObject body)
 {
-    if (secondLayer) {
-        QString publicKey;
-        QString privateKey;
-        kivqbase::crypt::genKeys(publicKey, privateKey);
-        const EncryptedContent inner
-            = encryptContent(publicKey, body.value("content").toString().toUtf8(),
-                             QDateTime::currentSecsSinceEpoch());
-        body.insert("content", QString::fromLatin1(inner.payload));
-        body.insert("u1", privateKey);
-        body.insert("u2", QString::fromLatin1(inner.cipherKey));
-        QJsonObject sign = body.value("userSign").toObject();
-        sign.insert("encrypt", true);
-        body.insert("userSign", sign);
+    QString publicKey;
+    QString privateKey;
+    kivqbase::crypt::genKeys(publicKey, privateKey);
+    // One secret seals every text of the second layer; u2 carries it wrapped.
+    const QByteArray secret = QUuid::createUuid().toRfc4122()
+        + QUuid::createUuid().toRfc4122().left(kivqbase::crypt::kContentSecretSize - 16);
+    const QByteArray code = kivqbase::crypt::contentKey(secret, QDateTime::currentSecsSinceEpoch());
+    const auto seal = [&code](const QString &text) {
+        return QString::fromLatin1(
+            kivqbase::crypt::desEcbEncrypt(code, text.toUtf8(), kivqbase::crypt::Padding::Pkcs7)
+                .toBase64());
+    };
+    body.insert("content", seal(body.value("content").toString()));
+    QJsonArray playlists;
+    for (const QJsonValue &value : body.value("m3u8s").toArray()) {
+        QJsonObject entry = value.toObject();
+        if (!entry.value("content").toString().isEmpty())
+            entry.insert("content", seal(entry.value("content").toString()));
+        playlists.append(entry);
     }
+    body.insert("m3u8s", playlists);
+    body.insert("u1", privateKey);
+    body.insert("u2",
+                QString::fromLatin1(kivqbase::crypt::rsaEncrypt(
+                                        QByteArray::fromBase64(publicKey.toLatin1()), secret)
+                                        .toBase64()));
+    QJsonObject sign = body.value("userSign").toObject();
+    sign.insert("encrypt", true);
+    body.insert("userSign", sign);
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
@@ -99,16 +116,22 @@ ScriptedReply ContentService::answer(const QString &id, const RecordedRequest &r
     return m_tamper ? m_tamper(request, part, reply) : reply;
 }
 
-ScriptedReply ContentService::partReply(const QString &id, const QString &publicKey,
-                                        int part) const
+ScriptedReply ContentService::partReply(const QString &id, const QString &publicKey, int part) const
 {
     const auto found = m_coursewares.constFind(id);
     if (found == m_coursewares.constEnd())
         return serviceRefusal(NoCourseware, "no such courseware");
     const Courseware &courseware = *found;
+    QByteArray text = courseware.text;
+    if (courseware.secondLayer) {
+        auto layered = m_layered.find(publicKey);
+        if (layered == m_layered.end())
+            layered = m_layered.insert(
+                publicKey, secondLayerText(QJsonDocument::fromJson(courseware.text).object()));
+        text = *layered;
+    }
     const bool whole = courseware.parts < 2;
-    const QByteArray piece
-        = whole ? courseware.text : split(courseware.text, courseware.parts).value(part - 1);
+    const QByteArray piece = whole ? text : split(text, courseware.parts).value(part - 1);
 
     QJsonValue data;
     ScriptedReply reply;

@@ -39,6 +39,9 @@ public:
         int parts = 1;
         bool encrypted = false;
         QDateTime lastModified;
+        // The courseware XML of the body goes under the second layer, made afresh for every
+        // fetch (its code is time-based like every reply's).
+        bool secondLayer = false;
     };
 
     // Changes the honest reply to a request before it is sent: refusals, stalls, drops, wrong
@@ -51,10 +54,10 @@ public:
     QUrl baseUrl() const;
     void setCredentials(const QString &tenantId, const QString &userSign);
     void addCourseware(const QString &id, const Courseware &courseware);
-    // The body as the service keeps it, with the courseware XML under the second layer when
-    // asked: "content" is replaced by its encrypted form, "u1", "u2" and "userSign"."encrypt"
-    // are set.
-    static QByteArray bodyText(QJsonObject body, bool secondLayer);
+    // The body with the courseware XML and every playlist under the second layer: "content"
+    // and each "m3u8s" "content" are replaced by their encrypted forms, "u1", "u2" and
+    // "userSign"."encrypt" are set.
+    static QByteArray secondLayerText(QJsonObject body);
     void setTamper(Tamper tamper) { m_tamper = std::move(tamper); }
 
     // The honest reply for one part of a courseware to the holder of the public key.
@@ -69,6 +72,7 @@ private:
     QString m_userSign;
     QHash<QString, Courseware> m_coursewares;
     QSet<QString> m_acceptedKeys;
+    mutable QHash<QString, QByteArray> m_layered; // public key → that fetch's body text
     Tamper m_tamper;
 };
 
