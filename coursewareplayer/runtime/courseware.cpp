@@ -208,7 +208,7 @@ void Courseware::loadFromXml(const QString &xml)
     });
     if (summary) {
         for (const char *id : kSummaryPictures)
-            supplyPicture(QString::fromLatin1(id), 0, false);
+            supplyPicture(QString::fromLatin1(id), 0, true);
     }
     emit modelReset();
 }

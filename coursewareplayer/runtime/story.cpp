@@ -16,7 +16,6 @@ namespace kivqplayer {
 
 Story::Story(PageManager *store, Courseware *courseware, kiv::Story *story)
     : m_courseware(courseware)
-    , m_store(store)
     , m_story(story)
 {
     for (int i = 0; i < story->GetPageCount(); ++i) {
@@ -78,14 +77,10 @@ int Story::pageIndexAt(qint64 time) const
     const int n = m_story->GetPageCount();
     if (n <= 0)
         return -1;
+    // The last page keeps the clock from its end on.
     if (time >= m_story->GetPageAt(n - 1).endTime)
         return n - 1;
-    for (int i = 0; i < n; ++i) {
-        const kiv::PageRef reference = m_story->GetPageAt(i);
-        if (reference.startTime <= time && time < reference.endTime)
-            return i;
-    }
-    return -1;
+    return m_story->GetPageIndexAt(time);
 }
 
 qint64 Story::duration() const

@@ -77,7 +77,6 @@ public:
 
 private:
     Courseware *m_courseware;
-    PageManager *m_store;
     kiv::Story *m_story;
     QList<Page *> m_pages;
 };
