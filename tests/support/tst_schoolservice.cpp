@@ -4,13 +4,21 @@
 // under the cipher, resource list, files, segments, keys); the encrypted HLS medium decrypts
 // only with its key mixed with the course id; the media link seeks; the dictionary and the
 // widget store answer; and nothing unpublished of the school's folders is served.
+#include "abstractplayer.h"
 #include "coursewaredownloader.h"
 #include "coursewaredownloadmanager.h"
+#include "coursewareloader.h"
 #include "coursewarestorage.h"
 #include "crypt.h"
 #include "deploymentsettings.h"
 #include "hlskey.h"
 #include "loading/requesttransport.h"
+#include "model/lasermanager.h"
+#include "model/mediaresource.h"
+#include "playersettings.h"
+#include "runtime/courseware.h"
+#include "runtime/runtimerecords.h"
+#include "runtime/story.h"
 #include "sampleschool.h"
 #include "serviceenvironments.h"
 
@@ -80,6 +88,30 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The player as its loader sees it, without a view.
+class LoaderPlayer : public kivqplayer::AbstractPlayer
+{
+public:
+    kivqplayer::PlayerSettings *settings() override { return &m_settings; }
+    QWidget *view() const override { return nullptr; }
+
+private:
+    kivqplayer::PlayerSettings m_settings;
+};
+
+// Every slice of the first story has its playlist in memory, which names segments only.
+QString unaddressedSlice(const kivqplayer::Courseware &courseware)
+{
+    const kivqplayer::Story &story = *courseware.storyAt(0);
+    for (int i = 0; i < story.primaryMediaCount(); ++i) {
+        const kiv::MediaResource &slice = *story.primaryMediaAt(i);
+        if (!QString::fromStdString(slice.content).startsWith("#EXTM3U")
+            || slice.contentTag != courseware.id().toStdString())
+            return QString::fromStdString(slice.res);
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestSchoolService : public QObject
@@ -94,6 +126,8 @@ private slots:
     void contentComesUnderTheCipher();
     void downloadsEachCourseware_data();
     void downloadsEachCourseware();
+    void loadsOnlineAndOffline_data();
+    void loadsOnlineAndOffline();
     void encryptedMediumNeedsTheCourseId();
     void mediaLinkSeeks();
     void dictionaryAndWidgetStoreAnswer();
@@ -285,6 +319,57 @@ void TestSchoolService::downloadsEachCourseware()
         const QString local = QDir(cache.path()).filePath((own ? id : "res") + '/' + name);
         QVERIFY2(readAll(local) == readAll(m_school.filePath(file)), qPrintable(local));
     }
+}
+
+void TestSchoolService::loadsOnlineAndOffline_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("laserStrokes"); // fetched before the build, as the loader must
+    QTest::newRow("sample-lesson") << "sample-lesson" << 2;
+    QTest::newRow("sample-large") << "sample-large" << 0;
+}
+
+// The player's loader on the settings the command wrote: online, every primary slice gets
+// its playlist and the course id; after the downloader, the same offline, from the files.
+void TestSchoolService::loadsOnlineAndOffline()
+{
+    QFETCH(QString, id);
+    QFETCH(int, laserStrokes);
+    QTemporaryDir root;
+    LoaderPlayer player;
+    kivqplayer::RequestTransport transport;
+    transport.setServiceUrls(kivqplayer::ServiceEnvironments().currentLine());
+    transport.setAuthentication(m_school.keys.tenantId, m_school.keys.userSign,
+                                m_school.keys.accessToken);
+    kivqplayer::CoursewareStorage store;
+    QVERIFY(store.open(root.filePath("kivplayer.dat")));
+    kivqplayer::CoursewareLoader loader(&player, nullptr, &transport, &store, root.path());
+    kivqplayer::RuntimeRecords records;
+    kivqplayer::Courseware courseware(&records);
+    QSignalSpy loaded(&loader, &kivqplayer::CoursewareLoader::finished);
+    QVERIFY(loader.load(&courseware, id));
+    QVERIFY(loaded.wait(kDownloadMs));
+    QCOMPARE(loaded.first().at(0).toInt(), 0);
+    QVERIFY(courseware.storyCount() > 0);
+    QCOMPARE(unaddressedSlice(courseware), QString());
+    QCOMPARE(courseware.laserManager()->GetLaserCount(), laserStrokes);
+    QCOMPARE(loader.m3u8ServiceUrl() + '/', m_url);
+    QCOMPARE(player.settings()->userId(), m_school.keys.userId);
+
+    kivqplayer::CoursewareDownloadManager manager(root.path());
+    kivqplayer::CoursewareDownloader job(&manager);
+    QSignalSpy downloaded(&job, &kivqplayer::CoursewareDownloader::finished);
+    QVERIFY(job.download(m_school.keys.tenantId, m_school.keys.userSign, m_school.keys.userId, id));
+    QVERIFY(downloaded.wait(kDownloadMs));
+    QCOMPARE(downloaded.first().at(0).toInt(), 0);
+    kivqplayer::Courseware offline(&records);
+    QVERIFY(loader.loadOffline(&offline, id));
+    QCOMPARE(unaddressedSlice(offline), QString());
+    const kiv::MediaResource &slice = *offline.storyAt(0)->primaryMediaAt(0);
+    const auto segment = QRegularExpression("^/(\\S+\\.ts)$", QRegularExpression::MultilineOption)
+                             .match(QString::fromStdString(slice.content));
+    QVERIFY2(segment.hasMatch(), slice.content.c_str());
+    QVERIFY(QFileInfo(QDir(root.filePath(id)).filePath(segment.captured(1))).isFile());
 }
 
 void TestSchoolService::encryptedMediumNeedsTheCourseId()
