@@ -8,7 +8,7 @@ namespace kivqbase {
 struct DownloadResource
 {
     QString url;
-    // A name inside the task's folder, or an absolute path.
+    // A relative name inside the task's folder; the download refuses any other.
     QString target;
     // Carried with the item for its owner; the download does not read it.
     int flag = 0;

@@ -1,6 +1,8 @@
 #include "networkrequest_p.h"
 
+#include "deploymentsettings.h"
 #include "logstream.h"
+#include "redaction.h"
 
 #include <QNetworkReply>
 #include <QUrl>
@@ -11,21 +13,63 @@ namespace {
 
 // Enough for a moved service or file; a loop ends quickly.
 constexpr int kMaxRedirects = 5;
+// What the network layer may hold for a reply that its owner has not taken yet: downloads go
+// to disk at the speed of the disk, not of the line.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr qint64 kDefaultReplyBytes = 32 * 1024 * 1024;
+const auto kCarriesCredentials = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 
 bool isSafeHeaderText(const QByteArray &text)
 {
     return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
 }
 
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+int defaultPort(const QUrl &url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && defaultPort(a) == defaultPort(b);
+}
+
+int httpStatusOf(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool isNoBodyReply(const QNetworkReply *reply)
+{
+    const int status = httpStatusOf(reply);
+    return reply->operation() == QNetworkAccessManager::HeadOperation || status == 204
+        || status == 304;
+}
+
+// Sizes that a list gave or headers declared are those of the file: only a successful reply
+// carries it.
+bool carriesTheFile(const QNetworkReply *reply)
+{
+    const int status = httpStatusOf(reply);
+    return status >= 200 && status <= 299 && !isNoBodyReply(reply);
+}
+
 } // namespace
 
 QNetworkRequest makeNetworkRequest(const QString &url, const QMap<QString, QString> &headers,
-                                   const QString &contentType)
+                                   const QString &contentType, bool withCookies)
 {
     QNetworkRequest request { QUrl(url) };
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
+    bool credentials = withCookies;
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
         const QByteArray name = it.key().toUtf8();
         const QByteArray value = it.value().toUtf8();
@@ -33,21 +77,143 @@ QNetworkRequest makeNetworkRequest(const QString &url, const QMap<QString, QStri
             logStream(3) << "kivplayer: header with a line break dropped:" << it.key();
             continue;
         }
+        if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
+            continue;
         request.setRawHeader(name, value);
+        credentials = true;
     }
+    // Set by hand, so that the network layer inflates nothing by itself.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setAttribute(kCarriesCredentials, credentials);
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     return request;
 }
 
-ReplyReading readFinishedReply(QNetworkReply *reply)
+QString networkErrorText(int error, int httpStatus)
 {
-    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return QStringLiteral("Network error %1, HTTP status %2").arg(error).arg(httpStatus);
+}
+
+qint64 replyByteLimit()
+{
+    return DeploymentSettings::number(QStringLiteral("limits/replyBytes"), kDefaultReplyBytes);
+}
+
+GuardedReply::GuardedReply(QNetworkReply *reply, qint64 limit, bool exact)
+    : QObject(reply)
+    , m_reply(reply)
+    , m_limit(qMax<qint64>(0, limit))
+    , m_exact(exact && limit > 0)
+{
+    reply->setReadBufferSize(kReadBufferBytes);
+    connect(reply, &QNetworkReply::redirected, this, &GuardedReply::onRedirected);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &GuardedReply::onMetaData);
+}
+
+void GuardedReply::onRedirected(const QUrl &target)
+{
+    const QUrl from = m_reply->request().url();
+    const bool credentials = m_reply->request().attribute(kCarriesCredentials).toBool();
+    const bool leavesTls
+        = from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+    if (!isWebScheme(target.scheme()) || leavesTls || (credentials && !sameOrigin(from, target))) {
+        logStream(2) << "kivplayer: redirect refused:" << kivcommon::redaction::url(from.toString())
+                     << "to" << kivcommon::redaction::url(target.toString());
+        return refuse(RefusedRedirect);
+    }
+    emit m_reply->redirectAllowed();
+}
+
+void GuardedReply::onMetaData()
+{
+    const int status = httpStatusOf(m_reply);
+    // A redirect's own headers say nothing about the body that follows it.
+    if (m_breach != None || (status >= 300 && status <= 399))
+        return;
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+        return refuse(Encoded);
+    const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!declared.isValid() || !carriesTheFile(m_reply))
+        return;
+    const qint64 length = declared.toLongLong();
+    if (m_exact && length != m_limit)
+        return refuse(SizeDiffers);
+    if (m_limit > 0 && length > m_limit)
+        refuse(TooLarge);
+}
+
+bool GuardedReply::take(QByteArray *body)
+{
+    if (m_breach != None)
+        return false;
+    const QByteArray chunk = m_reply->readAll();
+    m_received += chunk.size();
+    if (m_limit > 0 && m_received > m_limit && (!m_exact || carriesTheFile(m_reply))) {
+        refuse(m_exact ? SizeDiffers : TooLarge);
+        return false;
+    }
+    body->append(chunk);
+    return true;
+}
+
+void GuardedReply::refuse(Breach breach)
+{
+    if (m_breach != None)
+        return;
+    m_breach = breach;
+    m_reply->abort();
+}
+
+GuardedReply::Breach GuardedReply::verdict() const
+{
+    if (m_breach != None || m_reply->error() != QNetworkReply::NoError || !carriesTheFile(m_reply))
+        return m_breach;
+    const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && declared.toLongLong() != m_received)
+        return SizeDiffers;
+    if (m_exact && m_received != m_limit)
+        return SizeDiffers;
+    return None;
+}
+
+bool GuardedReply::failed() const
+{
+    return verdict() != None || m_reply->error() != QNetworkReply::NoError;
+}
+
+int GuardedReply::errorCode() const
+{
+    switch (verdict()) {
+    case None:
+        return int(m_reply->error());
+    case RefusedRedirect:
+        return int(QNetworkReply::InsecureRedirectError);
+    case Encoded:
+    case TooLarge:
+    case SizeDiffers:
+        break;
+    }
+    return int(QNetworkReply::ProtocolFailure);
+}
+
+QString GuardedReply::errorText() const
+{
+    return networkErrorText(errorCode(), httpStatusOf(m_reply));
+}
+
+ReplyReading readGuardedReply(const GuardedReply &guard, const QByteArray &body)
+{
+    QNetworkReply *reply = guard.reply();
+    const int httpStatus = httpStatusOf(reply);
+    if (guard.verdict() != GuardedReply::None)
+        return readReply(httpStatus, true, QByteArray(), guard.errorText());
     const bool transportFailed = reply->error() != QNetworkReply::NoError;
-    QString message = reply->errorString();
-    if (!transportFailed && (httpStatus < 200 || httpStatus > 299))
+    QString message = guard.errorText();
+    if (!transportFailed)
         message = QStringLiteral("HTTP status %1").arg(httpStatus);
-    return readReply(httpStatus, transportFailed, reply->readAll(), message);
+    return readReply(httpStatus, transportFailed, body, message, !isNoBodyReply(reply));
 }
 
 void abandonReply(QNetworkReply *reply, QObject *owner)

@@ -4,21 +4,76 @@
 
 #include <QMap>
 #include <QNetworkRequest>
+#include <QObject>
 #include <QString>
 
 class QNetworkReply;
 
 namespace kivqbase {
 
-// The network request every transfer of the base services starts from: redirects are
-// followed (at most 5) only when they are not less safe, headers with line breaks or NUL are
-// dropped (they could forge headers), and the content type is set when given.
+// The network request every transfer of the base services starts from: bodies in no content
+// encoding ("Accept-Encoding: identity", so that nothing inflates a reply behind the size
+// limits), redirects checked one by one (see GuardedReply, at most 5), headers with line breaks
+// or NUL dropped (they could forge headers), and the content type when given. A request with
+// headers of its caller, or with cookies, carries credentials.
 QNetworkRequest makeNetworkRequest(const QString &url, const QMap<QString, QString> &headers,
-                                   const QString &contentType);
+                                   const QString &contentType, bool withCookies = false);
 
-// What a finished reply says (see readReply), with "HTTP status N" as the message of an HTTP
-// error that the network layer did not report.
-ReplyReading readFinishedReply(QNetworkReply *reply);
+// The text of a failed transfer, made of the error number and the HTTP status only: the
+// network layer's own texts hold the URL.
+QString networkErrorText(int error, int httpStatus);
+
+// The most bytes a service reply may have: deployment setting "limits/replyBytes", 32 MiB by
+// default, content parts included.
+qint64 replyByteLimit();
+
+// Watches one reply for what the base services never take from a server and aborts it at the
+// first breach: a redirect to anything but http or https, from https to http, or, for a
+// request that carries credentials, to another scheme, host or port; a body in a content
+// encoding; a body above the limit. The owner reads the body through take(). A child of the
+// reply, gone with it.
+class GuardedReply : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(GuardedReply)
+
+public:
+    enum Breach { None, RefusedRedirect, Encoded, TooLarge, SizeDiffers };
+
+    // limit: the most body bytes taken, 0 for any number; exact: the body must have exactly
+    // `limit` bytes (a size a list gave).
+    GuardedReply(QNetworkReply *reply, qint64 limit, bool exact);
+
+    QNetworkReply *reply() const { return m_reply; }
+    qint64 received() const { return m_received; }
+
+    // Appends what has arrived; false, with the reply aborted, once it is more than allowed.
+    bool take(QByteArray *body);
+    // Once the reply has finished: the breach, also a body that ended short of the size its
+    // headers declared or its list gave.
+    Breach verdict() const;
+    // Whether the transfer failed: a breach or an error of the network layer.
+    bool failed() const;
+    // The network layer's error number, or the one that stands for the breach.
+    int errorCode() const;
+    // networkErrorText of errorCode() and the HTTP status.
+    QString errorText() const;
+
+private:
+    void onRedirected(const QUrl &target);
+    void onMetaData();
+    void refuse(Breach breach);
+
+    QNetworkReply *m_reply;
+    qint64 m_limit;
+    bool m_exact;
+    qint64 m_received = 0;
+    Breach m_breach = None;
+};
+
+// What a finished service reply says (see readReply). A breach reads as a network error
+// whatever the body holds; HEAD requests and 204 replies expect no body.
+ReplyReading readGuardedReply(const GuardedReply &guard, const QByteArray &body);
 
 // Stops a reply that `owner` waits for: no more signals reach the owner, and the reply goes.
 void abandonReply(QNetworkReply *reply, QObject *owner);

@@ -23,8 +23,10 @@ QByteArray methodName(const char *slot)
 
 QNetworkRequest networkRequest(const Request &request)
 {
-    QNetworkRequest out = makeNetworkRequest(request.url, request.headers, request.contentType);
-    if (request.attachCookies && !request.cookies.isEmpty())
+    const bool cookies = request.attachCookies && !request.cookies.isEmpty();
+    QNetworkRequest out
+        = makeNetworkRequest(request.url, request.headers, request.contentType, cookies);
+    if (cookies)
         out.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(request.cookies));
     return out;
 }
@@ -80,14 +82,26 @@ void RequestTask::send()
         m_reply = m_manager->get(request);
         break;
     }
+    m_body.clear();
+    m_guard = new GuardedReply(m_reply, replyByteLimit(), false);
+    connect(m_reply, &QNetworkReply::readyRead, this, &RequestTask::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &RequestTask::onReplyFinished);
+}
+
+void RequestTask::onReadyRead()
+{
+    // A breach aborts the reply, which finishes it at once.
+    m_guard->take(&m_body);
 }
 
 void RequestTask::onReplyFinished()
 {
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
-    ReplyReading reading = readFinishedReply(reply);
+    m_guard->take(&m_body);
+    ReplyReading reading = readGuardedReply(*m_guard, m_body);
+    m_guard = nullptr;
+    m_body.clear();
     if (reading.networkError && m_repeatsLeft > 0) {
         --m_repeatsLeft;
         reply->deleteLater();
@@ -112,9 +126,9 @@ void RequestTask::onTimeout()
 {
     dropReply();
     Response response;
-    response.status = Response::TimedOut;
+    response.status = ResultCode::TimedOut;
     response.message = tr("Timeout");
-    fail(Response::TimedOut, response.message);
+    fail(ResultCode::TimedOut, response.message);
     deliver(response);
 }
 
@@ -124,6 +138,7 @@ void RequestTask::dropReply()
         return;
     abandonReply(m_reply, this);
     m_reply = nullptr;
+    m_guard = nullptr;
 }
 
 void RequestTask::deliver(const Response &response)

@@ -10,9 +10,12 @@ class QNetworkAccessManager;
 
 namespace kivqbase {
 
+class GuardedReply;
+
 // One request of the transport: sends it, repeats it after a network error while repeats
 // remain, and posts exactly one reply to the receiver's slot, unless it is cancelled. The
-// task's id is the request's sequence number; its time-out covers the repeats too.
+// task's id is the request's sequence number; its time-out covers the repeats too. The body
+// is read as it arrives, up to the reply size limit.
 class RequestTask final : public Task
 {
     Q_OBJECT
@@ -30,6 +33,7 @@ protected:
 
 private:
     void send();
+    void onReadyRead();
     void onReplyFinished();
     void dropReply();
     void deliver(const Response &response);
@@ -40,6 +44,8 @@ private:
     QPointer<QObject> m_receiver;
     QByteArray m_slot;
     QNetworkReply *m_reply = nullptr;
+    GuardedReply *m_guard = nullptr;
+    QByteArray m_body;
 };
 
 } // namespace kivqbase
