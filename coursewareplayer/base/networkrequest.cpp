@@ -69,7 +69,7 @@ QNetworkRequest makeNetworkRequest(const QString &url, const QMap<QString, QStri
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    bool credentials = withCookies;
+    bool credentials = withCookies || !request.url().userInfo().isEmpty();
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
         const QByteArray name = it.key().toUtf8();
         const QByteArray value = it.value().toUtf8();

@@ -15,7 +15,7 @@ namespace kivqbase {
 // encoding ("Accept-Encoding: identity", so that nothing inflates a reply behind the size
 // limits), redirects checked one by one (see GuardedReply, at most 5), headers with line breaks
 // or NUL dropped (they could forge headers), and the content type when given. A request with
-// headers of its caller, or with cookies, carries credentials.
+// headers of its caller, cookies or user info in its URL carries credentials.
 QNetworkRequest makeNetworkRequest(const QString &url, const QMap<QString, QString> &headers,
                                    const QString &contentType, bool withCookies = false);
 

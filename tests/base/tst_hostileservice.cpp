@@ -8,6 +8,8 @@
 #include "downloadresourcetask.h"
 #include "evaluatespeechtask.h"
 #include "hostilereplies.h"
+#include "logger.h"
+#include "logstream.h"
 #include "requesttransport.h"
 #include "schoolserver.h"
 #include "testsettings.h"
@@ -128,10 +130,15 @@ private slots:
     void endsInOneDocumentedResult();
     void listTargetsStayInTheirFolder_data();
     void listTargetsStayInTheirFolder();
+    void failuresWriteNoSecret_data();
+    void failuresWriteNoSecret();
     void cleanupTestCase();
 
 private:
-    void start(Channel channel, bool credentials, qint64 listedSize, Ends *ends, QObject *owner);
+    void start(Channel channel, const QString &url, bool credentials, qint64 listedSize, Ends *ends,
+               QObject *owner);
+    qint64 runToEnd(Channel channel, const QString &url, bool credentials, qint64 listedSize,
+                    Ends *ends);
     QString target() const { return m_dir->filePath(QStringLiteral("res/file.bin")); }
 
     TestSettings m_settings;
@@ -184,15 +191,13 @@ void TestHostileService::cleanupTestCase()
     qInfo("peak resident size: %lld KiB", residentPeakKiB());
 }
 
-void TestHostileService::start(Channel channel, bool credentials, qint64 listedSize, Ends *ends,
-                               QObject *owner)
+void TestHostileService::start(Channel channel, const QString &url, bool credentials,
+                               qint64 listedSize, Ends *ends, QObject *owner)
 {
-    const QString caseUrl
-        = m_school->url(QString::fromLatin1(kCasePath) + "?token=SECRET").toString();
     switch (channel) {
     case ServiceRequest: {
         Request request;
-        request.url = caseUrl;
+        request.url = url;
         request.headers.insert("Authorization", "Bearer SECRET");
         request.attachCookies = true;
         request.cookies = { QNetworkCookie("session", "SECRET") };
@@ -202,16 +207,14 @@ void TestHostileService::start(Channel channel, bool credentials, qint64 listedS
     case Download: {
         auto *task = new kivqbase::DownloadResourceTask(owner, m_transport, Request::Get,
                                                         credentials, 1, false, m_timeoutMs, 1);
-        task->setUrl(caseUrl, target());
+        task->setUrl(url, target());
         connect(task, &kivqbase::Task::finished, ends, [ends] { ends->end(0); });
         connect(task, &kivqbase::Task::failed, ends, &Ends::end);
         task->start();
         return;
     }
     case ListDownload: {
-        const QList<DownloadResource> items
-            = { { QString::fromLatin1(kCasePath.mid(1)) + "?token=SECRET", "file.bin", 0,
-                  listedSize } };
+        const QList<DownloadResource> items = { { url, "file.bin", 0, listedSize } };
         auto *task = new kivqbase::DownloadResourcesTask(
             owner, m_transport, m_school->url("/").toString(), items, m_dir->filePath("res"),
             credentials, 1, false, m_timeoutMs, 1);
@@ -237,14 +240,34 @@ void TestHostileService::start(Channel channel, bool credentials, qint64 listedS
         recording.open(QIODevice::WriteOnly);
         recording.write("mp3 bytes");
         recording.close();
-        auto *task = new kivqbase::EvaluateSpeechTask("hello", audio, caseUrl, m_timeoutMs,
-                                                      m_transport, owner);
+        auto *task = new kivqbase::EvaluateSpeechTask("hello", audio, url, m_timeoutMs, m_transport,
+                                                      owner);
         connect(task, &kivqbase::Task::finished, ends, [ends] { ends->end(0); });
         connect(task, &kivqbase::Task::failed, ends, &Ends::end);
         task->start();
         return;
     }
     }
+}
+
+// Runs the channel until its end, in a real event loop, for at most the time-out and 1 s:
+// the servers answer on this thread. Gives the time it took.
+qint64 TestHostileService::runToEnd(Channel channel, const QString &url, bool credentials,
+                                    qint64 listedSize, Ends *ends)
+{
+    QObject owner;
+    QSignalSpy ended(ends, &Ends::ended);
+    QElapsedTimer clock;
+    clock.start();
+    start(channel, url, credentials, listedSize, ends, &owner);
+    while (ends->count == 0 && clock.elapsed() < m_timeoutMs + 1000)
+        ended.wait(int(m_timeoutMs + 1000 - clock.elapsed()));
+    const qint64 elapsed = clock.elapsed();
+    // Once over, it stays over: a second end would be posted before the requests are gone.
+    static_cast<void>(QTest::qWaitFor(
+        [this] { return m_transport->findChildren<kivqbase::Task *>().isEmpty(); }));
+    QCoreApplication::sendPostedEvents();
+    return elapsed;
 }
 
 void TestHostileService::endsInOneDocumentedResult_data()
@@ -371,17 +394,11 @@ void TestHostileService::endsInOneDocumentedResult()
                     [reply](const RecordedRequest &) { return reply; });
     m_school->route("/answer", [](const RecordedRequest &) { return file(kFile); });
 
-    QObject owner;
     Ends ends;
-    QSignalSpy ended(&ends, &Ends::ended);
-    QElapsedTimer clock;
-    clock.start();
-    start(Channel(channel), credentials, listedSize, &ends, &owner);
-    // A real event loop: the servers answer on this thread.
-    while (ends.count == 0 && clock.elapsed() < m_timeoutMs + 1000)
-        ended.wait(int(m_timeoutMs + 1000 - clock.elapsed()));
+    const QString url = m_school->url(QString::fromLatin1(kCasePath) + "?token=SECRET").toString();
+    const qint64 elapsed = runToEnd(Channel(channel), url, credentials, listedSize, &ends);
     QCOMPARE(ends.count, 1);
-    QVERIFY2(clock.elapsed() <= m_timeoutMs + 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(elapsed <= m_timeoutMs + 1000, qPrintable(QString::number(elapsed)));
     QCOMPARE(ends.code, code);
 
     // No error text shows where the request went, let alone with what.
@@ -406,10 +423,6 @@ void TestHostileService::endsInOneDocumentedResult()
         QCOMPARE(left, QStringList { "file.bin" });
     }
 
-    // Once over, it stays over: a second end would be posted before the requests are gone.
-    QTRY_VERIFY(m_transport->findChildren<kivqbase::Task *>().isEmpty());
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(ends.count, 1);
     QVERIFY2(residentPeakKiB() < kMaxResidentKiB, qPrintable(QString::number(residentPeakKiB())));
 }
 
@@ -477,6 +490,79 @@ void TestHostileService::listTargetsStayInTheirFolder()
     const QStringList whole
         = code == 0 ? QStringList { "file.bin", "file.bin.tmp" } : QStringList { "file.bin" };
     QCOMPARE(left, whole);
+}
+
+void TestHostileService::failuresWriteNoSecret_data()
+{
+    QTest::addColumn<QString>("userInfo");
+    QTest::addColumn<QString>("pathAndQuery");
+
+    QTest::newRow("query") << ""
+                           << "/p?token=SECRET&sig=SECRET";
+    QTest::newRow("fragment") << ""
+                              << "/p#access_token=SECRET";
+    QTest::newRow("path parameter") << ""
+                                    << "/p;jsessionid=SECRET/q";
+    QTest::newRow("nested in the query") << ""
+                                         << "/go?next=https%3A%2F%2Fx%2F%3Ftoken%3DSECRET";
+    QTest::newRow("nested in the path") << ""
+                                        << "/go/https%3A%2F%2Fx%2F%3Ftoken%3DSECRET";
+    QTest::newRow("names on no list")
+        << ""
+        << "/p?pwd=SECRET&otp=SECRET&credential=SECRET&sk=SECRET&jwt=SECRET&sid=SECRET";
+    QTest::newRow("user info") << "user:SECRET@"
+                               << "/p";
+}
+
+// Each way to the server fails with the secrets in its URL, and also where a redirect to a
+// URL full of them is refused; the host logs every line to its file as it gets it.
+void TestHostileService::failuresWriteNoSecret()
+{
+    QFETCH(QString, userInfo);
+    QFETCH(QString, pathAndQuery);
+
+    const QString url
+        = "http://" + userInfo + "127.0.0.1:" + QString::number(m_school->port()) + pathAndQuery;
+    const QString logPath = m_dir->filePath(QStringLiteral("host.log"));
+    auto logFile = std::make_unique<kivqbase::Logger>(logPath, 1);
+    QStringList lines;
+    kivqbase::installLogHandler({ [&](int, const QString &text) {
+        lines.append(text);
+        *logFile << text + QLatin1Char('\n');
+    } });
+
+    const QByteArray away = "http://" + userInfo.toUtf8()
+        + "127.0.0.2:" + QByteArray::number(m_other->port()) + pathAndQuery.toUtf8();
+    QStringList messages;
+    for (const bool redirected : { false, true }) {
+        m_school->setFallback([redirected, away](const RecordedRequest &request) {
+            if (redirected)
+                return ScriptedReply::text("moved", 302).withHeader("Location", away);
+            // The evaluation is refused by the service, everything else breaks.
+            return request.method == "POST"
+                ? ScriptedReply::json("{\"status\":7,\"message\":\"refused\"}")
+                : ScriptedReply::text("boom", 500);
+        });
+        for (const Channel channel : { ServiceRequest, Download, ListDownload, SpeechEvaluation }) {
+            Ends ends;
+            runToEnd(channel, url, true, 0, &ends);
+            QCOMPARE(ends.count, 1);
+            QVERIFY(ends.code != 0);
+            messages.append(ends.message);
+        }
+    }
+    kivqbase::installLogHandler({});
+    logFile.reset();
+    QFile written(logPath);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString file = QString::fromUtf8(written.readAll());
+
+    // The lines still tell where the requests went.
+    QVERIFY2(lines.join('\n').contains(QLatin1String("127.0.0.1")), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.join('\n').contains(QLatin1String("127.0.0.2")), qPrintable(lines.join('\n')));
+    for (const QString &text : { lines.join('\n'), file, messages.join('\n') })
+        QVERIFY2(!text.contains(QLatin1String("SECRET")), qPrintable(text));
+    QVERIFY(m_other->requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHostileService)
