@@ -87,10 +87,34 @@ void EvaluateSpeechTask::upload()
         return;
     if (!m_transport)
         return fail(ResultCode::LocalFailure, tr("No network access manager object."));
+    m_hops = 0;
+    send(QUrl(m_serviceUrl), true);
+}
+
+void EvaluateSpeechTask::send(const QUrl &url, bool post)
+{
+    const QNetworkRequest request = makeNetworkRequest(url.toString(QUrl::FullyEncoded),
+                                                       m_transport->defaultHeaders(), QString());
+    if (post) {
+        QHttpMultiPart *form = makeForm();
+        if (!form)
+            return fail(ResultCode::LocalFailure, tr("Can't open the local file."));
+        m_reply = m_transport->networkAccessManager()->post(request, form);
+        form->setParent(m_reply);
+    } else {
+        m_reply = m_transport->networkAccessManager()->get(request);
+    }
+    m_guard = new GuardedReply(m_reply, replyByteLimit(), false, QUrl(m_serviceUrl), m_hops);
+    connect(m_reply, &QNetworkReply::readyRead, this, &EvaluateSpeechTask::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &EvaluateSpeechTask::onReplyFinished);
+}
+
+QHttpMultiPart *EvaluateSpeechTask::makeForm() const
+{
     auto *audio = new QFile(m_audioFilePath);
     if (!audio->open(QIODevice::ReadOnly)) {
         delete audio;
-        return fail(ResultCode::LocalFailure, tr("Can't open the local file."));
+        return nullptr;
     }
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart text = formPart(QStringLiteral("text"));
@@ -102,14 +126,7 @@ void EvaluateSpeechTask::upload()
     recording.setBodyDevice(audio);
     audio->setParent(form);
     form->append(recording);
-
-    const QNetworkRequest request
-        = makeNetworkRequest(m_serviceUrl, m_transport->defaultHeaders(), QString());
-    m_reply = m_transport->networkAccessManager()->post(request, form);
-    form->setParent(m_reply);
-    m_guard = new GuardedReply(m_reply, replyByteLimit(), false);
-    connect(m_reply, &QNetworkReply::readyRead, this, &EvaluateSpeechTask::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &EvaluateSpeechTask::onReplyFinished);
+    return form;
 }
 
 void EvaluateSpeechTask::onReadyRead()
@@ -124,6 +141,15 @@ void EvaluateSpeechTask::onReplyFinished()
     m_reply = nullptr;
     reply->deleteLater();
     m_guard->take(&m_body);
+    const QUrl next = m_guard->redirectTarget();
+    if (next.isValid()) {
+        // One checked hop at a time, the recording sent again unless a 303 asks for a GET.
+        const bool post = m_guard->redirectKeepsMethod();
+        m_guard = nullptr;
+        m_body.clear();
+        ++m_hops;
+        return send(next, post);
+    }
     const ReplyReading reading = readGuardedReply(*m_guard, m_body);
     m_guard = nullptr;
     m_body.clear();

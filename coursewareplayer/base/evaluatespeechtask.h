@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QString>
 
+class QHttpMultiPart;
 class QNetworkReply;
+class QUrl;
 
 namespace kivqbase {
 
@@ -52,6 +54,8 @@ protected:
 
 private:
     void upload();
+    void send(const QUrl &url, bool post);
+    QHttpMultiPart *makeForm() const;
     void onReadyRead();
     void onReplyFinished();
     void dropReply();
@@ -63,6 +67,7 @@ private:
     QNetworkReply *m_reply = nullptr;
     GuardedReply *m_guard = nullptr;
     QByteArray m_body;
+    int m_hops = 0;
     double m_score = -1;
     double m_pronunciation = -1;
     double m_fluency = -1;

@@ -61,11 +61,19 @@ void FileTransfer::send()
         emit localFailure();
         return;
     }
+    m_hopUrl = QUrl(utility::formatUrl(m_source.url));
+    m_hopMethod = m_source.method;
+    m_hops = 0;
+    sendHop();
+}
+
+void FileTransfer::sendHop()
+{
     const QNetworkRequest request = makeNetworkRequest(
-        utility::formatUrl(m_source.url), m_source.headers,
+        m_hopUrl.toString(QUrl::FullyEncoded), m_source.headers,
         m_source.contentType.isEmpty() ? QStringLiteral("application/octet-stream")
                                        : m_source.contentType);
-    switch (m_source.method) {
+    switch (m_hopMethod) {
     case Request::Post:
         m_reply = m_manager->post(request, QByteArray());
         break;
@@ -76,7 +84,8 @@ void FileTransfer::send()
         m_reply = m_manager->get(request);
         break;
     }
-    m_guard = new GuardedReply(m_reply, m_source.expectedSize, true);
+    m_guard = new GuardedReply(m_reply, m_source.expectedSize, true,
+                               QUrl(utility::formatUrl(m_source.url)), m_hops);
     connect(m_reply, &QNetworkReply::readyRead, this, &FileTransfer::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this,
             [this](qint64, qint64 total) { emit progress(m_received, total); });
@@ -86,8 +95,9 @@ void FileTransfer::send()
 void FileTransfer::onReadyRead()
 {
     QByteArray chunk;
-    // A breach aborts the reply, which finishes it at once.
-    if (!m_guard->take(&chunk) || m_writeFailed)
+    // A breach aborts the reply, which finishes it at once. Only the file's own bytes are kept,
+    // not those of an error or a redirect.
+    if (!m_guard->take(&chunk) || m_writeFailed || !m_guard->carriesTheFile())
         return;
     if (m_file->write(chunk) != chunk.size()) {
         m_writeFailed = true;
@@ -104,6 +114,15 @@ void FileTransfer::onFinished()
     m_reply = nullptr;
     m_guard = nullptr;
     reply->deleteLater();
+    const QUrl next = guard->redirectTarget();
+    if (next.isValid() && !m_writeFailed) {
+        // One checked hop at a time, as a request of its own, into the same empty file.
+        if (!guard->redirectKeepsMethod())
+            m_hopMethod = Request::Get;
+        m_hopUrl = next;
+        ++m_hops;
+        return sendHop();
+    }
     if (m_writeFailed) {
         discard();
         emit localFailure();

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -19,8 +20,8 @@ class GuardedReply;
 // target holds the old file or the whole new one. The body streams to disk through a bounded
 // buffer; a body that differs from the size its headers declare or the expected size (above
 // 0), a redirect the guard refuses or a content encoding fails like a cut transfer. Failed or
-// aborted transfers remove the temporary file. A network failure is tried again while attempts
-// remain.
+// aborted transfers remove the temporary file. Redirects are followed hop by hop as
+// GuardedReply allows. A network failure is tried again while attempts remain.
 class FileTransfer : public QObject
 {
     Q_OBJECT
@@ -54,6 +55,7 @@ signals:
 
 private:
     void send();
+    void sendHop();
     void onReadyRead();
     void onFinished();
     bool commit();
@@ -62,6 +64,9 @@ private:
     QNetworkAccessManager *m_manager;
     Source m_source;
     QString m_target;
+    QUrl m_hopUrl;
+    int m_hopMethod = 1;
+    int m_hops = 0;
     std::unique_ptr<QTemporaryFile> m_file;
     QNetworkReply *m_reply = nullptr;
     GuardedReply *m_guard = nullptr;

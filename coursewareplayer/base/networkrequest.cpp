@@ -5,7 +5,6 @@
 #include "redaction.h"
 
 #include <QNetworkReply>
-#include <QUrl>
 
 namespace kivqbase {
 
@@ -45,19 +44,16 @@ int httpStatusOf(const QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 bool isNoBodyReply(const QNetworkReply *reply)
 {
     const int status = httpStatusOf(reply);
     return reply->operation() == QNetworkAccessManager::HeadOperation || status == 204
         || status == 304;
-}
-
-// Sizes that a list gave or headers declared are those of the file: only a successful reply
-// carries it.
-bool carriesTheFile(const QNetworkReply *reply)
-{
-    const int status = httpStatusOf(reply);
-    return status >= 200 && status <= 299 && !isNoBodyReply(reply);
 }
 
 } // namespace
@@ -67,8 +63,7 @@ QNetworkRequest makeNetworkRequest(const QString &url, const QMap<QString, QStri
 {
     QNetworkRequest request { QUrl(url) };
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+                         QNetworkRequest::ManualRedirectPolicy);
     bool credentials = withCookies || !request.url().userInfo().isEmpty();
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
         const QByteArray name = it.key().toUtf8();
@@ -100,42 +95,38 @@ qint64 replyByteLimit()
     return DeploymentSettings::number(QStringLiteral("limits/replyBytes"), kDefaultReplyBytes);
 }
 
-GuardedReply::GuardedReply(QNetworkReply *reply, qint64 limit, bool exact)
+GuardedReply::GuardedReply(QNetworkReply *reply, qint64 limit, bool exact, const QUrl &origin,
+                           int hops)
     : QObject(reply)
     , m_reply(reply)
     , m_limit(qMax<qint64>(0, limit))
     , m_exact(exact && limit > 0)
+    , m_origin(origin.isValid() ? origin : reply->request().url())
+    , m_hops(hops)
 {
     reply->setReadBufferSize(kReadBufferBytes);
-    connect(reply, &QNetworkReply::redirected, this, &GuardedReply::onRedirected);
     connect(reply, &QNetworkReply::metaDataChanged, this, &GuardedReply::onMetaData);
+    // Before the owner's own slot: it asks for the verdict.
+    connect(reply, &QNetworkReply::finished, this, &GuardedReply::onFinished);
 }
 
-void GuardedReply::onRedirected(const QUrl &target)
+// Sizes that a list gave or headers declared are those of the file: only a successful reply
+// carries it.
+bool GuardedReply::carriesTheFile() const
 {
-    const QUrl from = m_reply->request().url();
-    const bool credentials = m_reply->request().attribute(kCarriesCredentials).toBool();
-    const bool leavesTls
-        = from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
-    if (!isWebScheme(target.scheme()) || leavesTls || (credentials && !sameOrigin(from, target))) {
-        logStream(2) << "kivplayer: redirect refused:" << kivcommon::redaction::url(from.toString())
-                     << "to" << kivcommon::redaction::url(target.toString());
-        return refuse(RefusedRedirect);
-    }
-    emit m_reply->redirectAllowed();
+    const int status = httpStatusOf(m_reply);
+    return status >= 200 && status <= 299 && !isNoBodyReply(m_reply);
 }
 
 void GuardedReply::onMetaData()
 {
-    const int status = httpStatusOf(m_reply);
-    // A redirect's own headers say nothing about the body that follows it.
-    if (m_breach != None || (status >= 300 && status <= 399))
+    if (m_breach != None || isRedirectStatus(httpStatusOf(m_reply)))
         return;
     const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed();
     if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
         return refuse(Encoded);
     const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!declared.isValid() || !carriesTheFile(m_reply))
+    if (!declared.isValid() || !carriesTheFile())
         return;
     const qint64 length = declared.toLongLong();
     if (m_exact && length != m_limit)
@@ -150,7 +141,7 @@ bool GuardedReply::take(QByteArray *body)
         return false;
     const QByteArray chunk = m_reply->readAll();
     m_received += chunk.size();
-    if (m_limit > 0 && m_received > m_limit && (!m_exact || carriesTheFile(m_reply))) {
+    if (m_limit > 0 && m_received > m_limit && (!m_exact || carriesTheFile())) {
         refuse(m_exact ? SizeDiffers : TooLarge);
         return false;
     }
@@ -166,9 +157,33 @@ void GuardedReply::refuse(Breach breach)
     m_reply->abort();
 }
 
+void GuardedReply::onFinished()
+{
+    const QByteArray location = m_reply->rawHeader("Location");
+    if (m_breach != None || m_reply->error() != QNetworkReply::NoError
+        || !isRedirectStatus(httpStatusOf(m_reply)) || location.isEmpty())
+        return;
+    const QUrl next = m_reply->url().resolved(QUrl::fromEncoded(location));
+    if (m_hops >= kMaxRedirects) {
+        m_breach = TooManyRedirects;
+        return;
+    }
+    const bool credentials = m_reply->request().attribute(kCarriesCredentials).toBool();
+    const bool leavesTls
+        = m_origin.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https");
+    if (!isWebScheme(next.scheme()) || leavesTls || (credentials && !sameOrigin(m_origin, next))) {
+        logStream(2) << "kivplayer: redirect refused:"
+                     << kivcommon::redaction::url(m_origin.toString()) << "to"
+                     << kivcommon::redaction::url(next.toString());
+        m_breach = RefusedRedirect;
+        return;
+    }
+    m_redirect = next;
+}
+
 GuardedReply::Breach GuardedReply::verdict() const
 {
-    if (m_breach != None || m_reply->error() != QNetworkReply::NoError || !carriesTheFile(m_reply))
+    if (m_breach != None || m_reply->error() != QNetworkReply::NoError || !carriesTheFile())
         return m_breach;
     const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (declared.isValid() && declared.toLongLong() != m_received)
@@ -178,18 +193,35 @@ GuardedReply::Breach GuardedReply::verdict() const
     return None;
 }
 
+QUrl GuardedReply::redirectTarget() const
+{
+    return m_redirect;
+}
+
+bool GuardedReply::redirectKeepsMethod() const
+{
+    return httpStatusOf(m_reply) != 303;
+}
+
 bool GuardedReply::failed() const
 {
-    return verdict() != None || m_reply->error() != QNetworkReply::NoError;
+    const int status = httpStatusOf(m_reply);
+    return verdict() != None || m_reply->error() != QNetworkReply::NoError || status < 200
+        || status > 299;
 }
 
 int GuardedReply::errorCode() const
 {
     switch (verdict()) {
     case None:
-        return int(m_reply->error());
+        // A status outside 2xx that the network layer took for no error, as an unfollowed 3xx.
+        return m_reply->error() == QNetworkReply::NoError && failed()
+            ? int(QNetworkReply::ProtocolFailure)
+            : int(m_reply->error());
     case RefusedRedirect:
         return int(QNetworkReply::InsecureRedirectError);
+    case TooManyRedirects:
+        return int(QNetworkReply::TooManyRedirectsError);
     case Encoded:
     case TooLarge:
     case SizeDiffers:

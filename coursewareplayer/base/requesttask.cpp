@@ -62,9 +62,16 @@ void RequestTask::startImpl()
 
 void RequestTask::send()
 {
-    const QNetworkRequest request = networkRequest(m_request);
-    const QByteArray body = bodyBytes(m_request);
-    switch (m_request.method) {
+    m_hop = m_request;
+    m_hops = 0;
+    sendHop();
+}
+
+void RequestTask::sendHop()
+{
+    const QNetworkRequest request = networkRequest(m_hop);
+    const QByteArray body = bodyBytes(m_hop);
+    switch (m_hop.method) {
     case Request::Post:
         m_reply = m_manager->post(request, body);
         break;
@@ -83,7 +90,7 @@ void RequestTask::send()
         break;
     }
     m_body.clear();
-    m_guard = new GuardedReply(m_reply, replyByteLimit(), false);
+    m_guard = new GuardedReply(m_reply, replyByteLimit(), false, QUrl(m_request.url), m_hops);
     connect(m_reply, &QNetworkReply::readyRead, this, &RequestTask::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &RequestTask::onReplyFinished);
 }
@@ -99,6 +106,20 @@ void RequestTask::onReplyFinished()
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     m_guard->take(&m_body);
+    const QUrl next = m_guard->redirectTarget();
+    if (next.isValid()) {
+        // One checked hop at a time, as a request of its own.
+        if (!m_guard->redirectKeepsMethod()) {
+            m_hop.method = Request::Get;
+            m_hop.body.clear();
+        }
+        m_hop.url = next.toString(QUrl::FullyEncoded);
+        ++m_hops;
+        m_guard = nullptr;
+        reply->deleteLater();
+        sendHop();
+        return;
+    }
     ReplyReading reading = readGuardedReply(*m_guard, m_body);
     m_guard = nullptr;
     m_body.clear();

@@ -14,8 +14,9 @@ class GuardedReply;
 
 // One request of the transport: sends it, repeats it after a network error while repeats
 // remain, and posts exactly one reply to the receiver's slot, unless it is cancelled. The
-// task's id is the request's sequence number; its time-out covers the repeats too. The body
-// is read as it arrives, up to the reply size limit.
+// task's id is the request's sequence number; its time-out covers the repeats and the
+// redirects, which it follows hop by hop as GuardedReply allows. The body is read as it
+// arrives, up to the reply size limit.
 class RequestTask final : public Task
 {
     Q_OBJECT
@@ -32,7 +33,9 @@ protected:
     void onTimeout() override;
 
 private:
+    // From the request's own URL, with the hops counted anew.
     void send();
+    void sendHop();
     void onReadyRead();
     void onReplyFinished();
     void dropReply();
@@ -40,6 +43,9 @@ private:
 
     QNetworkAccessManager *m_manager;
     Request m_request;
+    // The request as the current hop sends it.
+    Request m_hop;
+    int m_hops = 0;
     int m_repeatsLeft;
     QPointer<QObject> m_receiver;
     QByteArray m_slot;

@@ -433,18 +433,20 @@ void TestHostileService::listTargetsStayInTheirFolder_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<int>("code");
 
+    // "{dir}" stands for the test's folder, made only when the row runs.
     const int local = ResultCode::LocalFailure;
-    QTest::newRow("absolute target")
-        << "f" << m_dir->filePath("elsewhere.bin") << "school" << local;
+    QTest::newRow("absolute target") << "f"
+                                     << "{dir}/elsewhere.bin"
+                                     << "school" << local;
     QTest::newRow("control character") << "f"
                                        << "a\x01.bin"
                                        << "school" << local;
     QTest::newRow("line break") << "f"
                                 << "a\n.bin"
                                 << "school" << local;
-    QTest::newRow("local file, empty base")
-        << QUrl::fromLocalFile(m_dir->filePath("secret.txt")).toString() << "copy.txt"
-        << "" << int(QNetworkReply::ProtocolUnknownError);
+    QTest::newRow("local file, empty base") << "file://{dir}/secret.txt"
+                                            << "copy.txt"
+                                            << "" << int(QNetworkReply::ProtocolUnknownError);
     QTest::newRow("other scheme") << "ftp://127.0.0.1/f"
                                   << "f.bin"
                                   << "" << int(QNetworkReply::ProtocolUnknownError);
@@ -461,6 +463,8 @@ void TestHostileService::listTargetsStayInTheirFolder()
     QFETCH(QString, targetName);
     QFETCH(QString, base);
     QFETCH(int, code);
+    url.replace("{dir}", m_dir->path());
+    targetName.replace("{dir}", m_dir->path());
 
     QFile secret(m_dir->filePath("secret.txt"));
     QVERIFY(secret.open(QIODevice::WriteOnly));

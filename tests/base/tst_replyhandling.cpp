@@ -162,8 +162,9 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
                              << QByteArray("[\"chunks\"]") << 1;
     QTest::newRow("slow but in time") << paced(json("{\"status\":6}"), 2) << 6 << undef << 1;
     QTest::newRow("huge body") << json(big) << 0 << any << 1;
+    // Qt sends it again by itself when it sees the close before the reply: at least once.
     QTest::newRow("HTTP/1.0 until close")
-        << ScriptedReply::rawBytes("HTTP/1.0 200 OK\r\n\r\n{\"status\":8}") << 8 << undef << 1;
+        << ScriptedReply::rawBytes("HTTP/1.0 200 OK\r\n\r\n{\"status\":8}") << 8 << undef << -1;
     QTest::newRow("401 with status")
         << ScriptedReply::json("{\"status\":81}", 401) << 81 << undef << 1;
     QTest::newRow("403 with status")
@@ -275,6 +276,10 @@ void TestReplyHandling::endsInOneDocumentedReply()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(receiver.replies.size(), 1);
     // Qt sends again by itself after some broken transfers: there, at least the repeat.
+    if (requests > 0 && m_server->requests().size() != requests) {
+        for (const auto &r : m_server->requests())
+            qWarning() << "SEEN" << r.method << r.path << r.headers;
+    }
     if (requests > 0)
         QCOMPARE(m_server->requests().size(), requests);
     else
