@@ -136,6 +136,14 @@ int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QSt
                                           const QString &tenantId, const QString &userSign,
                                           QObject *receiver, const char *slot)
 {
+    return sendRequest(playerCoursewareRequest(coursewareId, key, part, tenantId, userSign),
+                       serviceTimeoutMs(), receiver, slot, 1);
+}
+
+Request RequestTransport::playerCoursewareRequest(const QString &coursewareId, const QString &key,
+                                                  int part, const QString &tenantId,
+                                                  const QString &userSign) const
+{
     QString query = QStringLiteral("key=") + encoded(key);
     if (part > 0)
         query += QStringLiteral("&part=%1").arg(part);
@@ -150,7 +158,7 @@ int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QSt
         request.headers.insert(QStringLiteral("X-Tenant-Id"), tenantId);
     if (!userSign.isEmpty())
         request.headers.insert(QStringLiteral("X-User-Sign"), userSign);
-    return sendRequest(request, serviceTimeoutMs(), receiver, slot, 1);
+    return request;
 }
 
 int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QString &key, int part,

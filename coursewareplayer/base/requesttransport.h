@@ -60,6 +60,9 @@ public:
                             const char *slot);
     int getPlayerCourseware(const QString &coursewareId, const QString &key, int part,
                             QObject *receiver, const char *slot);
+    // The request getPlayerCourseware sends, for callers that choose its time-out.
+    Request playerCoursewareRequest(const QString &coursewareId, const QString &key, int part,
+                                    const QString &tenantId, const QString &userSign) const;
     int getPronunciations(const QList<OralPronunciation> &items, QObject *receiver,
                           const char *slot);
     int widgetEntryPage(const QString &widgetKey, QObject *receiver, const char *slot);

@@ -1,0 +1,414 @@
+#include "coursewaredownloader.h"
+
+#include "coursewaredownloadmanager.h"
+#include "coursewarestorage.h"
+#include "crypt.h"
+#include "deploymentsettings.h"
+#include "downloadresourcestask.h"
+#include "getcoursewarecontenttask.h"
+#include "logstream.h"
+#include "offlineplaylist.h"
+#include "offlineresourcelist.h"
+#include "requesttransport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <atomic>
+#include <cstdio>
+
+namespace kivqplayer {
+
+namespace {
+
+constexpr int kCodeUnreadable = 2;
+constexpr int kCodeTimeout = 4;
+constexpr int kCodeNotStored = 97;
+constexpr int kCodeNoList = 98;
+
+// Without a bound a stalled file would hold its job for ever.
+int fileTimeoutMs()
+{
+    return int(
+        kivqbase::DeploymentSettings::number(QStringLiteral("downloads/fileTimeoutMs"), 60000));
+}
+
+qint64 listLimit()
+{
+    return kivqbase::DeploymentSettings::number(QStringLiteral("limits/resourceListBytes"),
+                                                16 * 1024 * 1024);
+}
+
+// Each job writes under names of its own, so two jobs fetching one file never mix their
+// bytes; the rename puts one whole copy under the final name.
+QString temporaryName(const QString &target)
+{
+    static std::atomic<qint64> s_counter { 0 };
+    return QStringLiteral("%1.%2-%3.part")
+        .arg(target)
+        .arg(QCoreApplication::applicationPid())
+        .arg(++s_counter);
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+struct CoursewareDownloader::Job
+{
+    enum Phase { Content = 0, List = 1, Files = 2, Storing = 3 };
+
+    struct File
+    {
+        kivqbase::DownloadResource item;
+        QString target;
+    };
+
+    CoursewareDownloader *q;
+    CoursewareDownloadManager *manager;
+    QPointer<GetCoursewareContentTask> contentTask;
+    QPointer<kivqbase::Task> current;
+    QString coursewareId;
+    QString tenantId;
+    QString userSign;
+    QString userId;
+    int phase = Content;
+    bool busy = false;
+    bool hasBody = false;
+    kivqbase::OpenCoursewareResponseBody body;
+    qint64 listTotal = 0;
+    qint64 completed = 0;
+    QList<File> files;
+    int fileIndex = 0;
+
+    QString cacheFolder() const { return manager->cacheDir(); }
+    QString resFolder() const
+    {
+        return QDir(cacheFolder()).absoluteFilePath(QStringLiteral("res"));
+    }
+    QString ownFolder() const { return QDir(cacheFolder()).absoluteFilePath(coursewareId); }
+
+    void startContent();
+    void onContent(const kivqbase::OpenCoursewareResponseBody &received);
+    void startList();
+    void onListDone(const QString &temporary, const QString &target);
+    void nextFile();
+    void onFileDone(const File &file, const QString &temporary);
+    void store();
+    kivqbase::DownloadResourcesTask *fileTask(const kivqbase::DownloadResource &item);
+    void dropCurrent();
+    void reset();
+    void end(int code, QString message);
+};
+
+CoursewareDownloader::CoursewareDownloader(CoursewareDownloadManager *manager, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Job>())
+{
+    d->q = this;
+    d->manager = manager;
+    connect(manager, &CoursewareDownloadManager::serviceChanged, this, [this] {
+        if (!d->busy)
+            return;
+        if (d->phase == Job::Content) {
+            const QString tenant = d->tenantId;
+            const QString sign = d->userSign;
+            const QString user = d->userId;
+            const QString id = d->coursewareId;
+            cancel();
+            download(tenant, sign, user, id);
+        } else if (d->phase == Job::List) {
+            d->dropCurrent();
+            d->onContent(d->body);
+        }
+    });
+}
+
+CoursewareDownloader::~CoursewareDownloader() = default;
+
+bool CoursewareDownloader::download(const QString &tenantId, const QString &userSign,
+                                    const QString &userId, const QString &coursewareId)
+{
+    if (d->busy || tenantId.isEmpty() || userSign.isEmpty() || coursewareId.isEmpty()
+        || !CoursewareDownloadManager::isValidCoursewareId(coursewareId))
+        return false;
+    QDir cache(d->manager->cacheDir());
+    if (!cache.mkpath(coursewareId) || !cache.mkpath(QStringLiteral("res")))
+        return false;
+    d->tenantId = tenantId;
+    d->userSign = userSign;
+    d->userId = userId;
+    d->coursewareId = coursewareId;
+    d->phase = Job::Content;
+    d->busy = true;
+    d->startContent();
+    return true;
+}
+
+void CoursewareDownloader::Job::startContent()
+{
+    auto *task = new GetCoursewareContentTask(coursewareId, manager->transport(), q);
+    task->setTenantId(tenantId);
+    task->setUserSign(userSign);
+    contentTask = task;
+    current = task;
+    connect(task, &GetCoursewareContentTask::authenticationRequested, q,
+            &CoursewareDownloader::authenticationRequested);
+    connect(task, &GetCoursewareContentTask::failed, q,
+            [this](int code, const QString &message) { end(code, message); });
+    connect(task, &GetCoursewareContentTask::received, q,
+            [this](const kivqbase::OpenCoursewareResponseBody &received) { onContent(received); });
+    task->start();
+}
+
+void CoursewareDownloader::Job::onContent(const kivqbase::OpenCoursewareResponseBody &received)
+{
+    phase = List;
+    emit q->progress(5, 0, 0);
+    contentTask = nullptr;
+    current = nullptr;
+    body = received;
+    hasBody = true;
+    if (body.resourceUri.resourceUri.isEmpty())
+        return store();
+    startList();
+}
+
+kivqbase::DownloadResourcesTask *
+CoursewareDownloader::Job::fileTask(const kivqbase::DownloadResource &item)
+{
+    auto *task = new kivqbase::DownloadResourcesTask(
+        q, manager->transport(), manager->transport()->settings().resourceUrl, { item },
+        resFolder(), false, 0, true, fileTimeoutMs(), 1);
+    current = task;
+    connect(task, &kivqbase::Task::failed, q,
+            [this](int code, const QString &message) { end(code, message); });
+    return task;
+}
+
+void CoursewareDownloader::Job::startList()
+{
+    const QString name = OfflineResourceList::safeFileNameOf(body.resourceUri.resourceUri);
+    if (name.isEmpty()) {
+        kivqbase::logStream(0) << "kivplayer: the resource list names no safe file";
+        return end(kCodeNoList, QString());
+    }
+    const QString target = QDir(resFolder()).absoluteFilePath(name);
+    const QString temporary = temporaryName(target);
+    kivqbase::DownloadResourcesTask *task
+        = fileTask({ body.resourceUri.resourceUri, temporary, 0, 0 });
+    connect(task, &kivqbase::DownloadResourcesTask::progress, q,
+            [this](qint64 received, qint64 total) {
+                if (received > listLimit()) {
+                    dropCurrent();
+                    return end(kCodeNoList, QString());
+                }
+                if (total > 0)
+                    emit q->progress(5 + int(double(received) / double(total) * 5), 0, 0);
+            });
+    connect(task, &kivqbase::Task::finished, q,
+            [this, temporary, target] { onListDone(temporary, target); });
+    task->start();
+}
+
+void CoursewareDownloader::Job::onListDone(const QString &temporary, const QString &target)
+{
+    phase = Files;
+    current = nullptr;
+    listTotal = 0;
+    completed = 0;
+    emit q->progress(10, 0, 0);
+    QFile list(temporary);
+    if (list.size() > listLimit() || !list.open(QIODevice::ReadOnly)) {
+        kivqbase::logStream(0) << "kivplayer: failed to open" << target;
+        QFile::remove(temporary);
+        return end(kCodeNoList, QString());
+    }
+    const QByteArray text = list.readAll();
+    list.close();
+    replaceFile(temporary, target);
+
+    files.clear();
+    fileIndex = 0;
+    for (const OfflineResourceList::Entry &entry :
+         OfflineResourceList::parse(text, manager->transport()->settings().resourceUrl)) {
+        listTotal += entry.size;
+        const QString path = QDir(entry.inCoursewareFolder ? ownFolder() : resFolder())
+                                 .absoluteFilePath(entry.fileName);
+        const QFileInfo info(path);
+        if (info.isFile() && info.size() == entry.size)
+            completed += entry.size;
+        else
+            files.append({ { entry.url, path, 1, entry.size }, path });
+    }
+    if (!body.copyrightWatermark.isEmpty()) {
+        const QString name = OfflineResourceList::safeFileNameOf(body.copyrightWatermark);
+        if (name.isEmpty()) {
+            kivqbase::logStream(0) << "kivplayer: the watermark names no safe file";
+        } else {
+            const QString path = QDir(resFolder()).absoluteFilePath(name);
+            const QFileInfo info(path);
+            if (info.isFile() && info.size() > 0)
+                completed += info.size();
+            else
+                files.append({ { body.copyrightWatermark, path, 0, 0 }, path });
+        }
+    }
+    nextFile();
+}
+
+void CoursewareDownloader::Job::nextFile()
+{
+    if (!busy)
+        return;
+    if (fileIndex >= files.size())
+        return store();
+    const File file = files.at(fileIndex);
+    const QString temporary = temporaryName(file.target);
+    kivqbase::DownloadResource item = file.item;
+    item.target = temporary;
+    kivqbase::DownloadResourcesTask *task = fileTask(item);
+    connect(
+        task, &kivqbase::DownloadResourcesTask::progress, q, [this, file](qint64 received, qint64) {
+            // More than listed: not the file the list names; stop before it fills the disk.
+            if (file.item.size > 0 && received > file.item.size) {
+                dropCurrent();
+                return end(QNetworkReply::RemoteHostClosedError,
+                           CoursewareDownloader::tr("The file is larger than listed."));
+            }
+            const qint64 done = completed + received;
+            if (listTotal > 0)
+                emit q->progress(int(double(done) / double(listTotal) * 85 + 10), done, listTotal);
+        });
+    connect(task, &kivqbase::Task::finished, q,
+            [this, file, temporary] { onFileDone(file, temporary); });
+    task->start();
+}
+
+void CoursewareDownloader::Job::onFileDone(const File &file, const QString &temporary)
+{
+    current = nullptr;
+    const qint64 size = QFileInfo(temporary).size();
+    if (file.item.size > 0 && size != file.item.size) {
+        QFile::remove(temporary);
+        return end(QNetworkReply::RemoteHostClosedError,
+                   CoursewareDownloader::tr("The file is smaller than listed."));
+    }
+    if (!replaceFile(temporary, file.target)) {
+        QFile::remove(temporary);
+        return end(kCodeUnreadable, CoursewareDownloader::tr("Can't open local file."));
+    }
+    completed += file.item.size > 0 ? file.item.size : size;
+    ++fileIndex;
+    nextFile();
+}
+
+void CoursewareDownloader::Job::store()
+{
+    phase = Storing;
+    emit q->progress(95, listTotal, listTotal);
+    const bool layered = body.userSign.encrypt;
+    // The second layer: the stored row holds the courseware and its playlists plain, so that
+    // an offline open needs no key.
+    const auto open = [this, layered](const QString &text) {
+        return layered
+            ? QString::fromUtf8(kivqbase::crypt::decrypt(body.u2, body.u1, text.toUtf8()))
+            : text;
+    };
+    kivqbase::OpenCoursewareResponseBody stored;
+    static_cast<kivqbase::CoursewareInfo &>(stored) = body;
+    stored.content = open(body.content);
+    stored.userSign = body.userSign;
+    bool readable = !stored.content.isEmpty();
+    for (kivqbase::M3u8Info entry : qAsConst(body.m3u8s)) {
+        if (!entry.content.isEmpty()) {
+            entry.content = open(entry.content);
+            readable &= !entry.content.isEmpty();
+        }
+        entry.content = rewriteOfflinePlaylist(entry.content);
+        stored.m3u8s.append(entry);
+    }
+    if (!readable) {
+        kivqbase::logStream(3) << "kivplayer: failed to decrypt content.";
+        return end(kCodeUnreadable, CoursewareDownloader::tr("failed to decrypt content"));
+    }
+    const QString json
+        = QString::fromUtf8(QJsonDocument(stored.toObject()).toJson(QJsonDocument::Compact));
+    end(manager->storage()->insertContent(coursewareId, json, userId) ? 0 : kCodeNotStored,
+        QString());
+}
+
+void CoursewareDownloader::Job::dropCurrent()
+{
+    if (!current)
+        return;
+    kivqbase::Task *task = current;
+    current = nullptr;
+    contentTask = nullptr;
+    QObject::disconnect(task, nullptr, q, nullptr);
+    task->terminate();
+    task->deleteLater();
+}
+
+void CoursewareDownloader::Job::reset()
+{
+    busy = false;
+    listTotal = 0;
+    completed = 0;
+    contentTask = nullptr;
+    current = nullptr;
+    phase = Content;
+    hasBody = false;
+    body = kivqbase::OpenCoursewareResponseBody();
+    files.clear();
+    fileIndex = 0;
+}
+
+void CoursewareDownloader::Job::end(int code, QString message)
+{
+    if (code == 1 || !busy)
+        return;
+    if (code != 0) {
+        kivqbase::logStream(3) << "kivplayer: error: " << code << ", msg:" << message;
+        if (code == kCodeTimeout)
+            message = CoursewareDownloader::tr("Timeout to get courseware content.");
+    } else {
+        emit q->progress(100, listTotal, listTotal);
+    }
+    const QDateTime lastModified = hasBody ? body.lastModified : QDateTime();
+    reset();
+    emit q->finished(code, message, lastModified);
+}
+
+void CoursewareDownloader::cancel()
+{
+    d->dropCurrent();
+    d->reset();
+}
+
+void CoursewareDownloader::setAuthentication(const QString &tenantId, const QString &userSign)
+{
+    if (!d->contentTask)
+        return;
+    d->tenantId = tenantId;
+    d->userSign = userSign;
+    d->contentTask->setTenantId(tenantId);
+    d->contentTask->setUserSign(userSign);
+    d->contentTask->resume();
+}
+
+void CoursewareDownloader::resume()
+{
+    if (d->contentTask)
+        d->contentTask->resume();
+}
+
+} // namespace kivqplayer

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "deploymentsettings.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+// Points the library's deployment settings at a file of the test's own: short time-outs and
+// store and dictionary secrets that differ from the defaults, so a leak of them is seen.
+class LoadingTestSettings
+{
+public:
+    static constexpr const char *kKeyText = "test-row-key-text-21c";
+    static constexpr const char *kPassword = "test-password!";
+    static constexpr const char *kAppKey = "0123456789abcdef0123456789abcdef";
+    static constexpr const char *kAppSecret = "fedcba9876543210fedcba9876543210";
+
+    explicit LoadingTestSettings(const QByteArray &extra = QByteArray())
+    {
+        QFile file(m_dir.filePath("kivplayer.ini"));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QByteArray("[content]\nrequestTimeoutMs=400\ntaskTimeoutMs=2500\n[store]\n")
+                   + "keyText=" + kKeyText + "\npassword=" + kPassword
+                   + "\nbusyTimeoutMs=5000\n[dictionary]\nappKey=" + kAppKey
+                   + "\nappSecret=" + kAppSecret + "\n" + extra);
+        file.close();
+        kivqbase::DeploymentSettings::reload(file.fileName());
+    }
+    ~LoadingTestSettings() { kivqbase::DeploymentSettings::reload(QStringLiteral("/nonexistent")); }
+
+    QString path() const { return m_dir.filePath("kivplayer.ini"); }
+
+private:
+    QTemporaryDir m_dir;
+};
