@@ -110,11 +110,13 @@ void DownloadResourcesTask::next()
 
 QString DownloadResourcesTask::targetPath(const DownloadResource &item, bool *inside) const
 {
-    // The name comes from a list the service sent: it stays inside the folder.
+    // Whatever the name, from a list the service sent or a path of the caller's own, the file
+    // stays inside the folder.
     const QString folder = QDir::cleanPath(QDir(m_folder).absolutePath());
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + item.target);
-    *inside = !item.target.isEmpty() && !QDir::isAbsolutePath(item.target)
-        && !hasControlCharacter(item.target) && path.startsWith(folder + QLatin1Char('/'));
+    const QString path = QDir::cleanPath(
+        QDir::isAbsolutePath(item.target) ? item.target : folder + QLatin1Char('/') + item.target);
+    *inside = !item.target.isEmpty() && !hasControlCharacter(item.target)
+        && path.startsWith(folder + QLatin1Char('/'));
     return path;
 }
 

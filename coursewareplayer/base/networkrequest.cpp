@@ -222,9 +222,11 @@ int GuardedReply::errorCode() const
         return int(QNetworkReply::InsecureRedirectError);
     case TooManyRedirects:
         return int(QNetworkReply::TooManyRedirectsError);
+    case SizeDiffers:
+        // Like a transfer cut short, whichever way the size is off.
+        return int(QNetworkReply::RemoteHostClosedError);
     case Encoded:
     case TooLarge:
-    case SizeDiffers:
         break;
     }
     return int(QNetworkReply::ProtocolFailure);

@@ -176,10 +176,11 @@ void TestDownloads::listDownload()
 {
     m_server->route("/base/a.txt", [](const RecordedRequest &) { return file("aaaa"); });
     m_server->route("/abs/b.txt", [](const RecordedRequest &) { return file("bbbbbb"); });
-    const QString deeper = m_dir->filePath("res/elsewhere/deeper/b.txt");
+    // An absolute target may name any place inside the folder.
+    const QString absolute = m_dir->filePath("res/elsewhere/b.txt");
     const QList<DownloadResource> items
         = { { "a.txt", "sub/a.txt", 1, 4 },
-            { m_server->url("/abs/b.txt").toString(), "elsewhere/deeper/b.txt", 0, 6 } };
+            { m_server->url("/abs/b.txt").toString(), absolute, 0, 6 } };
     DownloadResourcesTask task(nullptr, m_transport, m_server->url("/base").toString(), items,
                                m_dir->filePath("res"), false, 1, false, 2000, 1);
     QSignalSpy progress(&task, &DownloadResourcesTask::progress);
@@ -187,7 +188,7 @@ void TestDownloads::listDownload()
     task.start();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(contents(m_dir->filePath("res/sub/a.txt")), QByteArray("aaaa"));
-    QCOMPARE(contents(deeper), QByteArray("bbbbbb"));
+    QCOMPARE(contents(absolute), QByteArray("bbbbbb"));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(0).toLongLong(), 10);
     QCOMPARE(progress.last().at(1).toLongLong(), 10);

@@ -283,6 +283,7 @@ void TestHostileService::endsInOneDocumentedResult_data()
     const int transfer = ResultCode::TransferFailure;
     const int insecure = QNetworkReply::InsecureRedirectError;
     const int protocol = QNetworkReply::ProtocolFailure;
+    const int cut = QNetworkReply::RemoteHostClosedError;
     const qint64 size = kFile.size();
     const ScriptedReply toOther = redirectTo(QUrl("http://127.0.0.2/steal"));
     const ScriptedReply bomb = localschool::gzipBomb(1024);
@@ -336,7 +337,7 @@ void TestHostileService::endsInOneDocumentedResult_data()
     QTest::newRow("download gets an endless body")
         << int(Download) << endless << int(ResultCode::TimedOut) << 0 << true << 0ll;
     QTest::newRow("list item gets an endless body")
-        << int(ListDownload) << endless << protocol << 0 << true << size;
+        << int(ListDownload) << endless << cut << 0 << true << size;
     QTest::newRow("widget gets an endless body")
         << int(WidgetStartUp) << endless << kLoadError << 0 << true << 0ll;
     QTest::newRow("evaluation gets an endless body")
@@ -346,7 +347,7 @@ void TestHostileService::endsInOneDocumentedResult_data()
     QTest::newRow("request gets a bad chunk size")
         << int(ServiceRequest) << badChunk << net << 0 << true << 0ll;
     QTest::newRow("list item gets a bad chunk size")
-        << int(ListDownload) << badChunk << protocol << 0 << true << size;
+        << int(ListDownload) << badChunk << cut << 0 << true << size;
     QTest::newRow("widget gets a bad chunk size")
         << int(WidgetStartUp) << badChunk << kLoadError << 0 << true << 0ll;
     QTest::newRow("evaluation gets a bad chunk size")
@@ -356,12 +357,12 @@ void TestHostileService::endsInOneDocumentedResult_data()
     QTest::newRow("download cut short of its length")
         << int(Download) << cutAfter(file(kFile), 80) << transfer << 0 << true << 0ll;
     QTest::newRow("list item shorter than listed")
-        << int(ListDownload) << file(kFile.left(5)) << protocol << 0 << true << size;
+        << int(ListDownload) << file(kFile.left(5)) << cut << 0 << true << size;
     QTest::newRow("list item longer than listed")
-        << int(ListDownload) << file(kFile + kFile) << protocol << 0 << true << size;
+        << int(ListDownload) << file(kFile + kFile) << cut << 0 << true << size;
     QTest::newRow("list item cut, with no length")
-        << int(ListDownload) << ScriptedReply::rawBytes("HTTP/1.1 200 OK\r\n\r\nthe who")
-        << protocol << 0 << true << size;
+        << int(ListDownload) << ScriptedReply::rawBytes("HTTP/1.1 200 OK\r\n\r\nthe who") << cut
+        << 0 << true << size;
 
     // A service error whose text is not UTF-8 is no success.
     QTest::newRow("request error not UTF-8")
