@@ -10,7 +10,7 @@ extern "C" {
 
 namespace {
 
-// FFmpeg writes some lines in pieces; a piece this long is handed over as a line of its own.
+// FFmpeg writes some lines a bit at a time; this much without an end is handed over as a line.
 constexpr std::size_t kMaxLine = 4096;
 
 struct Installed
@@ -41,9 +41,9 @@ void callback(void *context, int level, const char *format, va_list arguments)
     // Per thread: FFmpeg's threads each write their own lines.
     thread_local std::string t_line;
     thread_local int t_printPrefix = 1;
-    char piece[1024];
-    av_log_format_line2(context, level, format, arguments, piece, sizeof piece, &t_printPrefix);
-    t_line += piece;
+    char chunk[1024];
+    av_log_format_line2(context, level, format, arguments, chunk, sizeof chunk, &t_printPrefix);
+    t_line += chunk;
     const bool whole = !t_line.empty() && t_line.back() == '\n';
     if (!whole && t_line.size() < kMaxLine)
         return;

@@ -33,12 +33,12 @@ void FfmpegLogTest::handsWholeLinesWithTheLibrarysLevels()
     av_log_set_level(AV_LOG_INFO);
     av_log(nullptr, AV_LOG_ERROR, "failed: %d\n", 5);
     av_log(nullptr, AV_LOG_WARNING, "written ");
-    av_log(nullptr, AV_LOG_WARNING, "in %s\n", "pieces");
+    av_log(nullptr, AV_LOG_WARNING, "in %s\n", "chunks");
     av_log(nullptr, AV_LOG_INFO, "told\n");
     av_log(nullptr, AV_LOG_DEBUG, "below the level\n");
     av_log(nullptr, AV_LOG_FATAL, "fatal\n");
     const QList<QPair<int, QString>> expected {
-        { 5, "failed: 5" }, { 2, "written in pieces" }, { 1, "told" }, { 5, "fatal" }
+        { 5, "failed: 5" }, { 2, "written in chunks" }, { 1, "told" }, { 5, "fatal" }
     };
     QCOMPARE(lines, expected);
 
