@@ -19,12 +19,15 @@ function(kiv_target_defaults target)
         POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# kiv_add_library(name SOURCES ... [LIBS ...]): one static part of a deliverable.
+# kiv_add_library(name SOURCES ... [LIBS ...]): one static part of a deliverable. A library
+# made below a folder that sets KIV_DELIVERABLE belongs to that deliverable.
 function(kiv_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     kiv_target_defaults(${name})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY KIV_LIBRARIES ${name})
+    set_property(TARGET ${name} PROPERTY KIV_DELIVERABLE "${KIV_DELIVERABLE}")
 endfunction()
 
 # kiv_add_test(name LABEL folder SOURCES ... [LIBS ...] [DISPLAY] [TIMEOUT s] [ENV k=v ...])
@@ -77,7 +80,9 @@ function(kiv_add_export_header target base_name)
 endfunction()
 
 # kiv_add_deliverable(name PARTS ... [LIBS ...]): a shared library made of the objects of its
-# static parts, so every part is in it whole and once, even when parts link each other.
+# static parts, so every part is in it whole and once, even when parts link each other. A
+# part that is linked only as an archive keeps just what something else references, so the
+# libraries the parts link must be parts too (tests/deliverables checks the symbol tables).
 function(kiv_add_deliverable name)
     cmake_parse_arguments(ARG "" "" "PARTS;LIBS" ${ARGN})
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_deliverable.cpp)
@@ -93,4 +98,6 @@ function(kiv_add_deliverable name)
     endforeach()
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    set_property(TARGET ${name} PROPERTY KIV_PARTS ${ARG_PARTS})
+    set_property(GLOBAL APPEND PROPERTY KIV_DELIVERABLES ${name})
 endfunction()

@@ -44,8 +44,10 @@ public:
     virtual bool isVideo() const = 0;
     // Opens url (an address, a path or the text of an HLS playlist) from startMs to endMs (-1:
     // to the end) without playing it; key is the supplied key of HLS segments, mixed with
-    // courseId. The medium already open is only moved to startMs when it stands farther than
-    // toleranceMs from it. False for an empty url or a source that is refused.
+    // courseId. Callers may also give the key (or, without one, the playlist's address) as url
+    // and the playlist text as key: a text beginning with "#EXTM3U" is the playlist. The
+    // medium already open is only moved to startMs when it stands farther than toleranceMs
+    // from it. False for an empty url or a source that is refused.
     virtual bool open(const QString &url, const QString &courseId, const QByteArray &key,
                       qint64 startMs, qint64 endMs, unsigned toleranceMs)
         = 0;

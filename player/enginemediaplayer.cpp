@@ -15,9 +15,9 @@ namespace {
 MediaSource sourceFor(const QString &url, const QString &courseId, const QByteArray &key,
                       const QString &serviceUrl, qint64 startMs, qint64 endMs, unsigned toleranceMs)
 {
-    // url is the address or the playlist text itself.
-    MediaSource source = MediaSource::fromTexts(url, QByteArray());
-    source.key = key;
+    // The address or the playlist text comes with the key, or the key (without one, the
+    // playlist's address) with the playlist text.
+    MediaSource source = MediaSource::fromTexts(url, key);
     source.courseId = courseId;
     source.baseUrl = serviceUrl;
     source.startMs = qMax<qint64>(0, startMs);

@@ -171,19 +171,24 @@ void displacePlayerLineHeight(QString &html)
 
 bool isPartTextEffect(int kind)
 {
-    return kind == 1 || kind == 2 || kind == 6 || kind == 7 || (kind >= 10 && kind <= 17);
+    using E = kiv::Effect;
+    // The text colour and style kinds and the fades of the other classes are numbered in a row.
+    return kind == E::FadeIn || kind == E::FadeInAtOnce || kind == E::TextFill || kind == E::Spark
+        || (kind >= E::TextColourChange && kind <= E::FadeOutAtOnce);
 }
 
 bool isPartTextEnterEffect(const kiv::Effect &effect)
 {
-    if (effect.action == 6)
+    if (effect.action == kiv::Effect::TextFill)
         return true;
-    return (effect.action == 1 || effect.action == 2) && hasLetterRange(effect);
+    return (effect.action == kiv::Effect::FadeIn || effect.action == kiv::Effect::FadeInAtOnce)
+        && hasLetterRange(effect);
 }
 
 bool isPartTextOutEffect(const kiv::Effect &effect)
 {
-    return (effect.action == 16 || effect.action == 17) && hasLetterRange(effect);
+    return (effect.action == kiv::Effect::FadeOut || effect.action == kiv::Effect::FadeOutAtOnce)
+        && hasLetterRange(effect);
 }
 
 QString selectedHtml(QTextEdit *edit, int start, int end)
@@ -215,11 +220,11 @@ void setTextFadeEffect(QTextEdit *edit, int start, int end, int kind, double pro
 {
     const bool atEnd = qFuzzyCompare(progress, 1.0);
     int alpha = kHiddenAlpha;
-    if (kind == 1)
+    if (kind == kiv::Effect::FadeIn)
         alpha = int(255 * progress);
-    else if (kind == 2)
+    else if (kind == kiv::Effect::FadeInAtOnce)
         alpha = atEnd ? 255 : kHiddenAlpha;
-    else if (kind == 16 || kind == 17)
+    else if (kind == kiv::Effect::FadeOut || kind == kiv::Effect::FadeOutAtOnce)
         alpha = atEnd ? kHiddenAlpha : int((1 - progress) * 255);
     setTextForegroundAlpha(edit, start, end, boundedAlpha(alpha));
 }

@@ -21,11 +21,12 @@ void displaceVerticalAlign(QString &html, const QString &align, bool);
 // " -qt-line-height-type: fixed;", which Qt reads as a fixed line height of N.
 void displacePlayerLineHeight(QString &html);
 
-// Effect kinds that animate a range of letters: 1, 2, 6, 7 and 10 to 17.
+// Effect kinds (kiv::Effect::Kind) that animate a range of letters: the fades, text fill,
+// spark and the text colour and style kinds.
 bool isPartTextEffect(int kind);
-// Fades of kinds 1 and 2 over a part of the text, and every text fill (6).
+// Fades in over a part of the text, and every text fill.
 bool isPartTextEnterEffect(const kiv::Effect &effect);
-// Fades out (kinds 16 and 17) over a part of the text.
+// Fades out over a part of the text.
 bool isPartTextOutEffect(const kiv::Effect &effect);
 
 // The HTML of [start, end), both clamped; empty for a bad range. The editor's cursor and
@@ -38,8 +39,8 @@ void replaceHtml(QTextEdit *edit, int start, int end, const QString &html);
 // [start, min(end, character count)), keeping the colour. The editor's signals are blocked
 // meanwhile; the alphas 1 (hidden) and 3 (an unfilled blank) mark parts of a text.
 void setTextForegroundAlpha(QTextEdit *edit, int start, int end, int alpha);
-// The alpha of a fade at `progress` (0 to 1): kind 1 fades in, kind 2 appears at the end,
-// kinds 16 and 17 fade out, other kinds hide; below 2 is 1 and above 254 is 255.
+// The alpha of a fade at `progress` (0 to 1): FadeIn fades in, FadeInAtOnce appears at the
+// end, FadeOut and FadeOutAtOnce fade out, other kinds hide; below 2 is 1 and above 254 is 255.
 void setTextFadeEffect(QTextEdit *edit, int start, int end, int kind, double progress);
 // Shows the text up to `progress`: character by character in mode 0, else word by word;
 // at 0 everything is hidden.

@@ -9,7 +9,7 @@ class ClickCondition : public TriggerCondition
 {
 public:
     ClickCondition(int targetId, bool hideAfterClicked)
-        : TriggerCondition(1, targetId)
+        : TriggerCondition(Click, targetId)
         , hideAfterClicked(hideAfterClicked)
     {
     }

@@ -8,14 +8,36 @@
 
 namespace kiv {
 
-// One animation effect of an element. type: 0 enter, 1 exit, 2 stress. action, the kind:
-// -1 none set, 0 none, 1/2 fade in (2 instant), 3 wipe, 4 zoom, 5 typewriter, 6 text fill,
-// 7 spark, 8 rotation, 9 move, 10 text colour, 11 underline, 12 highlight, 13 bold,
-// 14 strike-out, 15 italic, 16/17 fade of another class (17 instant), 18 zoom of another
-// class. purpose: 0 runs at startTime on the page's time line, 1 run by an effect action.
+// One animation effect of an element. type: 0 enter, 1 exit, 2 stress. action: the Kind.
+// purpose: 0 runs at startTime on the page's time line, 1 run by an effect action.
 class Effect
 {
 public:
+    // The kinds of effect (action), numbered as the courseware files number them. "In" kinds
+    // are those of the enter class; their counterparts of the other classes are "Out".
+    enum Kind : std::int32_t {
+        Unset = -1,
+        None = 0,
+        FadeIn = 1,
+        FadeInAtOnce = 2, // zero duration
+        WipeIn = 3,
+        ZoomIn = 4,
+        Typewriter = 5,
+        TextFill = 6,
+        Spark = 7,
+        Rotation = 8,
+        Move = 9,
+        TextColourChange = 10,
+        TextUnderline = 11,
+        TextHighlight = 12,
+        TextBold = 13,
+        TextStrikeOut = 14,
+        TextItalic = 15,
+        FadeOut = 16,
+        FadeOutAtOnce = 17, // zero duration
+        ZoomOut = 18,
+    };
+
     // An id of 0 takes a generated one.
     explicit Effect(int id = 0);
     virtual ~Effect() = default;
@@ -46,7 +68,7 @@ public:
     std::int64_t GetTotalDuration() const;
 
     int type = 0;
-    int action = -1;
+    int action = Unset;
     int groupId = 0;
     int id;
     int pptOrder = 0;

@@ -12,20 +12,20 @@ namespace {
 bool AnimatesText(const Effect &effect)
 {
     switch (effect.action) {
-    case 5:
-    case 6:
-    case 7:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
+    case Effect::Typewriter:
+    case Effect::TextFill:
+    case Effect::Spark:
+    case Effect::TextColourChange:
+    case Effect::TextUnderline:
+    case Effect::TextHighlight:
+    case Effect::TextBold:
+    case Effect::TextStrikeOut:
+    case Effect::TextItalic:
         return true;
-    case 1:
-    case 2:
-    case 16:
-    case 17:
+    case Effect::FadeIn:
+    case Effect::FadeInAtOnce:
+    case Effect::FadeOut:
+    case Effect::FadeOutAtOnce:
         return effect.startLetter != 0 || effect.endLetter != 0;
     default:
         return false;

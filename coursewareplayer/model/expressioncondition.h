@@ -10,7 +10,7 @@ class ExpressionCondition : public TriggerCondition
 {
 public:
     explicit ExpressionCondition(int targetId)
-        : TriggerCondition(9, targetId)
+        : TriggerCondition(ExpressionHolds, targetId)
     {
     }
     TriggerCondition *Clone() const override { return new ExpressionCondition(*this); }

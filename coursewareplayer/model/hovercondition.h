@@ -9,7 +9,7 @@ class HoverCondition : public TriggerCondition
 {
 public:
     HoverCondition(int targetId, bool restoreState)
-        : TriggerCondition(3, targetId)
+        : TriggerCondition(Hover, targetId)
         , restoreState(restoreState)
     {
     }

@@ -9,7 +9,7 @@ class PageEnterCondition : public TriggerCondition
 {
 public:
     explicit PageEnterCondition(int targetId)
-        : TriggerCondition(7, targetId)
+        : TriggerCondition(PageEnter, targetId)
     {
     }
     TriggerCondition *Clone() const override { return new PageEnterCondition(*this); }

@@ -9,7 +9,7 @@ class PageLeaveCondition : public TriggerCondition
 {
 public:
     explicit PageLeaveCondition(int targetId)
-        : TriggerCondition(8, targetId)
+        : TriggerCondition(PageLeave, targetId)
     {
     }
     TriggerCondition *Clone() const override { return new PageLeaveCondition(*this); }

@@ -9,7 +9,7 @@ class SubmitCondition : public TriggerCondition
 {
 public:
     explicit SubmitCondition(int targetId)
-        : TriggerCondition(19, targetId)
+        : TriggerCondition(Submit, targetId)
     {
     }
     TriggerCondition *Clone() const override { return new SubmitCondition(*this); }

@@ -6,7 +6,8 @@
 
 namespace kiv {
 
-// A time of the page (event types 4 start, 5 end, 6 at time, 18 within time + duration).
+// A time of the page: PageStart, PageEnd, PageTime (at time) or TimeSpan (within time +
+// duration).
 class TimeCondition : public TriggerCondition
 {
 public:

@@ -4,14 +4,39 @@
 
 namespace kiv {
 
-// The event that fires a trigger, or the expression a case needs. Event types: 1 click,
-// 3 hover, 4 page start, 5 page end, 6 page time, 7 page entered, 8 page left, 9 expression,
-// 10 variable changed, 11/12 focus in/out, 13/14 checked/unchecked, 15/16/17 medium plays,
-// pauses, finishes, 18 time span, 19 submit, 20 reset, 21 redo, 22/23 recording starts/ends,
-// 24/25 shown/hidden. Events without data of their own use this class directly.
+// The event that fires a trigger, or the expression a case needs. Events without data of
+// their own use this class directly.
 class TriggerCondition
 {
 public:
+    // The event types, numbered as the courseware files number them (2 is not used).
+    enum EventType : std::int32_t {
+        Click = 1,
+        Hover = 3,
+        PageStart = 4,
+        PageEnd = 5,
+        PageTime = 6,
+        PageEnter = 7,
+        PageLeave = 8,
+        ExpressionHolds = 9, // only as a case's expression condition
+        VariableChanged = 10,
+        FocusIn = 11,
+        FocusOut = 12,
+        Checked = 13,
+        Unchecked = 14,
+        MediaPlays = 15,
+        MediaPauses = 16,
+        MediaFinishes = 17,
+        TimeSpan = 18, // the page is inside time to time + duration
+        Submit = 19,
+        Reset = 20,
+        Redo = 21,
+        RecordingStarts = 22,
+        RecordingFinished = 23,
+        Shown = 24,
+        Hidden = 25,
+    };
+
     TriggerCondition(int eventType, int targetId)
         : m_eventType(eventType)
         , m_targetId(targetId)

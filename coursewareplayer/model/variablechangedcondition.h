@@ -13,7 +13,7 @@ class VariableChangedCondition : public TriggerCondition
 {
 public:
     explicit VariableChangedCondition(int targetId)
-        : TriggerCondition(10, targetId)
+        : TriggerCondition(VariableChanged, targetId)
     {
     }
     TriggerCondition *Clone() const override { return new VariableChangedCondition(*this); }

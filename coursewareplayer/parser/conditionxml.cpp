@@ -16,16 +16,26 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace kivparser {
 
 namespace {
 
 using X = XmlUtility;
+using C = kiv::TriggerCondition;
 
 constexpr int kPlaceholderTarget = -1;
 
-// Time condition "type" values by event type, and back.
-constexpr int kTimeEvents[] = { 4, 6, 5, 18 };
+// The event type of each time condition "type" value, and back.
+constexpr int kTimeEvents[] = { C::PageStart, C::PageTime, C::PageEnd, C::TimeSpan };
+
+int TimeTypeAttribute(int eventType)
+{
+    const auto *found = std::find(std::begin(kTimeEvents), std::end(kTimeEvents), eventType);
+    return int(found - std::begin(kTimeEvents));
+}
 
 std::unique_ptr<kiv::TriggerCondition> Base(int eventType)
 {
@@ -69,7 +79,7 @@ std::unique_ptr<kiv::TriggerCondition> CreateTriggerCondition(const TiXmlElement
         return std::make_unique<kiv::HoverCondition>(kPlaceholderTarget, true);
     if (tag == "timeCondition") {
         const int type = X::GetAttrInt(element, "type", 0);
-        if (type < 0 || type > 3)
+        if (type < 0 || type >= int(std::size(kTimeEvents)))
             return nullptr;
         return std::make_unique<kiv::TimeCondition>(kTimeEvents[type], kPlaceholderTarget,
                                                     std::string(), 0);
@@ -86,10 +96,11 @@ std::unique_ptr<kiv::TriggerCondition> CreateTriggerCondition(const TiXmlElement
     {
         const char *tag;
         int eventType;
-    } s_plain[] = { { "focusCondition", 11 },         { "checkedChangedCondition", 13 },
-                    { "mediaCondition", 15 },         { "resetCondition", 20 },
-                    { "redoCondition", 21 },          { "oralCondition", 23 },
-                    { "visibleChangedCondition", 24 } };
+    } s_plain[]
+        = { { "focusCondition", C::FocusIn },       { "checkedChangedCondition", C::Checked },
+            { "mediaCondition", C::MediaPlays },    { "resetCondition", C::Reset },
+            { "redoCondition", C::Redo },           { "oralCondition", C::RecordingFinished },
+            { "visibleChangedCondition", C::Shown } };
     for (const auto &entry : s_plain) {
         if (tag == entry.tag)
             return Base(entry.eventType);
@@ -100,67 +111,70 @@ std::unique_ptr<kiv::TriggerCondition> CreateTriggerCondition(const TiXmlElement
 void DeserializeConditionAttributes(const TiXmlElement *element, kiv::TriggerCondition &condition)
 {
     switch (condition.GetEventType()) {
-    case 1:
+    case C::Click:
         if (auto *click = dynamic_cast<kiv::ClickCondition *>(&condition))
             click->hideAfterClicked = X::GetAttrBoolean(element, "hideAfterClicked", false);
         break;
-    case 3:
+    case C::Hover:
         if (auto *hover = dynamic_cast<kiv::HoverCondition *>(&condition))
             hover->restoreState = X::GetAttrBoolean(element, "restoreState", false);
         break;
-    case 4:
-    case 5:
-    case 6:
-    case 18:
+    case C::PageStart:
+    case C::PageEnd:
+    case C::PageTime:
+    case C::TimeSpan:
         if (auto *time = dynamic_cast<kiv::TimeCondition *>(&condition)) {
             time->time = X::GetAttrChar(element, "time");
             time->duration = X::GetAttrInt(element, "duration", 0);
         }
         break;
-    case 9:
+    case C::ExpressionHolds:
         if (auto *expression = dynamic_cast<kiv::ExpressionCondition *>(&condition)) {
             if (const TiXmlElement *composite = element->FirstChildElement("compositeExpression"))
                 DeserializeCompositeExpression(composite, expression->expression);
         }
         break;
-    case 10:
+    case C::VariableChanged:
         if (auto *changed = dynamic_cast<kiv::VariableChangedCondition *>(&condition)) {
             if (const TiXmlElement *observables = element->FirstChildElement("observables"))
                 ReadObservables(observables, *changed);
         }
         break;
-    case 11:
-    case 12:
-        condition.SetEventType(Is(X::GetAttrChar(element, "focus"), "in") ? 11 : 12);
+    case C::FocusIn:
+    case C::FocusOut:
+        condition.SetEventType(Is(X::GetAttrChar(element, "focus"), "in") ? C::FocusIn
+                                                                          : C::FocusOut);
         break;
-    case 13:
-    case 14:
-        condition.SetEventType(X::GetAttrBoolean(element, "isChecked", false) ? 13 : 14);
+    case C::Checked:
+    case C::Unchecked:
+        condition.SetEventType(X::GetAttrBoolean(element, "isChecked", false) ? C::Checked
+                                                                              : C::Unchecked);
         break;
-    case 15:
-    case 16:
-    case 17: {
+    case C::MediaPlays:
+    case C::MediaPauses:
+    case C::MediaFinishes: {
         const char *state = X::GetAttrChar(element, "state");
         if (Is(state, "play"))
-            condition.SetEventType(15);
+            condition.SetEventType(C::MediaPlays);
         else if (Is(state, "pause"))
-            condition.SetEventType(16);
+            condition.SetEventType(C::MediaPauses);
         else if (Is(state, "finish"))
-            condition.SetEventType(17);
+            condition.SetEventType(C::MediaFinishes);
         break;
     }
-    case 22:
-    case 23: {
+    case C::RecordingStarts:
+    case C::RecordingFinished: {
         const char *state = X::GetAttrChar(element, "state");
         if (Is(state, "recorded"))
-            condition.SetEventType(23);
+            condition.SetEventType(C::RecordingFinished);
         else if (Is(state, "startRecord"))
-            condition.SetEventType(22);
+            condition.SetEventType(C::RecordingStarts);
         break;
     }
-    case 24:
-    case 25:
-        condition.SetEventType(Is(X::GetAttrChar(element, "visible"), "true") ? 24 : 25);
+    case C::Shown:
+    case C::Hidden:
+        condition.SetEventType(Is(X::GetAttrChar(element, "visible"), "true") ? C::Shown
+                                                                              : C::Hidden);
         break;
     default:
         break;
@@ -171,34 +185,39 @@ namespace player {
 
 std::string GetConditionTagName(const kiv::TriggerCondition &condition)
 {
-    static const char *const s_tags[] = { "",
-                                          "clickCondition",
-                                          "",
-                                          "hoverCondition",
-                                          "timeCondition",
-                                          "timeCondition",
-                                          "timeCondition",
-                                          "pageEnterCondition",
-                                          "pageLeaveCondition",
-                                          "",
-                                          "variableChangedCondition",
-                                          "focusCondition",
-                                          "focusCondition",
-                                          "checkedChangedCondition",
-                                          "checkedChangedCondition",
-                                          "mediaCondition",
-                                          "mediaCondition",
-                                          "mediaCondition",
-                                          "timeCondition",
-                                          "submitCondition",
-                                          "clickCondition",
-                                          "clickCondition",
-                                          "oralCondition",
-                                          "oralCondition",
-                                          "visibleChangedCondition",
-                                          "visibleChangedCondition" };
-    const int type = condition.GetEventType();
-    return type >= 1 && type <= 25 ? s_tags[type] : "";
+    static const struct
+    {
+        int eventType;
+        const char *tag;
+    } s_tags[] = { { C::Click, "clickCondition" },
+                   { C::Hover, "hoverCondition" },
+                   { C::PageStart, "timeCondition" },
+                   { C::PageEnd, "timeCondition" },
+                   { C::PageTime, "timeCondition" },
+                   { C::PageEnter, "pageEnterCondition" },
+                   { C::PageLeave, "pageLeaveCondition" },
+                   { C::VariableChanged, "variableChangedCondition" },
+                   { C::FocusIn, "focusCondition" },
+                   { C::FocusOut, "focusCondition" },
+                   { C::Checked, "checkedChangedCondition" },
+                   { C::Unchecked, "checkedChangedCondition" },
+                   { C::MediaPlays, "mediaCondition" },
+                   { C::MediaPauses, "mediaCondition" },
+                   { C::MediaFinishes, "mediaCondition" },
+                   { C::TimeSpan, "timeCondition" },
+                   { C::Submit, "submitCondition" },
+                   // The player dialect has no tags of their own for these two.
+                   { C::Reset, "clickCondition" },
+                   { C::Redo, "clickCondition" },
+                   { C::RecordingStarts, "oralCondition" },
+                   { C::RecordingFinished, "oralCondition" },
+                   { C::Shown, "visibleChangedCondition" },
+                   { C::Hidden, "visibleChangedCondition" } };
+    for (const auto &entry : s_tags) {
+        if (entry.eventType == condition.GetEventType())
+            return entry.tag;
+    }
+    return "";
 }
 
 void SerializeConditionAttributes(const kiv::TriggerCondition &condition, TiXmlElement *element)
@@ -227,9 +246,9 @@ void SerializeObservables(const kiv::VariableChangedCondition &condition, TiXmlE
 std::string GetEditorConditionTagName(const kiv::TriggerCondition &condition)
 {
     switch (condition.GetEventType()) {
-    case 20:
+    case C::Reset:
         return "resetCondition";
-    case 21:
+    case C::Redo:
         return "redoCondition";
     default:
         return player::GetConditionTagName(condition);
@@ -249,21 +268,21 @@ void SerializeAttributes(const kiv::TriggerCondition &condition, TiXmlElement *e
 {
     const int type = condition.GetEventType();
     switch (type) {
-    case 3:
+    case C::Hover:
         if (const auto *hover = dynamic_cast<const kiv::HoverCondition *>(&condition))
             X::SetAttrBoolean(element, "restoreState", hover->restoreState);
         break;
-    case 4:
-    case 5:
-    case 6:
-    case 18:
-        element->SetAttribute("type", type == 4 ? 0 : type == 6 ? 1 : type == 5 ? 2 : 3);
+    case C::PageStart:
+    case C::PageEnd:
+    case C::PageTime:
+    case C::TimeSpan:
+        element->SetAttribute("type", TimeTypeAttribute(type));
         if (const auto *time = dynamic_cast<const kiv::TimeCondition *>(&condition)) {
             element->SetAttribute("time", time->time);
             element->SetAttribute("duration", time->duration);
         }
         break;
-    case 9:
+    case C::ExpressionHolds:
         if (const auto *expression = dynamic_cast<const kiv::ExpressionCondition *>(&condition)) {
             TiXmlElement *composite = AppendElement(element, "compositeExpression");
             if (dialect == Dialect::Editor)
@@ -272,30 +291,33 @@ void SerializeAttributes(const kiv::TriggerCondition &condition, TiXmlElement *e
                 player::SerializeCompositeExpression(expression->expression, composite);
         }
         break;
-    case 10:
+    case C::VariableChanged:
         if (const auto *changed = dynamic_cast<const kiv::VariableChangedCondition *>(&condition))
             player::SerializeObservables(*changed, element);
         break;
-    case 11:
-    case 12:
-        element->SetAttribute("focus", type == 11 ? "in" : "out");
+    case C::FocusIn:
+    case C::FocusOut:
+        element->SetAttribute("focus", type == C::FocusIn ? "in" : "out");
         break;
-    case 13:
-    case 14:
-        X::SetAttrBoolean(element, "isChecked", type == 13);
+    case C::Checked:
+    case C::Unchecked:
+        X::SetAttrBoolean(element, "isChecked", type == C::Checked);
         break;
-    case 15:
-    case 16:
-    case 17:
-        element->SetAttribute("state", type == 15 ? "play" : type == 16 ? "pause" : "finish");
+    case C::MediaPlays:
+    case C::MediaPauses:
+    case C::MediaFinishes:
+        element->SetAttribute("state",
+                              type == C::MediaPlays        ? "play"
+                                  : type == C::MediaPauses ? "pause"
+                                                           : "finish");
         break;
-    case 22:
-    case 23:
-        element->SetAttribute("state", type == 22 ? "startRecord" : "recorded");
+    case C::RecordingStarts:
+    case C::RecordingFinished:
+        element->SetAttribute("state", type == C::RecordingStarts ? "startRecord" : "recorded");
         break;
-    case 24:
-    case 25:
-        X::SetAttrBoolean(element, "visible", type == 24);
+    case C::Shown:
+    case C::Hidden:
+        X::SetAttrBoolean(element, "visible", type == C::Shown);
         break;
     default:
         break;

@@ -19,56 +19,61 @@ namespace kivparser {
 
 namespace {
 
-constexpr int kMove = 9;
+using E = kiv::Effect;
+
 constexpr int kCurvedPath = 2;
+
+// The "action" word of every kind; a word read gives the first kind listed with it, settled
+// by the class and duration where several share it.
+constexpr struct
+{
+    int kind;
+    const char *word;
+} kKindWords[] = { { E::None, "none" },
+                   { E::FadeIn, "fade" },
+                   { E::FadeInAtOnce, "fade" },
+                   { E::WipeIn, "wipe" },
+                   { E::ZoomIn, "zoom" },
+                   { E::Typewriter, "text_type" },
+                   { E::TextFill, "text_fill" },
+                   { E::Spark, "spark" },
+                   { E::Rotation, "rotation" },
+                   { E::Move, "move" },
+                   { E::TextColourChange, "text_color_changed" },
+                   { E::TextUnderline, "text_underline" },
+                   { E::TextHighlight, "text_highlight" },
+                   { E::TextBold, "text_bold" },
+                   { E::TextStrikeOut, "text_strikeout" },
+                   { E::TextItalic, "text_italic" },
+                   { E::FadeOut, "fade" },
+                   { E::FadeOutAtOnce, "fade" },
+                   { E::ZoomOut, "zoom" } };
 
 const char *KindWord(int kind)
 {
-    static const char *const s_words[] = { "none",
-                                           "fade",
-                                           "fade",
-                                           "wipe",
-                                           "zoom",
-                                           "text_type",
-                                           "text_fill",
-                                           "spark",
-                                           "rotation",
-                                           "move",
-                                           "text_color_changed",
-                                           "text_underline",
-                                           "text_highlight",
-                                           "text_bold",
-                                           "text_strikeout",
-                                           "text_italic",
-                                           "fade",
-                                           "fade",
-                                           "zoom" };
-    return kind >= 0 && kind <= 18 ? s_words[kind] : nullptr;
+    for (const auto &entry : kKindWords) {
+        if (entry.kind == kind)
+            return entry.word;
+    }
+    return nullptr;
 }
 
 // The kind a word names for the class and duration already read; unchanged for other words.
 int KindOfWord(const std::string &word, const kiv::Effect &effect)
 {
-    static const char *const s_plain[]
-        = { "text_type", "text_fill",          "spark",          "rotation",
-            "move",      "text_color_changed", "text_underline", "text_highlight",
-            "text_bold", "text_strikeout",     "text_italic" };
-    static const int s_plainKinds[] = { 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
     const bool enter = effect.type == 0;
-    if (word == "none")
-        return 0;
     if (word == "wipe")
-        return enter ? 3 : effect.action;
+        return enter ? E::WipeIn : effect.action;
     if (word == "fade") {
         if (enter)
-            return effect.duration != 0 ? 1 : 2;
-        return effect.duration != 0 ? 16 : 17;
+            return effect.duration != 0 ? E::FadeIn : E::FadeInAtOnce;
+        return effect.duration != 0 ? E::FadeOut : E::FadeOutAtOnce;
     }
     if (word == "zoom")
-        return enter ? 4 : 18;
-    for (std::size_t i = 0; i < sizeof s_plainKinds / sizeof s_plainKinds[0]; ++i) {
-        if (word == s_plain[i])
-            return s_plainKinds[i];
+        return enter ? E::ZoomIn : E::ZoomOut;
+    for (const auto &entry : kKindWords) {
+        if (word == entry.word)
+            return entry.kind;
     }
     return effect.action;
 }
@@ -128,14 +133,14 @@ void SerializeList(const kiv::EffectList &effects, TiXmlElement *element, bool e
 {
     for (int i = 0; i < effects.GetCount(); ++i) {
         const kiv::Effect &effect = *effects.GetAt(i);
-        if (effect.action == 0)
+        if (effect.action == E::None)
             continue;
         TiXmlElement *eff = AppendElement(element, "eff");
         Utility::SerializeEffectGeneralValue(eff, effect);
         if (effect.moveType == kCurvedPath) {
             if (!editor)
                 eff->SetAttribute("moveType", 1);
-            else if (effect.action == kMove)
+            else if (effect.action == E::Move)
                 WritePoints(eff, "controlPoints", effect.GetControlPointCount(),
                             &kiv::Effect::GetControlPointAt, effect);
         }
@@ -148,12 +153,12 @@ void DeserializeList(const TiXmlElement *element, kiv::EffectList &effects, bool
          eff = eff->NextSiblingElement()) {
         auto effect = std::make_unique<kiv::Effect>(0);
         Utility::DeserializeEffectGeneralValue(eff, *effect);
-        if (editor && effect->action == kMove && effect->moveType == kCurvedPath) {
+        if (editor && effect->action == E::Move && effect->moveType == kCurvedPath) {
             kiv::Effect &target = *effect;
             ReadPointChildren(eff->FirstChildElement("controlPoints"),
                               [&target](int x, int y) { target.AppendControlPoint(x, y); });
         }
-        if (effect->action == -1)
+        if (effect->action == E::Unset)
             continue;
         if (effects.Append(effect.get()))
             effect.release();
@@ -195,7 +200,7 @@ void Utility::SerializeEffectGeneralValue(TiXmlElement *element, const kiv::Effe
     element->SetAttribute("direction", effect.direction);
     element->SetAttribute("res", effect.res);
     element->SetAttribute("name", effect.name);
-    if (effect.action != kMove)
+    if (effect.action != E::Move)
         return;
     if (effect.moveType == 0) {
         WritePoints(element, "points", effect.GetPointCount(), &kiv::Effect::GetPointAt, effect);
@@ -241,7 +246,7 @@ void Utility::DeserializeEffectGeneralValue(const TiXmlElement *element, kiv::Ef
     effect.direction = X::GetAttrChar(element, "direction");
     effect.res = X::GetAttrChar(element, "res");
     effect.name = X::GetAttrChar(element, "name");
-    if (effect.action != kMove)
+    if (effect.action != E::Move)
         return;
     if (effect.moveType == 0) {
         ReadPointChildren(element->FirstChildElement("points"),

@@ -66,6 +66,33 @@ template<typename Kind> Kind *As(kiv::Element &element)
     return dynamic_cast<Kind *>(&element);
 }
 
+// What a kind's reader needs besides the XML and the element.
+struct ReadContext
+{
+    kiv::ElementFactoryManager &factories;
+    kiv::PageManager &pages;
+    Dialect dialect;
+};
+
+using KindReader
+    = void (*)(const TiXmlElement *xml, kiv::Element &element, const ReadContext &context);
+using KindWriter = void (*)(kiv::Element &element, TiXmlElement *xml, Dialect dialect);
+
+// A kind's reader and writer take the element as their own class.
+template<typename Kind, void (*Read)(const TiXmlElement *, Kind &, const ReadContext &)>
+void ReadAs(const TiXmlElement *xml, kiv::Element &element, const ReadContext &context)
+{
+    if (auto *kind = As<Kind>(element))
+        Read(xml, *kind, context);
+}
+
+template<typename Kind, void (*Write)(Kind &, TiXmlElement *, Dialect)>
+void WriteAs(kiv::Element &element, TiXmlElement *xml, Dialect dialect)
+{
+    if (auto *kind = As<Kind>(element))
+        Write(*kind, xml, dialect);
+}
+
 // A TinyXML boolean query: "true", "yes" or "1" at the start, in any case.
 bool QueryBool(const TiXmlElement *xml, const char *name)
 {
@@ -75,18 +102,18 @@ bool QueryBool(const TiXmlElement *xml, const char *name)
 }
 
 // The player keeps the content it has for an empty text; the editor takes it as it is.
-void ReadText(const TiXmlElement *xml, kiv::ElementText &text, Dialect dialect)
+void ReadText(const TiXmlElement *xml, kiv::ElementText &text, const ReadContext &context)
 {
     text.SetTextArea(X::GetAttrBoolean(xml, "isTextArea", false));
     text.SetLineLetters(X::GetAttrChar(xml, "lineLetters"));
     const std::string content = X::GetChildNodeChar(xml, "content");
-    if (!content.empty() || dialect == Dialect::Editor)
+    if (!content.empty() || context.dialect == Dialect::Editor)
         text.content = kiv::Utility::CompatibilityRTL(content);
 }
 
 // The player gets the content prepared for it, fixed up for right-to-left fonts; the editor
 // gets the content unchanged.
-void WriteText(const kiv::ElementText &text, TiXmlElement *xml, Dialect dialect)
+void WriteText(kiv::ElementText &text, TiXmlElement *xml, Dialect dialect)
 {
     X::SetAttrBoolean(xml, "isTextArea", text.IsTextArea());
     xml->SetAttribute("lineLetters", text.GetLineLetters());
@@ -96,7 +123,7 @@ void WriteText(const kiv::ElementText &text, TiXmlElement *xml, Dialect dialect)
     X::SetChildNode(xml, "content", content.c_str(), true);
 }
 
-void ReadChoice(const TiXmlElement *xml, kiv::ElementChoiceExercise &choice)
+void ReadChoice(const TiXmlElement *xml, kiv::ElementChoiceExercise &choice, const ReadContext &)
 {
     choice.SetQuestionId(X::GetAttrChar(xml, "questionId"));
     choice.SetLangs(X::GetAttrChar(xml, "langs"));
@@ -141,7 +168,7 @@ void WriteContentResource(TiXmlElement *xml, const char *tag, const std::string 
     child->SetAttribute("enabled", 1);
 }
 
-void WriteChoice(const kiv::ElementChoiceExercise &choice, TiXmlElement *xml)
+void WriteChoice(kiv::ElementChoiceExercise &choice, TiXmlElement *xml, Dialect)
 {
     xml->SetAttribute("questionId", choice.GetQuestionId());
     xml->SetAttribute("langs", choice.GetLangs());
@@ -195,15 +222,18 @@ void WritePaintMargin(kiv::Element &element, TiXmlElement *xml)
         WriteFrameMargin(element, xml, margin);
 }
 
-void ReadSummary(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
-                 kiv::PageManager &pages, kiv::ElementSummaryControl &summary, Dialect dialect)
+void ReadSummary(const TiXmlElement *xml, kiv::ElementSummaryControl &summary,
+                 const ReadContext &context)
 {
     const TiXmlElement *learned = xml->FirstChildElement("group");
     if (!learned)
         return;
-    ReadElement(learned, factories, pages, *summary.GetLearnedGroup(), dialect);
-    if (const TiXmlElement *unlearned = learned->NextSiblingElement())
-        ReadElement(unlearned, factories, pages, *summary.GetUnlearnedGroup(), dialect);
+    ReadElement(learned, context.factories, context.pages, *summary.GetLearnedGroup(),
+                context.dialect);
+    if (const TiXmlElement *unlearned = learned->NextSiblingElement()) {
+        ReadElement(unlearned, context.factories, context.pages, *summary.GetUnlearnedGroup(),
+                    context.dialect);
+    }
 }
 
 void WriteSummary(kiv::ElementSummaryControl &summary, TiXmlElement *xml, Dialect dialect)
@@ -222,22 +252,23 @@ void WriteSummary(kiv::ElementSummaryControl &summary, TiXmlElement *xml, Dialec
     }
 }
 
-void ReadPanels(const TiXmlElement *xml, kiv::PageManager &pages, kiv::ElementDynamicPanel &panel,
-                Dialect dialect)
+void ReadPanels(const TiXmlElement *xml, kiv::ElementDynamicPanel &panel,
+                const ReadContext &context)
 {
     const TiXmlElement *states = xml->FirstChildElement("states");
     const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
     for (const TiXmlElement *state = first; state; state = state->NextSiblingElement()) {
-        const kiv::SharedPtr<kiv::Page> page = pages.GetById(X::GetAttrInt(state, "ref", 0));
+        const kiv::SharedPtr<kiv::Page> page
+            = context.pages.GetById(X::GetAttrInt(state, "ref", 0));
         if (!page)
             continue;
         kiv::PanelData *data = panel.AppendPanel(X::GetAttrChar(state, "name"), page);
-        if (dialect == Dialect::Editor)
+        if (context.dialect == Dialect::Editor)
             data->snapshot = X::GetAttrChar(state, "snapshot");
     }
 }
 
-void WritePanels(const kiv::ElementDynamicPanel &panel, TiXmlElement *xml, Dialect dialect)
+void WritePanels(kiv::ElementDynamicPanel &panel, TiXmlElement *xml, Dialect dialect)
 {
     TiXmlElement *states = AppendElement(xml, "states");
     for (int i = 0; i < panel.GetPanelCount(); ++i) {
@@ -258,7 +289,7 @@ std::vector<kiv::Element *> Children(const kiv::Element &element)
     return children;
 }
 
-void ReadWidget(const TiXmlElement *xml, kiv::ElementWidget &widget)
+void ReadWidget(const TiXmlElement *xml, kiv::ElementWidget &widget, const ReadContext &)
 {
     widget.key = X::GetAttrChar(xml, "key");
     widget.SetVerificatable(X::GetAttrBoolean(xml, "verificatable", false));
@@ -271,7 +302,7 @@ void ReadWidget(const TiXmlElement *xml, kiv::ElementWidget &widget)
         layout->height = 720;
 }
 
-void WriteWidget(const kiv::ElementWidget &widget, TiXmlElement *xml)
+void WriteWidget(kiv::ElementWidget &widget, TiXmlElement *xml, Dialect)
 {
     xml->SetAttribute("key", widget.key);
     xml->SetAttribute("popup", "false");
@@ -281,7 +312,7 @@ void WriteWidget(const kiv::ElementWidget &widget, TiXmlElement *xml)
         xml->SetAttribute("user_data", widget.userData);
 }
 
-void ReadInput(const TiXmlElement *xml, kiv::ElementInputText &input)
+void ReadInput(const TiXmlElement *xml, kiv::ElementInputText &input, const ReadContext &)
 {
     input.SetPlaceholderText(X::GetAttrChar(xml, "placeholderText"));
     input.SetText(X::GetAttrChar(xml, "text"));
@@ -304,179 +335,186 @@ void ReadMedia(const TiXmlElement *xml, std::string &resId, std::int64_t &durati
     duration = X::GetAttrInt(xml, "duration", defaultDuration);
 }
 
+void ReadGroup(const TiXmlElement *xml, kiv::Element &group, const ReadContext &context)
+{
+    if (const TiXmlElement *elements = xml->FirstChildElement("elements"))
+        ReadElements(elements, context.factories, context.pages, nullptr, &group, context.dialect);
+}
+
+void WriteGroup(kiv::Element &group, TiXmlElement *xml, Dialect dialect)
+{
+    TiXmlElement *elements = AppendElement(xml, "elements");
+    if (dialect == Dialect::Player) {
+        WriteElements(Children(group), elements, true, dialect);
+        return;
+    }
+    // The editor keeps the members in their own order.
+    for (kiv::Element *child : Children(group))
+        SerializeEditorElement(*child, AppendElement(elements, child->GetTypeName()));
+}
+
+// Shapes, lines and tables name their resource; the editor keeps data of its own beside it,
+// the player room for the outline of shapes and lines.
+template<typename Kind, void (*ReadEditor)(const TiXmlElement *, kiv::Element &)>
+void ReadResourceKind(const TiXmlElement *xml, kiv::Element &element, const ReadContext &context)
+{
+    Kind *kind = As<Kind>(element);
+    if (!kind)
+        return;
+    kind->SetResId(X::GetAttrChar(xml, "res"));
+    if (context.dialect == Dialect::Editor)
+        ReadEditor(xml, *kind);
+}
+
+template<typename Kind, void (*WriteEditor)(const kiv::Element &, TiXmlElement *),
+         void (*WritePlayer)(kiv::Element &, TiXmlElement *)>
+void WriteResourceKind(kiv::Element &element, TiXmlElement *xml, Dialect dialect)
+{
+    Kind *kind = As<Kind>(element);
+    if (!kind)
+        return;
+    xml->SetAttribute("res", kind->GetResId());
+    if (dialect == Dialect::Editor)
+        WriteEditor(*kind, xml);
+    else
+        WritePlayer(*kind, xml);
+}
+
+void NothingMore(kiv::Element &, TiXmlElement *) { }
+
+void ReadImage(const TiXmlElement *xml, kiv::ElementPic &picture, const ReadContext &context)
+{
+    if (context.dialect == Dialect::Editor)
+        ReadEditorClip(xml, picture);
+}
+
+void WriteImage(kiv::ElementPic &picture, TiXmlElement *xml, Dialect dialect)
+{
+    if (dialect == Dialect::Editor)
+        WriteEditorClip(picture, xml);
+    else if (picture.GetShadow() != 0)
+        WriteFrameMargin(picture, xml, 20); // room for the drop shadow around the picture
+}
+
+void ReadWhiteboard(const TiXmlElement *xml, kiv::ElementWhiteBoard &board, const ReadContext &)
+{
+    board.SetResId(X::GetAttrChar(xml, "res"));
+}
+
+void WriteInput(kiv::ElementInputText &input, TiXmlElement *xml, Dialect)
+{
+    xml->SetAttribute("contentType", input.GetDigitalOnly() ? "number" : "text");
+}
+
+void ReadRadio(const TiXmlElement *xml, kiv::ElementRadioButton &radio, const ReadContext &)
+{
+    radio.SetRadioGroupId(X::GetAttrInt(xml, "radioGroupId", 0));
+    radio.SetChecked(X::GetAttrBoolean(xml, "checked", false));
+    SetToggleSize(radio);
+}
+
+void WriteRadio(kiv::ElementRadioButton &radio, TiXmlElement *xml, Dialect)
+{
+    xml->SetAttribute("radioGroupId", radio.GetRadioGroupId());
+    X::SetAttrBoolean(xml, "checked", radio.GetChecked());
+}
+
+void ReadCheckBox(const TiXmlElement *xml, kiv::ElementCheckBox &box, const ReadContext &)
+{
+    box.SetChecked(X::GetAttrBoolean(xml, "checked", false));
+    SetToggleSize(box);
+}
+
+void WriteCheckBox(kiv::ElementCheckBox &box, TiXmlElement *xml, Dialect)
+{
+    X::SetAttrBoolean(xml, "checked", box.GetChecked());
+}
+
+void ReadVideo(const TiXmlElement *xml, kiv::ElementVideo &video, const ReadContext &)
+{
+    ReadMedia(xml, video.resId, video.duration, -1);
+    video.snapshot = X::GetAttrChar(xml, "snapshot");
+    video.converted = X::GetAttrBoolean(xml, "converted", true);
+}
+
+void WriteVideo(kiv::ElementVideo &video, TiXmlElement *xml, Dialect)
+{
+    xml->SetAttribute("res", video.resId);
+    xml->SetAttribute("snapshot", video.snapshot);
+    xml->SetAttribute("duration", ClampToInt(video.duration));
+    X::SetAttrBoolean(xml, "converted", video.converted);
+}
+
+void ReadAudio(const TiXmlElement *xml, kiv::ElementAudio &audio, const ReadContext &)
+{
+    ReadMedia(xml, audio.resId, audio.duration, 0);
+}
+
+void WriteAudio(kiv::ElementAudio &audio, TiXmlElement *xml, Dialect)
+{
+    xml->SetAttribute("res", audio.resId);
+    xml->SetAttribute("duration", ClampToInt(audio.duration));
+}
+
+struct KindData
+{
+    int elementType;
+    KindReader read;
+    KindWriter write; // null: nothing is written
+};
+
+// The reader and writer of every kind with data beyond the common part. A whiteboard is
+// never written with its data, an oral control has none.
+const KindData kKinds[] = {
+    { kGroup, ReadAs<kiv::Element, ReadGroup>, WriteAs<kiv::Element, WriteGroup> },
+    { kChoiceQuestion, ReadAs<kiv::ElementChoiceExercise, ReadChoice>,
+      WriteAs<kiv::ElementChoiceExercise, WriteChoice> },
+    { kPaint, ReadResourceKind<kiv::ElementPaintBase, ReadEditorPaint>,
+      WriteResourceKind<kiv::ElementPaintBase, WriteEditorPaint, WritePaintMargin> },
+    { kImage, ReadAs<kiv::ElementPic, ReadImage>, WriteAs<kiv::ElementPic, WriteImage> },
+    { kTable, ReadResourceKind<kiv::ElementTable, ReadEditorTable>,
+      WriteResourceKind<kiv::ElementTable, WriteEditorTable, NothingMore> },
+    { kText, ReadAs<kiv::ElementText, ReadText>, WriteAs<kiv::ElementText, WriteText> },
+    { kDynamicPanel, ReadAs<kiv::ElementDynamicPanel, ReadPanels>,
+      WriteAs<kiv::ElementDynamicPanel, WritePanels> },
+    { kWhiteboard, ReadAs<kiv::ElementWhiteBoard, ReadWhiteboard>, nullptr },
+    { kWidget, ReadAs<kiv::ElementWidget, ReadWidget>, WriteAs<kiv::ElementWidget, WriteWidget> },
+    { kSummaryControl, ReadAs<kiv::ElementSummaryControl, ReadSummary>,
+      WriteAs<kiv::ElementSummaryControl, WriteSummary> },
+    { kInputText, ReadAs<kiv::ElementInputText, ReadInput>,
+      WriteAs<kiv::ElementInputText, WriteInput> },
+    { kRadioButton, ReadAs<kiv::ElementRadioButton, ReadRadio>,
+      WriteAs<kiv::ElementRadioButton, WriteRadio> },
+    { kCheckBox, ReadAs<kiv::ElementCheckBox, ReadCheckBox>,
+      WriteAs<kiv::ElementCheckBox, WriteCheckBox> },
+    { kVideo, ReadAs<kiv::ElementVideo, ReadVideo>, WriteAs<kiv::ElementVideo, WriteVideo> },
+    { kAudio, ReadAs<kiv::ElementAudio, ReadAudio>, WriteAs<kiv::ElementAudio, WriteAudio> },
+};
+
+const KindData *FindKind(int elementType)
+{
+    for (const KindData &entry : kKinds) {
+        if (entry.elementType == elementType)
+            return &entry;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void ReadKindData(int elementType, const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                   kiv::PageManager &pages, kiv::Element &element, Dialect dialect)
 {
-    const bool editor = dialect == Dialect::Editor;
-    switch (elementType) {
-    case kGroup:
-        if (const TiXmlElement *elements = xml->FirstChildElement("elements"))
-            ReadElements(elements, factories, pages, nullptr, &element, dialect);
-        break;
-    case kChoiceQuestion:
-        if (auto *choice = As<kiv::ElementChoiceExercise>(element))
-            ReadChoice(xml, *choice);
-        break;
-    case kPaint:
-        if (auto *paint = As<kiv::ElementPaintBase>(element))
-            paint->SetResId(X::GetAttrChar(xml, "res"));
-        if (editor)
-            ReadEditorPaint(xml, element);
-        break;
-    case kImage:
-        if (editor)
-            ReadEditorClip(xml, element);
-        break;
-    case kTable:
-        if (auto *table = As<kiv::ElementTable>(element))
-            table->SetResId(X::GetAttrChar(xml, "res"));
-        if (editor)
-            ReadEditorTable(xml, element);
-        break;
-    case kText:
-        if (auto *text = As<kiv::ElementText>(element))
-            ReadText(xml, *text, dialect);
-        break;
-    case kDynamicPanel:
-        if (auto *panel = As<kiv::ElementDynamicPanel>(element))
-            ReadPanels(xml, pages, *panel, dialect);
-        break;
-    case kWhiteboard:
-        if (auto *board = As<kiv::ElementWhiteBoard>(element))
-            board->SetResId(X::GetAttrChar(xml, "res"));
-        break;
-    case kWidget:
-        if (auto *widget = As<kiv::ElementWidget>(element))
-            ReadWidget(xml, *widget);
-        break;
-    case kSummaryControl:
-        if (auto *summary = As<kiv::ElementSummaryControl>(element))
-            ReadSummary(xml, factories, pages, *summary, dialect);
-        break;
-    case kInputText:
-        if (auto *input = As<kiv::ElementInputText>(element))
-            ReadInput(xml, *input);
-        break;
-    case kRadioButton:
-        if (auto *radio = As<kiv::ElementRadioButton>(element)) {
-            radio->SetRadioGroupId(X::GetAttrInt(xml, "radioGroupId", 0));
-            radio->SetChecked(X::GetAttrBoolean(xml, "checked", false));
-            SetToggleSize(element);
-        }
-        break;
-    case kCheckBox:
-        if (auto *box = As<kiv::ElementCheckBox>(element)) {
-            box->SetChecked(X::GetAttrBoolean(xml, "checked", false));
-            SetToggleSize(element);
-        }
-        break;
-    case kVideo:
-        if (auto *video = As<kiv::ElementVideo>(element)) {
-            ReadMedia(xml, video->resId, video->duration, -1);
-            video->snapshot = X::GetAttrChar(xml, "snapshot");
-            video->converted = X::GetAttrBoolean(xml, "converted", true);
-        }
-        break;
-    case kAudio:
-        if (auto *audio = As<kiv::ElementAudio>(element))
-            ReadMedia(xml, audio->resId, audio->duration, 0);
-        break;
-    default:
-        break;
-    }
+    const KindData *kind = FindKind(elementType);
+    if (kind && kind->read)
+        kind->read(xml, element, ReadContext { factories, pages, dialect });
 }
 
 void WriteKindData(int elementType, kiv::Element &element, TiXmlElement *xml, Dialect dialect)
 {
-    const bool editor = dialect == Dialect::Editor;
-    switch (elementType) {
-    case kGroup: {
-        TiXmlElement *elements = AppendElement(xml, "elements");
-        if (!editor) {
-            WriteElements(Children(element), elements, true, dialect);
-            break;
-        }
-        // The editor keeps the members in their own order.
-        for (kiv::Element *child : Children(element))
-            SerializeEditorElement(*child, AppendElement(elements, child->GetTypeName()));
-        break;
-    }
-    case kChoiceQuestion:
-        if (auto *choice = As<kiv::ElementChoiceExercise>(element))
-            WriteChoice(*choice, xml);
-        break;
-    case kPaint:
-        if (auto *paint = As<kiv::ElementPaintBase>(element))
-            xml->SetAttribute("res", paint->GetResId());
-        if (editor)
-            WriteEditorPaint(element, xml);
-        else
-            WritePaintMargin(element, xml);
-        break;
-    case kImage:
-        if (editor) {
-            WriteEditorClip(element, xml);
-        } else if (auto *picture = As<kiv::ElementPic>(element)) {
-            // Room for the drop shadow around the picture.
-            if (picture->GetShadow() != 0)
-                WriteFrameMargin(element, xml, 20);
-        }
-        break;
-    case kTable:
-        if (auto *table = As<kiv::ElementTable>(element))
-            xml->SetAttribute("res", table->GetResId());
-        if (editor)
-            WriteEditorTable(element, xml);
-        break;
-    case kText:
-        if (auto *text = As<kiv::ElementText>(element))
-            WriteText(*text, xml, dialect);
-        break;
-    case kDynamicPanel:
-        if (auto *panel = As<kiv::ElementDynamicPanel>(element))
-            WritePanels(*panel, xml, dialect);
-        break;
-    case kWidget:
-        if (auto *widget = As<kiv::ElementWidget>(element))
-            WriteWidget(*widget, xml);
-        break;
-    case kSummaryControl:
-        if (auto *summary = As<kiv::ElementSummaryControl>(element))
-            WriteSummary(*summary, xml, dialect);
-        break;
-    case kInputText:
-        if (auto *input = As<kiv::ElementInputText>(element))
-            xml->SetAttribute("contentType", input->GetDigitalOnly() ? "number" : "text");
-        break;
-    case kRadioButton:
-        if (auto *radio = As<kiv::ElementRadioButton>(element)) {
-            xml->SetAttribute("radioGroupId", radio->GetRadioGroupId());
-            X::SetAttrBoolean(xml, "checked", radio->GetChecked());
-        }
-        break;
-    case kCheckBox:
-        if (auto *box = As<kiv::ElementCheckBox>(element))
-            X::SetAttrBoolean(xml, "checked", box->GetChecked());
-        break;
-    case kVideo:
-        if (auto *video = As<kiv::ElementVideo>(element)) {
-            xml->SetAttribute("res", video->resId);
-            xml->SetAttribute("snapshot", video->snapshot);
-            xml->SetAttribute("duration", ClampToInt(video->duration));
-            X::SetAttrBoolean(xml, "converted", video->converted);
-        }
-        break;
-    case kAudio:
-        if (auto *audio = As<kiv::ElementAudio>(element)) {
-            xml->SetAttribute("res", audio->resId);
-            xml->SetAttribute("duration", ClampToInt(audio->duration));
-        }
-        break;
-    default:
-        break;
-    }
+    const KindData *kind = FindKind(elementType);
+    if (kind && kind->write)
+        kind->write(element, xml, dialect);
 }
 
 } // namespace kivparser

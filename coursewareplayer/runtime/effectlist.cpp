@@ -2,16 +2,13 @@
 
 #include "element.h"
 
+#include "model/effect.h"
 #include "model/effectlist.h"
 #include "model/element.h"
 
 #include <algorithm>
 
 namespace kivqplayer {
-
-namespace {
-constexpr int kTextFill = 6;
-}
 
 EffectList::EffectList(const Element *element)
 {
@@ -41,8 +38,9 @@ Effect EffectList::effectById(int id) const
 
 bool EffectList::existTextFill() const
 {
-    return std::any_of(begin(), end(),
-                       [](const Effect &effect) { return effect.effectValue() == kTextFill; });
+    return std::any_of(begin(), end(), [](const Effect &effect) {
+        return effect.effectValue() == kiv::Effect::TextFill;
+    });
 }
 
 } // namespace kivqplayer

@@ -19,7 +19,6 @@ namespace kivqplayer {
 
 namespace {
 
-constexpr int kTimeSpan = 18;
 const char kDisabled[] = "disabled";
 
 } // namespace
@@ -58,8 +57,9 @@ Element::Element(kiv::Element *core, Element *parent, Layer *layer)
         } else if (const auto *hover = dynamic_cast<const kiv::HoverCondition *>(condition)) {
             hoverSensitive = true;
             hoverRestoreState = hover->restoreState;
-        } else if (condition->GetEventType() == kTimeSpan) {
-            trigger->SetEventCondition(kiv::TimeCondition(kTimeSpan, -1, std::string(), 0));
+        } else if (condition->GetEventType() == kiv::TriggerCondition::TimeSpan) {
+            trigger->SetEventCondition(
+                kiv::TimeCondition(kiv::TriggerCondition::TimeSpan, -1, std::string(), 0));
         }
     }
     if (states.Contains("hover"))

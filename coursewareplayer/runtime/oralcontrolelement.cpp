@@ -9,9 +9,6 @@ namespace kivqplayer {
 
 namespace {
 
-constexpr int kClick = 1;
-constexpr int kRecordingStarts = 22;
-
 bool sameResult(const OralResult &a, const OralResult &b)
 {
     return a.score == b.score && a.pronunciation == b.pronunciation && a.fluency == b.fluency
@@ -27,9 +24,9 @@ OralControlElement::OralControlElement(kiv::Element *core, Element *parent, Laye
     for (int i = 0; i < triggers.GetCount(); ++i) {
         kiv::Trigger *trigger = triggers.GetAt(i);
         const kiv::TriggerCondition *condition = trigger->GetEventCondition();
-        if (condition && condition->GetEventType() == kClick)
-            trigger->SetEventCondition(
-                kiv::TriggerCondition(kRecordingStarts, condition->GetTargetId()));
+        if (condition && condition->GetEventType() == kiv::TriggerCondition::Click)
+            trigger->SetEventCondition(kiv::TriggerCondition(kiv::TriggerCondition::RecordingStarts,
+                                                             condition->GetTargetId()));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "hlskey.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <QMessageAuthenticationCode>
 
 #include <cctype>
 
@@ -44,13 +43,8 @@ QByteArray HlsKey::derive(const QByteArray &supplied, const QString &courseId)
 {
     if (courseId.isEmpty())
         return supplied;
-    const QByteArray hmacKey = courseId.toUtf8();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), hmacKey.constData(), hmacKey.size(),
-         reinterpret_cast<const unsigned char *>(supplied.constData()), size_t(supplied.size()),
-         digest, &length);
-    return QByteArray(reinterpret_cast<const char *>(digest), kKeySize);
+    return QMessageAuthenticationCode::hash(supplied, courseId.toUtf8(), QCryptographicHash::Sha256)
+        .left(kKeySize);
 }
 
 QByteArray HlsKey::fromSupplied(const QByteArray &text, const QString &courseId, QString *error)

@@ -65,6 +65,46 @@ QByteArray uriAttribute(const QByteArray &line)
     return end < 0 ? QByteArray() : line.mid(begin, end - begin);
 }
 
+QByteArray upTo(const QByteArray &text, char stop)
+{
+    const int at = text.indexOf(stop);
+    return at < 0 ? text : text.left(at);
+}
+
+// For error texts: an entry may carry a token in its query, so only the names are kept.
+QByteArray withoutQueryValues(const QByteArray &uri)
+{
+    const QByteArray entry = upTo(uri, '#');
+    const int query = entry.indexOf('?');
+    if (query < 0)
+        return entry;
+    QList<QByteArray> names;
+    for (const QByteArray &item : entry.mid(query + 1).split('&'))
+        names.append(upTo(item, '='));
+    return entry.left(query + 1) + names.join('&');
+}
+
+// What one trimmed playlist line asks the media library to open.
+struct Entry
+{
+    enum Kind { None, Line, Attribute, SuppliedKey } kind = None;
+    QByteArray uri;
+};
+
+Entry entryOf(const QByteArray &line, bool replaceKeys)
+{
+    const bool isTag = line.startsWith('#');
+    Entry entry;
+    entry.uri = isTag ? uriAttribute(line) : line;
+    if (entry.uri.isEmpty())
+        return entry;
+    if (isTag && replaceKeys && line.startsWith("#EXT-X-KEY:") && !line.contains("METHOD=NONE"))
+        entry.kind = Entry::SuppliedKey;
+    else
+        entry.kind = isTag ? Entry::Attribute : Entry::Line;
+    return entry;
+}
+
 // Where the playlist itself lives: a URL, a local path, or empty when it has no address.
 QString placePlaylist(const QString &playlistUrl, const QString &baseUrl)
 {
@@ -121,31 +161,38 @@ bool HlsPlaylist::rewrite(const QByteArray &text, const QString &playlistUrl,
     const QList<QByteArray> lines = text.split('\n');
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
-        QByteArray uri;
-        const bool isTag = line.startsWith('#');
-        if (isTag)
-            uri = uriAttribute(line);
-        else
-            uri = line;
-        if (uri.isEmpty()) {
+        const Entry entry = entryOf(line, replaceKeys);
+        if (entry.kind == Entry::None) {
             result.append(line);
             continue;
         }
-        if (isTag && replaceKeys && line.startsWith("#EXT-X-KEY:")
-            && !line.contains("METHOD=NONE")) {
+        if (entry.kind == Entry::SuppliedKey) {
             result.append(replaceUriAttribute(line, keyMarker()));
             continue;
         }
-        const QString resolved = resolveUri(QString::fromUtf8(uri), playlistUrl, baseUrl);
+        const QString resolved = resolveUri(QString::fromUtf8(entry.uri), playlistUrl, baseUrl);
         if (resolved.isEmpty()) {
             if (error) {
                 *error = QStringLiteral("The playlist entry \"%1\" has no place to be read from.")
-                             .arg(QString::fromUtf8(uri));
+                             .arg(QString::fromUtf8(withoutQueryValues(entry.uri)));
             }
             return false;
         }
-        result.append(isTag ? replaceUriAttribute(line, resolved.toUtf8()) : resolved.toUtf8());
+        result.append(entry.kind == Entry::Attribute ? replaceUriAttribute(line, resolved.toUtf8())
+                                                     : resolved.toUtf8());
     }
     *out = result.join('\n');
     return true;
+}
+
+QList<QByteArray> HlsPlaylist::openedUris(const QByteArray &text, bool replaceKeys)
+{
+    QList<QByteArray> uris;
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray &raw : lines) {
+        const Entry entry = entryOf(raw.trimmed(), replaceKeys);
+        if (entry.kind == Entry::Line || entry.kind == Entry::Attribute)
+            uris.append(entry.uri);
+    }
+    return uris;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // An HLS playlist handed over in memory, made ready for the media library: every URI made
@@ -21,6 +22,10 @@ public:
 
     // The name under which the media library opens the playlist from memory.
     static QByteArray memoryName();
+
+    // The URIs the media library opens for this playlist, as written in it: its segment lines
+    // and the URI attributes of its tags, the keys left out when they are answered in memory.
+    static QList<QByteArray> openedUris(const QByteArray &text, bool replaceKeys);
 
     // One URI of the playlist as an absolute URL or path; empty when it cannot be placed.
     static QString resolveUri(const QString &uri, const QString &playlistUrl,

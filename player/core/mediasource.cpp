@@ -1,6 +1,9 @@
 #include "mediasource.h"
 
 #include "hlskey.h"
+#include "hlsplaylist.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -18,21 +21,32 @@ bool isWebUrl(const QString &text)
         || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+// Addresses name a scheme or a file with a suffix; keys (hexadecimal, Base64) have neither.
+bool isKeyText(const QByteArray &text)
+{
+    return !text.contains("://") && !text.contains('.')
+        && !HlsKey::parseSupplied(text, nullptr).isEmpty();
+}
+
 } // namespace
 
 MediaSource MediaSource::fromTexts(const QString &first, const QByteArray &second)
 {
     MediaSource source;
-    const QByteArray firstBytes = first.toUtf8();
-    if (isPlaylistText(firstBytes)) {
-        source.playlist = firstBytes;
-        source.url = QString::fromUtf8(second).trimmed();
-    } else {
-        source.url = first.trimmed();
-        if (isPlaylistText(second))
-            source.playlist = second;
+    for (const QByteArray &text : { first.toUtf8(), second }) {
+        if (isPlaylistText(text)) {
+            if (source.playlist.isEmpty())
+                source.playlist = text;
+            continue;
+        }
+        const QString address = QString::fromUtf8(text).trimmed();
+        if (address.isEmpty() || address == source.url)
+            continue;
+        // A key is kept as given: raw key bytes may well begin or end with a space.
+        if (source.key.isEmpty() && (isKeyText(text) || !source.url.isEmpty()))
+            source.key = text;
         else if (source.url.isEmpty())
-            source.url = QString::fromUtf8(second).trimmed();
+            source.url = address;
     }
     return source;
 }
@@ -47,7 +61,15 @@ bool MediaSource::isHls() const
 
 bool MediaSource::isNetwork() const
 {
-    return isWebUrl(url) || (!playlist.isEmpty() && isWebUrl(baseUrl));
+    if (isWebUrl(url))
+        return true;
+    if (playlist.isEmpty())
+        return false;
+    if (isWebUrl(baseUrl))
+        return true;
+    const QList<QByteArray> uris = HlsPlaylist::openedUris(playlist, !key.isEmpty());
+    return std::any_of(uris.begin(), uris.end(),
+                       [](const QByteArray &uri) { return isWebUrl(QString::fromUtf8(uri)); });
 }
 
 QString MediaSource::check() const

@@ -19,12 +19,17 @@ struct MediaSource
     qint64 endMs = -1; // -1: to the end of the medium
     unsigned toleranceMs = 0;
 
-    // Callers hand over the address and the playlist in either order (or the address twice);
-    // a text beginning with "#EXTM3U" is the playlist.
+    // Callers hand over two of the address, the playlist and the key, in either order (or the
+    // address twice). A text beginning with "#EXTM3U" is the playlist; one that is a supplied
+    // key (HlsKey) and has neither a scheme nor a dot is the key; another is the address. A
+    // second text that is none of these and differs from the address is taken as the key, so
+    // that check() refuses it rather than it being dropped.
     static MediaSource fromTexts(const QString &first, const QByteArray &second);
 
     bool isHls() const; // playlist in memory, or an address that names an HLS playlist
-    bool isNetwork() const; // read over HTTP(S)
+    // Read over HTTP(S): the address, the base of a playlist in memory or any of the entries
+    // it opens is a web URL.
+    bool isNetwork() const;
     // Empty when the source can be opened; otherwise why not.
     QString check() const;
 };

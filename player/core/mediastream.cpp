@@ -59,6 +59,7 @@ bool MediaStream::open(const MediaSource &source, QString *error)
     if (!error->isEmpty())
         return false;
     m_source = source;
+    m_network = source.isNetwork();
     m_opened = true;
     m_seekTarget = std::max<int64_t>(0, source.startMs);
     m_endMs.store(source.endMs);
@@ -463,7 +464,7 @@ void MediaStream::tick()
     if (!m_loaded || m_failed)
         return;
     if (m_state == Playing) {
-        if (m_source.isNetwork())
+        if (m_network)
             updateBufferingLocked();
         if (m_beginPending && (m_audioFlowing.load() || !m_hasAudio.load())) {
             m_beginPending = false;

@@ -116,6 +116,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_readerWake;
     MediaSource m_source;
+    bool m_network = false; // the source's, looked up once: it reads the whole playlist
     bool m_opened = false;
     bool m_loaded = false;
     bool m_failed = false;

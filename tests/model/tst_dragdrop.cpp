@@ -45,7 +45,7 @@ TEST(DragDropExercise, AppendGivesNewIdsToZeroAndTakenOnes)
     exercise.SetInputAlignment(2);
     Question first = Target(5, 100);
     first.triggers.Append(Trigger());
-    first.triggers.GetAt(0)->SetEventCondition(TriggerCondition(19, 0));
+    first.triggers.GetAt(0)->SetEventCondition(TriggerCondition(TriggerCondition::Submit, 0));
     const Question *stored = exercise.AppendQuestion(first);
     EXPECT_EQ(stored->id, 5);
     EXPECT_TRUE(stored->inputSorted);
@@ -106,7 +106,7 @@ TEST(DragDropExercise, FeedbackIsSpreadAndTakenBack)
     Question first = Target(1, 10);
     Trigger feedback;
     feedback.id = 50;
-    feedback.SetEventCondition(TriggerCondition(19, 0));
+    feedback.SetEventCondition(TriggerCondition(TriggerCondition::Submit, 0));
     auto *sound = new kiv::SoundEffectAction;
     sound->res = "right";
     feedback.AppendCase("c")->AppendAction(sound);

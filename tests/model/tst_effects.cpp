@@ -117,12 +117,12 @@ Effect *MakeEffect(int id, int action, int purpose = 1, std::int64_t startTime =
 TEST(EffectList, AppendRefusesNullAndTakenIds)
 {
     EffectList list;
-    EXPECT_TRUE(list.Append(MakeEffect(5, 1)));
-    std::unique_ptr<Effect> twin(MakeEffect(5, 2));
+    EXPECT_TRUE(list.Append(MakeEffect(5, Effect::FadeIn)));
+    std::unique_ptr<Effect> twin(MakeEffect(5, Effect::FadeInAtOnce));
     EXPECT_FALSE(list.Append(twin.get()));
     EXPECT_FALSE(list.Append(nullptr));
     EXPECT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(list.GetById(5)->action, 1);
+    EXPECT_EQ(list.GetById(5)->action, Effect::FadeIn);
     Effect *generated = list.Append();
     EXPECT_NE(generated->id, 5);
     EXPECT_EQ(list.IndexOf(generated), 1);
@@ -132,7 +132,7 @@ TEST(EffectList, AppendRefusesNullAndTakenIds)
 TEST(EffectList, RemoveReportsWhetherItRemovedOne)
 {
     EffectList list;
-    Effect *held = MakeEffect(1, 1);
+    Effect *held = MakeEffect(1, Effect::FadeIn);
     list.Append(held);
     Effect stranger(2);
     EXPECT_FALSE(list.Remove(&stranger));
@@ -145,9 +145,9 @@ TEST(EffectList, RemoveReportsWhetherItRemovedOne)
 TEST(EffectList, ClearInvalidEffectsDropsOnlyUnplacedTimelineEffects)
 {
     EffectList list;
-    list.Append(MakeEffect(1, 1, 1, -1));
-    list.Append(MakeEffect(2, 1, 0, 0));
-    list.Append(MakeEffect(3, 1, 0, -1));
+    list.Append(MakeEffect(1, Effect::FadeIn, 1, -1));
+    list.Append(MakeEffect(2, Effect::FadeIn, 0, 0));
+    list.Append(MakeEffect(3, Effect::FadeIn, 0, -1));
     list.ClearInvalidEffects();
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetAt(0)->id, 1);
@@ -176,23 +176,28 @@ TEST_P(TextEffectTest, TextKindsAndPartialFadesCount)
     EXPECT_EQ(list.ExistSupportTextEffect(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, TextEffectTest,
-    testing::Values(TextEffectCase { 5, 0, 0, true }, TextEffectCase { 6, 0, 0, true },
-                    TextEffectCase { 7, 0, 0, true }, TextEffectCase { 10, 0, 0, true },
-                    TextEffectCase { 15, 0, 0, true }, TextEffectCase { 1, 0, 0, false },
-                    TextEffectCase { 1, 2, 5, true }, TextEffectCase { 17, 0, 3, true },
-                    TextEffectCase { 3, 2, 5, false }, TextEffectCase { 9, 0, 0, false },
-                    TextEffectCase { 18, 1, 1, false }, TextEffectCase { -1, 0, 0, false }));
+INSTANTIATE_TEST_SUITE_P(Kinds, TextEffectTest,
+                         testing::Values(TextEffectCase { Effect::Typewriter, 0, 0, true },
+                                         TextEffectCase { Effect::TextFill, 0, 0, true },
+                                         TextEffectCase { Effect::Spark, 0, 0, true },
+                                         TextEffectCase { Effect::TextColourChange, 0, 0, true },
+                                         TextEffectCase { Effect::TextItalic, 0, 0, true },
+                                         TextEffectCase { Effect::FadeIn, 0, 0, false },
+                                         TextEffectCase { Effect::FadeIn, 2, 5, true },
+                                         TextEffectCase { Effect::FadeOutAtOnce, 0, 3, true },
+                                         TextEffectCase { Effect::WipeIn, 2, 5, false },
+                                         TextEffectCase { Effect::Move, 0, 0, false },
+                                         TextEffectCase { Effect::ZoomOut, 1, 1, false },
+                                         TextEffectCase { Effect::Unset, 0, 0, false }));
 
 TEST(EffectList, CopiesAreDeepAndKeepIds)
 {
     EffectList source;
-    Effect *effect = MakeEffect(7, 9);
+    Effect *effect = MakeEffect(7, Effect::Move);
     effect->res = "whoosh";
     effect->AppendPoint(3, 4);
     source.Append(effect);
-    source.Append(MakeEffect(8, 1));
+    source.Append(MakeEffect(8, Effect::FadeIn));
 
     const std::unique_ptr<EffectList> clone(source.Clone());
     ASSERT_EQ(clone->GetCount(), 2);

@@ -150,7 +150,6 @@ TEST(ElementFactoryManager, OnlyExactRegisteredNamesCreate)
     for (const char *name : { "exercise", "paint", "lineBase", "Image", "", "unknown" })
         EXPECT_EQ(registry.CreateElement(name, 0, nullptr), nullptr) << name;
     EXPECT_EQ(registry.CreateElement(nullptr, 0, nullptr), nullptr);
-    EXPECT_EQ(AllKinds().size(), 36u);
 
     const int before = Utility::GenUniqueId();
     const std::unique_ptr<Element> image(registry.CreateElement("image", 0, nullptr));

@@ -63,20 +63,26 @@ TEST_P(ConditionMatchTest, ComparesKindTargetAndTimeText)
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, ConditionMatchTest,
-    testing::Values(MatchCase { "ClickFlagsIgnored", [] { return new ClickCondition(5, true); },
-                                [] { return new ClickCondition(5, false); }, true },
-                    MatchCase { "ClickOtherTarget", [] { return new ClickCondition(5, true); },
-                                [] { return new ClickCondition(6, true); }, false },
-                    MatchCase { "BaseOtherType", [] { return new TriggerCondition(11, 5); },
-                                [] { return new TriggerCondition(12, 5); }, false },
-                    MatchCase { "TimeDurationIgnored",
-                                [] { return new TimeCondition(6, 5, "00:05.000", 100); },
-                                [] { return new TimeCondition(6, 5, "00:05.000", 900); }, true },
-                    MatchCase { "TimeTextByBytes",
-                                [] { return new TimeCondition(6, 5, "0:05.000", 0); },
-                                [] { return new TimeCondition(6, 5, "00:05.000", 0); }, false },
-                    MatchCase { "TimeAgainstPlain", [] { return new TimeCondition(6, 5, "", 0); },
-                                [] { return new TriggerCondition(6, 5); }, false }),
+    testing::Values(
+        MatchCase { "ClickFlagsIgnored", [] { return new ClickCondition(5, true); },
+                    [] { return new ClickCondition(5, false); }, true },
+        MatchCase { "ClickOtherTarget", [] { return new ClickCondition(5, true); },
+                    [] { return new ClickCondition(6, true); }, false },
+        MatchCase { "BaseOtherType",
+                    [] { return new TriggerCondition(TriggerCondition::FocusIn, 5); },
+                    [] { return new TriggerCondition(TriggerCondition::FocusOut, 5); }, false },
+        MatchCase {
+            "TimeDurationIgnored",
+            [] { return new TimeCondition(TriggerCondition::PageTime, 5, "00:05.000", 100); },
+            [] { return new TimeCondition(TriggerCondition::PageTime, 5, "00:05.000", 900); },
+            true },
+        MatchCase { "TimeTextByBytes",
+                    [] { return new TimeCondition(TriggerCondition::PageTime, 5, "0:05.000", 0); },
+                    [] { return new TimeCondition(TriggerCondition::PageTime, 5, "00:05.000", 0); },
+                    false },
+        MatchCase { "TimeAgainstPlain",
+                    [] { return new TimeCondition(TriggerCondition::PageTime, 5, "", 0); },
+                    [] { return new TriggerCondition(TriggerCondition::PageTime, 5); }, false }),
     [](const testing::TestParamInfo<MatchCase> &info) { return info.param.name; });
 
 struct CloneConditionCase
@@ -100,13 +106,17 @@ TEST_P(ConditionCloneTest, CloneKeepsClassAndFields)
     EXPECT_EQ(clone->GetTargetId(), 77);
 }
 
+// The event types by number, as the files and the trigger engine share them.
 INSTANTIATE_TEST_SUITE_P(
     Conditions, ConditionCloneTest,
     testing::Values(
-        CloneConditionCase { "Plain", [] { return new TriggerCondition(24, 1); }, 24 },
+        CloneConditionCase { "Plain",
+                             [] { return new TriggerCondition(TriggerCondition::Shown, 1); }, 24 },
         CloneConditionCase { "Click", [] { return new ClickCondition(1, true); }, 1 },
         CloneConditionCase { "Hover", [] { return new HoverCondition(1, true); }, 3 },
-        CloneConditionCase { "Time", [] { return new TimeCondition(18, 1, "00:01.000", 5); }, 18 },
+        CloneConditionCase {
+            "Time", [] { return new TimeCondition(TriggerCondition::TimeSpan, 1, "00:01.000", 5); },
+            18 },
         CloneConditionCase { "PageEnter", [] { return new PageEnterCondition(1); }, 7 },
         CloneConditionCase { "PageLeave", [] { return new PageLeaveCondition(1); }, 8 },
         CloneConditionCase { "Expression", [] { return new ExpressionCondition(1); }, 9 },
@@ -506,6 +516,7 @@ TEST(Trigger, CasesByPositionAndName)
 
 // Trigger lists
 
+// Without an event condition for the event type 0.
 Trigger MakeTrigger(int id, int eventType)
 {
     Trigger trigger;
@@ -518,18 +529,18 @@ Trigger MakeTrigger(int id, int eventType)
 TEST(TriggerList, AppendRefusesTakenIdsAndTargetsTheOwner)
 {
     TriggerList list(5);
-    Trigger *stored = list.Append(MakeTrigger(10, 1));
+    Trigger *stored = list.Append(MakeTrigger(10, TriggerCondition::Click));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetEventCondition()->GetTargetId(), 5);
-    EXPECT_EQ(list.Append(MakeTrigger(10, 3)), nullptr);
+    EXPECT_EQ(list.Append(MakeTrigger(10, TriggerCondition::Hover)), nullptr);
     EXPECT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(list.GetAt(0)->GetEventCondition()->GetEventType(), 1);
+    EXPECT_EQ(list.GetAt(0)->GetEventCondition()->GetEventType(), TriggerCondition::Click);
 }
 
 TEST(TriggerList, SetOwnerIdRetargetsOnlyOnChange)
 {
     TriggerList list(5);
-    list.Append(MakeTrigger(1, 1));
+    list.Append(MakeTrigger(1, TriggerCondition::Click));
     list.Append(MakeTrigger(2, 0));
     list.GetAt(0)->GetEventCondition()->SetTargetId(99);
     list.SetOwnerId(5);
@@ -543,11 +554,11 @@ TEST(TriggerList, SetOwnerIdRetargetsOnlyOnChange)
 TEST(TriggerList, LookupsAndEditing)
 {
     TriggerList list(1);
-    list.Append(MakeTrigger(1, 1));
-    list.Append(MakeTrigger(2, 3));
-    list.Append(MakeTrigger(3, 1));
+    list.Append(MakeTrigger(1, TriggerCondition::Click));
+    list.Append(MakeTrigger(2, TriggerCondition::Hover));
+    list.Append(MakeTrigger(3, TriggerCondition::Click));
     list.Insert(-4, MakeTrigger(4, 0));
-    list.Insert(10, MakeTrigger(5, 7));
+    list.Insert(10, MakeTrigger(5, TriggerCondition::PageEnter));
     EXPECT_EQ(list.IndexOf(4), 0);
     EXPECT_EQ(list.IndexOf(5), 4);
     EXPECT_EQ(list.IndexOf(6), -1);
@@ -555,7 +566,7 @@ TEST(TriggerList, LookupsAndEditing)
     EXPECT_EQ(list.GetById(6), nullptr);
     EXPECT_TRUE(list.ContainsTrigger(3));
     EXPECT_FALSE(list.ContainsTrigger(8));
-    const std::vector<Trigger *> clicks = list.GetTriggers(1);
+    const std::vector<Trigger *> clicks = list.GetTriggers(TriggerCondition::Click);
     ASSERT_EQ(clicks.size(), 2u);
     EXPECT_EQ(clicks[0]->id, 1);
     EXPECT_EQ(clicks[1]->id, 3);
@@ -576,7 +587,7 @@ TEST(TriggerList, LookupsAndEditing)
 TEST(TriggerList, CopiesKeepIdsAndOwner)
 {
     TriggerList source(3);
-    Trigger trigger = MakeTrigger(8, 1);
+    Trigger trigger = MakeTrigger(8, TriggerCondition::Click);
     auto *sound = new SoundEffectAction;
     sound->res = "bell";
     trigger.AppendCase("c")->AppendAction(sound);

@@ -254,7 +254,8 @@ TEST_F(DocumentTest, PageTriggersKeepTheFirstOfAnIdAndTargetThePage)
         0);
     const kiv::TriggerList &triggers = PageAt(0).GetTriggerList();
     ASSERT_EQ(triggers.GetCount(), 2);
-    EXPECT_EQ(triggers.GetAt(0)->GetEventCondition()->GetEventType(), 7);
+    EXPECT_EQ(triggers.GetAt(0)->GetEventCondition()->GetEventType(),
+              kiv::TriggerCondition::PageEnter);
     EXPECT_EQ(triggers.GetAt(0)->GetEventCondition()->GetTargetId(), 9);
 }
 

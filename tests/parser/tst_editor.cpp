@@ -349,7 +349,7 @@ TEST(EditorTriggers, KeepFlagsGroupsDelaysAndResetTags)
         "<setElementPropertyAction targetId='9' targetProperty='t' value='v'/>"
         "</actions></case><case/></cases></trigger>");
     EXPECT_FALSE(trigger.expand);
-    EXPECT_EQ(trigger.GetEventCondition()->GetEventType(), 20);
+    EXPECT_EQ(trigger.GetEventCondition()->GetEventType(), kiv::TriggerCondition::Reset);
     const kiv::TriggerCase &first = *trigger.GetCaseAt(0);
     EXPECT_FALSE(first.expand);
     EXPECT_TRUE(trigger.GetCaseAt(1)->expand);
@@ -387,7 +387,7 @@ TEST(EditorTriggers, KeepFlagsGroupsDelaysAndResetTags)
     EXPECT_EQ(ReadEditorTrigger("<trigger><redoCondition/></trigger>")
                   .GetEventCondition()
                   ->GetEventType(),
-              21);
+              kiv::TriggerCondition::Redo);
 }
 
 TEST(EditorTriggers, ExpressionsWriteOneOperandFormAndReadBoth)

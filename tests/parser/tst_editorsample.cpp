@@ -121,7 +121,8 @@ TEST_F(EditorSampleTest, ReadsEveryPartOfTheSample)
     EXPECT_EQ(go.GetActionAt(1)->GetDelay(), 50);
     EXPECT_EQ(dynamic_cast<const kiv::AssignmentAction &>(*go.GetActionAt(2)).target.content,
               "text");
-    EXPECT_EQ(heading.GetTriggerList().GetById(4002)->GetEventCondition()->GetEventType(), 20);
+    EXPECT_EQ(heading.GetTriggerList().GetById(4002)->GetEventCondition()->GetEventType(),
+              kiv::TriggerCondition::Reset);
     EXPECT_EQ(heading.GetEffectList().GetAt(0)->GetControlPointCount(), 2);
 
     EXPECT_EQ(dynamic_cast<const kiv::ElementPic &>(*ElementOf(first, 3002)).clipInfo.resId,

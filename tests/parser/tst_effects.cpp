@@ -14,6 +14,7 @@
 namespace {
 
 using kivparser::Utility;
+using E = kiv::Effect;
 
 struct KindCase
 {
@@ -37,17 +38,19 @@ TEST_P(EffectKindTest, ReadsTheKindFromClassWordAndDuration)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, EffectKindTest,
-    testing::Values(KindCase { "type='out' action='fade' duration='0'", 17, 1 },
-                    KindCase { "type='out' action='fade' duration='400'", 16, 1 },
-                    KindCase { "type='in' action='fade' duration='0'", 2, 0 },
-                    KindCase { "action='fade' duration='1'", 1, 0 },
-                    KindCase { "type='stress' action='wipe'", -1, 2 },
-                    KindCase { "type='in' action='wipe'", 3, 0 },
-                    KindCase { "type='stress' action='zoom'", 18, 2 },
-                    KindCase { "action='zoom'", 4, 0 }, KindCase { "action='none'", 0, 0 },
-                    KindCase { "action='text_bold'", 13, 0 }, KindCase { "action='move'", 9, 0 },
-                    KindCase { "action='Move'", -1, 0 },
-                    KindCase { "type='sideways' action='spark'", 7, 0 }));
+    testing::Values(KindCase { "type='out' action='fade' duration='0'", E::FadeOutAtOnce, 1 },
+                    KindCase { "type='out' action='fade' duration='400'", E::FadeOut, 1 },
+                    KindCase { "type='in' action='fade' duration='0'", E::FadeInAtOnce, 0 },
+                    KindCase { "action='fade' duration='1'", E::FadeIn, 0 },
+                    KindCase { "type='stress' action='wipe'", E::Unset, 2 },
+                    KindCase { "type='in' action='wipe'", E::WipeIn, 0 },
+                    KindCase { "type='stress' action='zoom'", E::ZoomOut, 2 },
+                    KindCase { "action='zoom'", E::ZoomIn, 0 },
+                    KindCase { "action='none'", E::None, 0 },
+                    KindCase { "action='text_bold'", E::TextBold, 0 },
+                    KindCase { "action='move'", E::Move, 0 },
+                    KindCase { "action='Move'", E::Unset, 0 },
+                    KindCase { "type='sideways' action='spark'", E::Spark, 0 }));
 
 TEST(EffectAttributes, ReadDefaultsAndWriteInOrder)
 {
@@ -79,7 +82,7 @@ TEST(EffectAttributes, OmitsClassAndKindOutsideTheirTables)
 {
     kiv::Effect effect(0);
     effect.type = 5;
-    effect.action = 19;
+    effect.action = 19; // past the last kind
     effect.startLetter = -2147483647 - 1;
     effect.endLetter = 2147483647;
     TiXmlElement written("eff");
@@ -94,7 +97,7 @@ TEST(EffectAttributes, OmitsClassAndKindOutsideTheirTables)
 kiv::Effect MoveEffect(int moveType)
 {
     kiv::Effect effect(0);
-    effect.action = 9;
+    effect.action = E::Move;
     effect.moveType = moveType;
     effect.AppendPoint(10, 20);
     effect.AppendPoint(30, 40);
@@ -161,9 +164,9 @@ TEST(EffectList, DropsKindlessAndRepeatedEffectsAndWritesNoNoneKind)
     kiv::EffectList list;
     kivparser::player::DeserializeEffects(xml.Root(), list);
     ASSERT_EQ(list.GetCount(), 3);
-    EXPECT_EQ(list.GetAt(0)->action, 7);
+    EXPECT_EQ(list.GetAt(0)->action, E::Spark);
     EXPECT_EQ(list.GetAt(1)->id, 3);
-    EXPECT_EQ(list.GetAt(2)->action, 0);
+    EXPECT_EQ(list.GetAt(2)->action, E::None);
     TiXmlElement written("effects");
     kivparser::player::SerializeEffects(list, &written);
     int count = 0;

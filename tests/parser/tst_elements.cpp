@@ -32,6 +32,7 @@
 #include "model/trigger.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,25 +91,33 @@ INSTANTIATE_TEST_SUITE_P(
                     TypeCase { "Text", 0, false, false }, TypeCase { "text", 8, false, false },
                     TypeCase { "", 0, false, false }, TypeCase { "lineBase", 0, false, false }));
 
+// Every kind the registry makes: the lines and shapes, and only they, share the number 5, and
+// the line and shape tests agree with their classes.
 TEST(ElementTypes, LinesAndShapesAreExactlyTheSharedNumber)
 {
     kiv::ElementFactoryManager factories;
-    int shared = 0;
-    for (const char *name :
-         { "circle",         "circleHint",  "rect",         "rectHint",           "roundRect",
-           "roundRectHint",  "triangle",    "arrow",        "bidirectionalArrow", "star",
-           "line",           "lineSegment", "oneArrowLine", "oneSegmentLine",     "twoArrowLine",
-           "twoSegmentLine", "arc",         "oneArrowArc",  "twoArrowArc",        "bracket" }) {
-        std::unique_ptr<kiv::Element> element(factories.CreateElement(name, 0, nullptr));
+    const std::set<std::string> linesAndShapes {
+        "circle",         "circleHint",  "rect",         "rectHint",           "roundRect",
+        "roundRectHint",  "triangle",    "arrow",        "bidirectionalArrow", "star",
+        "line",           "lineSegment", "oneArrowLine", "oneSegmentLine",     "twoArrowLine",
+        "twoSegmentLine", "arc",         "oneArrowArc",  "twoArrowArc",        "bracket"
+    };
+    std::vector<std::string> kinds(linesAndShapes.begin(), linesAndShapes.end());
+    kinds.insert(kinds.end(),
+                 { "text", "audio", "image", "table", "video", "group", "dynamicPanel",
+                   "whiteboard", "choiceQuestion", "blankFilling", "widget", "summaryControl",
+                   "oralControl", "inputText", "radioButton", "checkBox" });
+    for (const std::string &name : kinds) {
+        std::unique_ptr<kiv::Element> element(factories.CreateElement(name.c_str(), 0, nullptr));
         ASSERT_NE(element, nullptr) << name;
-        EXPECT_EQ(GetElementType(name), 5);
+        EXPECT_EQ(GetElementType(name) == 5, linesAndShapes.count(name) == 1) << name;
         EXPECT_EQ(kivparser::Utility::IsLineType(name),
-                  dynamic_cast<kiv::ElementLineBase *>(element.get()) != nullptr);
+                  dynamic_cast<kiv::ElementLineBase *>(element.get()) != nullptr)
+            << name;
         EXPECT_EQ(kivparser::Utility::IsShapeType(name),
-                  dynamic_cast<kiv::ElementShape *>(element.get()) != nullptr);
-        ++shared;
+                  dynamic_cast<kiv::ElementShape *>(element.get()) != nullptr)
+            << name;
     }
-    EXPECT_EQ(shared, 20);
 }
 
 TEST_F(ElementXmlTest, WithoutStyleOnlyTheKindsOwnAttributesAreRead)

@@ -23,6 +23,8 @@
 
 namespace {
 
+using C = kiv::TriggerCondition;
+
 struct ConditionCase
 {
     const char *xml;
@@ -49,31 +51,34 @@ TEST_P(ConditionTagTest, CreatesAndReadsTheEventType)
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, ConditionTagTest,
-    testing::Values(
-        ConditionCase { "<clickCondition/>", 1 }, ConditionCase { "<hoverCondition/>", 3 },
-        ConditionCase { "<timeCondition/>", 4 }, ConditionCase { "<timeCondition type='1'/>", 6 },
-        ConditionCase { "<timeCondition type='2'/>", 5 },
-        ConditionCase { "<timeCondition type='3'/>", 18 },
-        ConditionCase { "<timeCondition type='abc'/>", 4 },
-        ConditionCase { "<timeCondition type='7'/>", 0 },
-        ConditionCase { "<timeCondition type='-1'/>", 0 },
-        ConditionCase { "<pageEnterCondition/>", 7 }, ConditionCase { "<pageLeaveCondition/>", 8 },
-        ConditionCase { "<variableChangedCondition/>", 10 },
-        ConditionCase { "<focusCondition focus='in'/>", 11 },
-        ConditionCase { "<focusCondition focus='IN'/>", 12 },
-        ConditionCase { "<focusCondition/>", 12 },
-        ConditionCase { "<checkedChangedCondition isChecked='true'/>", 13 },
-        ConditionCase { "<checkedChangedCondition/>", 14 },
-        ConditionCase { "<mediaCondition state='pause'/>", 16 },
-        ConditionCase { "<mediaCondition state='finish'/>", 17 },
-        ConditionCase { "<mediaCondition state='stop'/>", 15 },
-        ConditionCase { "<submitCondition/>", 19 }, ConditionCase { "<resetCondition/>", 20 },
-        ConditionCase { "<redoCondition/>", 21 },
-        ConditionCase { "<oralCondition state='startRecord'/>", 22 },
-        ConditionCase { "<oralCondition/>", 23 },
-        ConditionCase { "<visibleChangedCondition visible='true'/>", 24 },
-        ConditionCase { "<visibleChangedCondition visible='yes'/>", 25 },
-        ConditionCase { "<ClickCondition/>", 0 }));
+    testing::Values(ConditionCase { "<clickCondition/>", C::Click },
+                    ConditionCase { "<hoverCondition/>", C::Hover },
+                    ConditionCase { "<timeCondition/>", C::PageStart },
+                    ConditionCase { "<timeCondition type='1'/>", C::PageTime },
+                    ConditionCase { "<timeCondition type='2'/>", C::PageEnd },
+                    ConditionCase { "<timeCondition type='3'/>", C::TimeSpan },
+                    ConditionCase { "<timeCondition type='abc'/>", C::PageStart },
+                    ConditionCase { "<timeCondition type='7'/>", 0 },
+                    ConditionCase { "<timeCondition type='-1'/>", 0 },
+                    ConditionCase { "<pageEnterCondition/>", C::PageEnter },
+                    ConditionCase { "<pageLeaveCondition/>", C::PageLeave },
+                    ConditionCase { "<variableChangedCondition/>", C::VariableChanged },
+                    ConditionCase { "<focusCondition focus='in'/>", C::FocusIn },
+                    ConditionCase { "<focusCondition focus='IN'/>", C::FocusOut },
+                    ConditionCase { "<focusCondition/>", C::FocusOut },
+                    ConditionCase { "<checkedChangedCondition isChecked='true'/>", C::Checked },
+                    ConditionCase { "<checkedChangedCondition/>", C::Unchecked },
+                    ConditionCase { "<mediaCondition state='pause'/>", C::MediaPauses },
+                    ConditionCase { "<mediaCondition state='finish'/>", C::MediaFinishes },
+                    ConditionCase { "<mediaCondition state='stop'/>", C::MediaPlays },
+                    ConditionCase { "<submitCondition/>", C::Submit },
+                    ConditionCase { "<resetCondition/>", C::Reset },
+                    ConditionCase { "<redoCondition/>", C::Redo },
+                    ConditionCase { "<oralCondition state='startRecord'/>", C::RecordingStarts },
+                    ConditionCase { "<oralCondition/>", C::RecordingFinished },
+                    ConditionCase { "<visibleChangedCondition visible='true'/>", C::Shown },
+                    ConditionCase { "<visibleChangedCondition visible='yes'/>", C::Hidden },
+                    ConditionCase { "<ClickCondition/>", 0 }));
 
 struct WrittenConditionCase
 {
@@ -106,14 +111,18 @@ TEST_P(ConditionWriteTest, WritesTheTagAndReadsBack)
 INSTANTIATE_TEST_SUITE_P(
     Types, ConditionWriteTest,
     testing::Values(
-        WrittenConditionCase { 20, "<clickCondition />", 1 },
-        WrittenConditionCase { 21, "<clickCondition />", 1 },
-        WrittenConditionCase { 12, "<focusCondition focus=\"out\" />", 12 },
-        WrittenConditionCase { 13, "<checkedChangedCondition isChecked=\"true\" />", 13 },
-        WrittenConditionCase { 16, "<mediaCondition state=\"pause\" />", 16 },
-        WrittenConditionCase { 22, "<oralCondition state=\"startRecord\" />", 22 },
-        WrittenConditionCase { 25, "<visibleChangedCondition visible=\"false\" />", 25 },
-        WrittenConditionCase { 2, "", 0 }, WrittenConditionCase { 9, "", 0 },
+        WrittenConditionCase { C::Reset, "<clickCondition />", C::Click },
+        WrittenConditionCase { C::Redo, "<clickCondition />", C::Click },
+        WrittenConditionCase { C::FocusOut, "<focusCondition focus=\"out\" />", C::FocusOut },
+        WrittenConditionCase { C::Checked, "<checkedChangedCondition isChecked=\"true\" />",
+                               C::Checked },
+        WrittenConditionCase { C::MediaPauses, "<mediaCondition state=\"pause\" />",
+                               C::MediaPauses },
+        WrittenConditionCase { C::RecordingStarts, "<oralCondition state=\"startRecord\" />",
+                               C::RecordingStarts },
+        WrittenConditionCase { C::Hidden, "<visibleChangedCondition visible=\"false\" />",
+                               C::Hidden },
+        WrittenConditionCase { 2, "", 0 }, WrittenConditionCase { C::ExpressionHolds, "", 0 },
         WrittenConditionCase { 26, "", 0 }, WrittenConditionCase { 0, "", 0 }));
 
 TEST(Conditions, FlagsAndTimesRoundTripAsThePartsSay)
@@ -134,7 +143,7 @@ TEST(Conditions, FlagsAndTimesRoundTripAsThePartsSay)
     kivparser::DeserializeConditionAttributes(bare.Root(), *fresh);
     EXPECT_FALSE(dynamic_cast<kiv::HoverCondition &>(*fresh).restoreState);
 
-    kiv::TimeCondition time(18, 1, "00:10.000", 5000);
+    kiv::TimeCondition time(C::TimeSpan, 1, "00:10.000", 5000);
     TiXmlElement timeXml("timeCondition");
     kivparser::player::SerializeConditionAttributes(time, &timeXml);
     EXPECT_EQ(Print(timeXml), "<timeCondition type=\"3\" time=\"00:10.000\" duration=\"5000\" />");
@@ -394,7 +403,7 @@ TEST(Triggers, TheLastConditionWinsAndCasesBeatBareActions)
         "</trigger>");
     EXPECT_EQ(trigger.id, 8);
     ASSERT_NE(trigger.GetEventCondition(), nullptr);
-    EXPECT_EQ(trigger.GetEventCondition()->GetEventType(), 3);
+    EXPECT_EQ(trigger.GetEventCondition()->GetEventType(), C::Hover);
     ASSERT_EQ(trigger.GetCaseCount(), 2);
     EXPECT_EQ(trigger.GetCaseAt(0)->name, "a");
     EXPECT_EQ(trigger.GetCaseAt(0)->GetActionAt(0)->GetType(), kiv::ActionType::HideAllLayers);
@@ -495,7 +504,7 @@ TEST(TriggerLists, KeepTheFirstOfAnIdAndOptionallyDropConditionless)
     kiv::TriggerList withAll(77);
     kivparser::DeserializeTriggerList(xml.Root(), withAll, true);
     ASSERT_EQ(withAll.GetCount(), 2);
-    EXPECT_EQ(withAll.GetAt(0)->GetEventCondition()->GetEventType(), 1);
+    EXPECT_EQ(withAll.GetAt(0)->GetEventCondition()->GetEventType(), C::Click);
     EXPECT_EQ(withAll.GetAt(0)->GetEventCondition()->GetTargetId(), 77);
     kiv::TriggerList withConditions(77);
     kivparser::DeserializeTriggerList(xml.Root(), withConditions, false);

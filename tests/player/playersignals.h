@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <algorithm>
+
 // Writes down, in order, what a player says: "status 2", "state 0", "begin", "end play",
 // "finished", "error 7", "other". Positions are kept apart, as their number depends on timing.
 class PlayerSignals : public QObject
@@ -29,6 +31,11 @@ public:
     }
 
     bool saw(const QString &what) const { return log.contains(what); }
+    bool saidError() const
+    {
+        return std::any_of(log.begin(), log.end(),
+                           [](const QString &said) { return said.startsWith("error"); });
+    }
     void clear()
     {
         log.clear();

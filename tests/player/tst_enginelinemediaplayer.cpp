@@ -1,5 +1,6 @@
 // The main media line: its back player preloads the next medium, so that the line switches to
 // it without loading it again and without a gap that can be heard.
+#include "capturedsilence.h"
 #include "enginelinemediaplayer.h"
 #include "enginemediaplayer.h"
 #include "mediaengine.h"
@@ -8,6 +9,7 @@
 #include "pcmcapture.h"
 #include "playbackengine.h"
 #include "playersignals.h"
+#include "playlistorders.h"
 #include "schoolserver.h"
 
 #include <QFile>
@@ -22,13 +24,11 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kWaitMs = 8000;
 constexpr int kLoadDelayMs = 400; // each reply of the media host
-const QByteArray kKey = "00112233445566778899aabbccddeeff";
-const QString kCourse = QStringLiteral("course-7");
+constexpr float kQuiet = 0.01f; // what is below is silence
 
 // The longest run of silence between the first and the last sound, in milliseconds.
 double longestGapMs(const std::vector<float> &pcm)
 {
-    constexpr float kQuiet = 0.01f;
     const long first = PcmCapture::firstLoud(pcm, kQuiet);
     const long last = PcmCapture::lastLoud(pcm, kQuiet);
     long longest = 0;
@@ -56,7 +56,8 @@ private slots:
     void withoutBackPlayerNothingIsPreloaded();
     void lineSpeaksForItsInnerPlayers();
     void sameMediumIsRepositionedWithItsNewEnd();
-    void playsAPlaylistTextAgainstTheServiceUrl();
+    void playsAPlaylistInEitherOrder_data();
+    void playsAPlaylistInEitherOrder();
 
 private:
     QString media(const QString &name) const { return m_media.filePath(name); }
@@ -77,14 +78,13 @@ void EngineLineMediaPlayerTest::initTestCase()
     QString error;
     QVERIFY2(MediaFiles::tone(media("first.wav"), 440, 1.5, &error), qPrintable(error));
     QVERIFY2(MediaFiles::tone(media("second.wav"), 880, 1.0, &error), qPrintable(error));
-    QVERIFY2(MediaFiles::tone(media("second.m4a"), 880, 1.0, &error), qPrintable(error));
-    QVERIFY2(MediaFiles::hls(media("second.m4a"), media("sealed"), 0.5, kKey, kCourse, &error),
-             qPrintable(error));
+    QVERIFY2(playlistorders::makeCopies(m_media.path(), &error), qPrintable(error));
     const auto folder = localschool::MediaFolder::handler(m_media.path(), "/media/");
-    // A slow media host: a medium loaded when it is needed is late.
+    // A slow host of the slices: a slice loaded when it is needed is late.
     m_server.setFallback([folder](const localschool::RecordedRequest &request) {
         localschool::ScriptedReply reply = folder(request);
-        reply.delayMs = kLoadDelayMs;
+        if (request.path.endsWith(".wav"))
+            reply.delayMs = kLoadDelayMs;
         return reply;
     });
     QVERIFY(m_server.listen());
@@ -137,7 +137,7 @@ void EngineLineMediaPlayerTest::nextSliceFollowsWithoutAGap()
     line.preloadMedia(served("second.wav"), QString(), QByteArray(), 0);
     QVERIFY(QTest::qWaitFor([&] { return requestsAtSwitch >= 0; }, kWaitMs));
     QVERIFY(QTest::qWaitFor([&] { return line.isStopped() && line.position() > 900; }, kWaitMs));
-    QTest::qWait(100);
+    QVERIFY(waitForCapturedSilence(*m_capture, 100, kQuiet, kWaitMs));
 
     const std::vector<float> pcm = m_capture->sinceMark();
     // Each tone sounds over part of the capture only.
@@ -166,7 +166,16 @@ void EngineLineMediaPlayerTest::switchIsReportedLikeAReopen()
     heard.clear();
     line.preloadMedia(media("second.wav"), QString(), QByteArray(), 300);
     QCOMPARE(engine->streamCount(), 2);
-    QTest::qWait(300); // the back player loads, and keeps quiet about it
+    // The back player, the line's own, loads and keeps quiet about it.
+    const auto inner = line.findChildren<kiv::EngineMediaPlayer *>();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return std::any_of(inner.begin(), inner.end(), [&](kiv::EngineMediaPlayer *player) {
+                return player->holdsMedium(media("second.wav"), QString(), QByteArray())
+                    && player->mediaStatus() == 2;
+            });
+        },
+        kWaitMs));
     QCOMPARE(heard.log, QStringList());
     QVERIFY(line.isPlaying());
 
@@ -228,22 +237,18 @@ void EngineLineMediaPlayerTest::sameMediumIsRepositionedWithItsNewEnd()
              qPrintable(QString::number(heard.positions.last())));
 }
 
-// A story's slice hands over the playlist itself, its key and the course id; the playlist's
-// entries are found under the line's service URL.
-void EngineLineMediaPlayerTest::playsAPlaylistTextAgainstTheServiceUrl()
+void EngineLineMediaPlayerTest::playsAPlaylistInEitherOrder_data()
 {
-    QFile playlist(media("sealed/index.m3u8"));
-    QVERIFY(playlist.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(playlist.readAll());
+    playlistorders::addRows(m_media.path(), served(QString()));
+}
+
+// A story's slice hands over the playlist itself, its key and the course id, in the order of
+// its caller; the playlist's entries are found under the line's service URL, in the offline
+// folder or at their own web addresses.
+void EngineLineMediaPlayerTest::playsAPlaylistInEitherOrder()
+{
     EngineLineMediaPlayer line(true);
-    PlayerSignals heard(&line);
-    line.setServiceUrl(served("sealed/"));
-    QVERIFY(line.open(text, kCourse, kKey, 0, -1, 20));
-    line.play();
-    QVERIFY(QTest::qWaitFor([&] { return heard.saw("finished"); }, kWaitMs));
-    QVERIFY(!heard.saw("error 7"));
-    QVERIFY2(heard.positions.last() >= 900, qPrintable(QString::number(heard.positions.last())));
-    QVERIFY(requestsFor(".ts") > 0);
+    playlistorders::playToTheEnd(line, m_server, kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(EngineLineMediaPlayerTest)

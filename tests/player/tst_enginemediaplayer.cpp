@@ -4,8 +4,11 @@
 #include "logstream.h"
 #include "mediaengine.h"
 #include "mediafiles.h"
+#include "mediafolder.h"
 #include "playbackengine.h"
 #include "playersignals.h"
+#include "playlistorders.h"
+#include "schoolserver.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,7 +18,10 @@ using localschool::MediaFiles;
 
 namespace {
 constexpr int kWaitMs = 5000;
-}
+// Long enough for the engine to look at its streams a few times: what a player says uncalled
+// for, it says by then.
+const int kQuietMs = 4 * EngineSettings().tickMs;
+} // namespace
 
 class EngineMediaPlayerTest : public QObject
 {
@@ -35,12 +41,15 @@ private slots:
     void tellingOthersSurvivesReceiversThatDeletePlayers();
     void failuresAreLoggedOnlyWhileTheGuardLives_data();
     void failuresAreLoggedOnlyWhileTheGuardLives();
+    void playsAPlaylistInEitherOrder_data();
+    void playsAPlaylistInEitherOrder();
 
 private:
     bool run(EngineMediaPlayer &player, PlayerSignals &heard, const QString &step);
     QString media(const QString &name) const { return m_media.filePath(name); }
 
     QTemporaryDir m_media;
+    localschool::SchoolServer m_server;
 };
 
 void EngineMediaPlayerTest::initTestCase()
@@ -49,6 +58,9 @@ void EngineMediaPlayerTest::initTestCase()
     QString error;
     QVERIFY2(MediaFiles::tone(media("tone.wav"), 440, 2.0, &error), qPrintable(error));
     QVERIFY2(MediaFiles::tone(media("other.wav"), 660, 1.0, &error), qPrintable(error));
+    QVERIFY2(playlistorders::makeCopies(m_media.path(), &error), qPrintable(error));
+    m_server.setFallback(localschool::MediaFolder::handler(m_media.path(), "/media/"));
+    QVERIFY(m_server.listen());
 }
 
 void EngineMediaPlayerTest::init()
@@ -61,7 +73,8 @@ void EngineMediaPlayerTest::cleanupTestCase()
     kiv::MediaEngine::uninit();
 }
 
-// One step of a case: a command, or a wait for what the player says.
+// One step of a case: a command, a wait for what the player says ("wait loaded", "wait at" a
+// position, "wait" for what the log begins with), or "quiet": nothing more is said.
 bool EngineMediaPlayerTest::run(EngineMediaPlayer &player, PlayerSignals &heard,
                                 const QString &step)
 {
@@ -89,9 +102,14 @@ bool EngineMediaPlayerTest::run(EngineMediaPlayer &player, PlayerSignals &heard,
         kiv::MediaEngine::uninit();
     else if (step == QLatin1String("wait loaded"))
         return QTest::qWaitFor([&] { return player.mediaStatus() == 2; }, kWaitMs);
-    else if (verb == QLatin1String("wait") && words.at(1).at(0).isDigit())
-        QTest::qWait(words.at(1).toInt());
-    else if (verb == QLatin1String("wait")) {
+    else if (verb == QLatin1String("quiet")) {
+        const int said = heard.log.size();
+        return !QTest::qWaitFor([&] { return heard.log.size() > said; }, kQuietMs);
+    } else if (verb == QLatin1String("wait") && words.at(1) == QLatin1String("at")) {
+        const qint64 ms = words.at(2).toLongLong();
+        return QTest::qWaitFor(
+            [&] { return !heard.positions.isEmpty() && heard.positions.last() >= ms; }, kWaitMs);
+    } else if (verb == QLatin1String("wait")) {
         const QString awaited = step.mid(5);
         return QTest::qWaitFor(
             [&] {
@@ -115,7 +133,7 @@ void EngineMediaPlayerTest::signalsComeInOrder_data()
     QTest::addColumn<qint64>("lastPositionAtLeast"); // -1: not looked at
 
     const QStringList playing { "open tone", "play", "wait begin" };
-    QTest::newRow("open") << QStringList { "open tone", "wait loaded", "wait 200" }
+    QTest::newRow("open") << QStringList { "open tone", "wait loaded", "quiet" }
                           << QStringList { "status 1", "status 2" } << 2 << 2 << qint64(-1);
     QTest::newRow("play while loading")
         << QStringList { "open tone", "play", "wait begin" }
@@ -123,18 +141,18 @@ void EngineMediaPlayerTest::signalsComeInOrder_data()
     QTest::newRow("play once loaded")
         << QStringList { "open tone", "wait loaded", "mark", "play", "wait begin" }
         << QStringList { "state 0", "begin" } << 2 << 0 << qint64(-1);
-    QTest::newRow("pause") << playing + QStringList { "mark", "pause", "wait 200" }
+    QTest::newRow("pause") << playing + QStringList { "mark", "pause", "quiet" }
                            << QStringList { "state 1" } << 2 << 1 << qint64(-1);
     QTest::newRow("resume") << playing + QStringList { "pause", "mark", "resume", "wait begin" }
                             << QStringList { "state 0", "begin" } << 2 << 0 << qint64(-1);
     QTest::newRow("seek while paused")
-        << playing + QStringList { "pause", "mark", "seek 1500", "wait 300" } << QStringList() << 2
-        << 1 << qint64(1500);
-    QTest::newRow("stop") << playing + QStringList { "mark", "stop", "wait 200" }
+        << playing + QStringList { "pause", "mark", "seek 1500", "wait at 1500", "quiet" }
+        << QStringList() << 2 << 1 << qint64(1500);
+    QTest::newRow("stop") << playing + QStringList { "mark", "stop", "quiet" }
                           << QStringList { "status 0", "state 2", "end play" } << 0 << 2
                           << qint64(-1);
-    QTest::newRow("end") << QStringList { "open tone at 1500", "play",    "wait begin", "mark",
-                                          "wait finished",     "wait 200" }
+    QTest::newRow("end") << QStringList { "open tone at 1500", "play", "wait begin", "mark",
+                                          "wait finished",     "quiet" }
                          << QStringList { "state 2", "end play", "finished" } << 2 << 2
                          << qint64(1950);
     QTest::newRow("play after the end") << QStringList { "open tone at 1500",
@@ -146,17 +164,19 @@ void EngineMediaPlayerTest::signalsComeInOrder_data()
                                         << QStringList { "state 0", "begin" } << 2 << 0
                                         << qint64(-1);
     QTest::newRow("same medium again only seeks")
-        << QStringList { "open tone", "wait loaded", "mark", "open tone at 1000", "wait 300" }
+        << QStringList { "open tone",         "wait loaded",  "mark",
+                         "open tone at 1000", "wait at 1000", "quiet" }
         << QStringList() << 2 << 2 << qint64(1000);
     QTest::newRow("another medium")
         << playing + QStringList { "mark", "open other", "wait loaded" }
         << QStringList { "status 0", "state 2", "end play", "status 1", "status 2" } << 2 << 2
         << qint64(-1);
-    QTest::newRow("missing file") << QStringList { "open missing", "wait error", "wait 200" }
+    QTest::newRow("missing file") << QStringList { "open missing", "wait error", "wait status 0",
+                                                   "quiet" }
                                   << QStringList { "status 1", "error 7", "status 0" } << 0 << 2
                                   << qint64(-1);
     QTest::newRow("play while a missing file loads")
-        << QStringList { "open missing", "play", "wait error", "wait 200" }
+        << QStringList { "open missing", "play", "wait error", "wait status 0", "quiet" }
         << QStringList { "status 1", "error 7", "status 0" } << 0 << 2 << qint64(-1);
     QTest::newRow("opening again after a failure loads again")
         << QStringList { "open missing", "wait error", "mark", "open missing", "wait error" }
@@ -165,8 +185,8 @@ void EngineMediaPlayerTest::signalsComeInOrder_data()
         << QStringList { "open tone", "wait loaded", "mark", "engine off", "play" }
         << QStringList { "error -1" } << 2 << 2 << qint64(-1);
     QTest::newRow("commands without a medium")
-        << QStringList { "play", "pause", "resume", "seek 100", "stop", "wait 100" }
-        << QStringList() << 0 << 2 << qint64(-1);
+        << QStringList { "play", "pause", "resume", "seek 100", "stop", "quiet" } << QStringList()
+        << 0 << 2 << qint64(-1);
 }
 
 void EngineMediaPlayerTest::signalsComeInOrder()
@@ -260,7 +280,8 @@ void EngineMediaPlayerTest::destroyedPlayerClosesItsStream()
         delete player;
     QVERIFY(QTest::qWaitFor([&] { return !player; }, kWaitMs));
     QCOMPARE(engine->streamCount(), 0);
-    QTest::qWait(200);
+    // What the engine still had to say about the stream is delivered now, to nobody.
+    QCoreApplication::sendPostedEvents();
 }
 
 // Small players stop, and so delete, their media player when another one begins.
@@ -321,6 +342,19 @@ void EngineMediaPlayerTest::failuresAreLoggedOnlyWhileTheGuardLives()
     }
     kivqbase::installLogHandler(kivqbase::LogHandler());
     delete guard.data();
+}
+
+void EngineMediaPlayerTest::playsAPlaylistInEitherOrder_data()
+{
+    playlistorders::addRows(m_media.path(), m_server.url("/media/").toString());
+}
+
+// The sound effects and small players have no service URL: a playlist with absolute entries
+// is read from the web all the same.
+void EngineMediaPlayerTest::playsAPlaylistInEitherOrder()
+{
+    EngineMediaPlayer player;
+    playlistorders::playToTheEnd(player, m_server, kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(EngineMediaPlayerTest)

@@ -44,9 +44,12 @@ void HlsKeyTest::courseIdMixesTheKey_data()
 {
     QTest::addColumn<QString>("courseId");
     QTest::addColumn<QByteArray>("aesKey");
-    // HMAC-SHA-256(key "course-42", message 00112233…eeff), first 16 bytes, by openssl dgst.
+    // HMAC-SHA-256(key: the course id, message 00112233…eeff), first 16 bytes, by openssl dgst
+    // and by Python's hmac module.
     QTest::newRow("course id") << QStringLiteral("course-42")
                                << QByteArray::fromHex("24f04430be6649fa0c30e0f6eedf71e5");
+    QTest::newRow("course id as UTF-8") << QStringLiteral("Kurs-\u00e47")
+                                        << QByteArray::fromHex("925fcab13ba774fe52c90e930ff90334");
     QTest::newRow("no course id") << QString()
                                   << QByteArray::fromHex("00112233445566778899aabbccddeeff");
 }

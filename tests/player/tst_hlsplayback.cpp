@@ -24,6 +24,7 @@ namespace {
 constexpr int kRate = 48000;
 const QByteArray kKey = "00112233445566778899aabbccddeeff";
 const QString kCourse = QStringLiteral("course-42");
+constexpr int kToneMs = 1000;
 
 EngineSettings shortTimeOut()
 {
@@ -64,13 +65,13 @@ private:
 void HlsPlaybackTest::initTestCase()
 {
     QString error;
-    QVERIFY2(MediaFiles::tone(media("tone.m4a"), 440, 2.0, &error), qPrintable(error));
+    QVERIFY2(MediaFiles::tone(media("tone.m4a"), 440, kToneMs / 1000.0, &error), qPrintable(error));
     QVERIFY2(MediaFiles::tone(media("long.mp3"), 440, 5.0, &error), qPrintable(error));
-    QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("plain"), 1.0, {}, {}, &error),
+    QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("plain"), 0.5, {}, {}, &error),
              qPrintable(error));
-    QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("sealed"), 1.0, kKey, kCourse, &error),
+    QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("sealed"), 0.5, kKey, kCourse, &error),
              qPrintable(error));
-    QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("sealed-no-course"), 1.0, kKey, {}, &error),
+    QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("sealed-no-course"), 0.5, kKey, {}, &error),
              qPrintable(error));
     m_server.setFallback(MediaFolder::handler(m_media.path(), "/media/"));
     QVERIFY(m_server.listen());
@@ -150,7 +151,7 @@ void HlsPlaybackTest::playsToTheEnd()
     QVERIFY(PcmCapture::toneShare(pcm, kRate, 440) > 0.3);
     const double audibleMs
         = (PcmCapture::lastLoud(pcm, 0.05f) - PcmCapture::firstLoud(pcm, 0.05f)) * 1000.0 / kRate;
-    QVERIFY2(std::abs(audibleMs - (isLong ? 1500 : 2000)) < 200,
+    QVERIFY2(std::abs(audibleMs - (isLong ? 1500 : kToneMs)) < 200,
              qPrintable(QString::number(audibleMs)));
 }
 

@@ -101,6 +101,12 @@ void HlsPlaylistTest::unplaceableUriFails()
                                   QStringLiteral("/data/c1"), false, &out, &error));
     QVERIFY(error.contains("/../up.ts"));
     QCOMPARE(out, QByteArray("untouched"));
+
+    // The error names the entry with its query's names only: it may end in a log line.
+    QVERIFY(!HlsPlaylist::rewrite("#EXTM3U\n#EXTINF:1,\ns1.ts?token=s3cret&n=2#x\n", QString(),
+                                  QString(), false, &out, &error));
+    QVERIFY2(error.contains("\"s1.ts?token&n\""), qPrintable(error));
+    QVERIFY2(!error.contains("s3cret"), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(HlsPlaylistTest)

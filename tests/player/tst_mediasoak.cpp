@@ -103,7 +103,8 @@ void MediaSoakTest::openAndCloseOverAndOver()
         players.clear();
         QCoreApplication::processEvents();
     }
-    QTest::qWait(100);
+    // What the engine still had to say about the closed streams is delivered now, to nobody.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(kiv::MediaEngine::engine()->streamCount(), 0);
     QVERIFY(began > 0);
     QVERIFY(frames > 0);

@@ -132,7 +132,7 @@ void MediaVideoSurfaceTest::framesFromAnotherThreadComeLaterNewestOnly()
     producer.join();
     QVERIFY(received.frames.isEmpty());
     QVERIFY(QTest::qWaitFor([&] { return !received.frames.isEmpty(); }, kWaitMs));
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // whatever else the producer queued
     QCOMPARE(received.frames.size(), 1);
     QCOMPARE(received.frames.first().bytes, numbered(50).bytes);
     QVERIFY(received.onSurfaceThread);
@@ -144,13 +144,13 @@ void MediaVideoSurfaceTest::clearDropsTheWaitingFrame()
     Received received(&surface);
     surface.notifyFrameProduced(numbered(1), true);
     surface.clear();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(received.frames.isEmpty());
 
     // A frame handed over at once is not followed by an older one still waiting.
     surface.notifyFrameProduced(numbered(2), true);
     surface.notifyFrameProduced(numbered(3), false);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(received.frames.size(), 1);
     QCOMPARE(received.frames.first().bytes, numbered(3).bytes);
 }
@@ -215,7 +215,8 @@ void MediaVideoSurfaceTest::seekShowsTheColourOfThatTime()
     Received received(&surface);
     QVERIFY(player.open(media("colours.mp4"), QString(), QByteArray(), 0, -1, 5));
     QVERIFY(QTest::qWaitFor([&] { return player.mediaStatus() == 2; }, kWaitMs));
-    QTest::qWait(100);
+    // The first picture, shown once loaded, is in before the seek's.
+    QVERIFY(QTest::qWaitFor([&] { return !received.frames.isEmpty(); }, kWaitMs));
     received.frames.clear();
     player.setPosition(ms, 0);
     QVERIFY(QTest::qWaitFor([&] { return !received.frames.isEmpty(); }, kWaitMs));
@@ -235,7 +236,7 @@ void MediaVideoSurfaceTest::stopSendsTheEmptyFrame()
     QVERIFY(!received.frames.isEmpty());
     QVERIFY(!received.frames.last().isEmpty()); // the end keeps the last picture
     player.stop();
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(); // nothing of the closed stream comes after it
     const VideoFrame last = received.frames.last();
     QVERIFY(last.isEmpty());
     QCOMPARE(last.format, 0);

@@ -1,4 +1,5 @@
 // The engine end to end on the disk audio driver: what the mixer produced is read back.
+#include "capturedsilence.h"
 #include "mediafiles.h"
 #include "mediasource.h"
 #include "pcmcapture.h"
@@ -15,6 +16,10 @@ using localschool::PcmCapture;
 namespace {
 constexpr int kRate = 48000;
 constexpr float kLoud = 0.05f;
+constexpr int kShortMs = 1000;
+// Long enough for the engine to look at its streams a few times: what a stream says uncalled
+// for, it says by then.
+const int kQuietMs = 4 * EngineSettings().tickMs;
 
 MediaSource fileSource(const QString &path, qint64 startMs = 0, qint64 endMs = -1)
 {
@@ -64,6 +69,12 @@ private slots:
 private:
     int openStream(RecordingListener *listener, const MediaSource &source);
     bool waitForEnd(const RecordingListener &listener, int ms = 8000);
+    // Until the device has written kQuietMs of silence after the last sound since the mark.
+    bool waitForSilence();
+    // Until the capture holds ms of output since the mark.
+    bool waitForCaptured(int ms);
+    // No second end arrives.
+    bool endsOnce(const RecordingListener &listener);
 
     QTemporaryDir m_media;
     PlaybackEngine m_engine;
@@ -77,6 +88,11 @@ void PlaybackEngineTest::initTestCase()
     QString error;
     QVERIFY2(MediaFiles::tone(m_media.filePath("440.wav"), 440, 2.0, &error), qPrintable(error));
     QVERIFY2(MediaFiles::tone(m_media.filePath("1000.mp3"), 1000, 2.0, &error), qPrintable(error));
+    // For the cases that do not measure along the medium.
+    QVERIFY2(MediaFiles::tone(m_media.filePath("440-short.wav"), 440, kShortMs / 1000.0, &error),
+             qPrintable(error));
+    QVERIFY2(MediaFiles::tone(m_media.filePath("1000-short.mp3"), 1000, kShortMs / 1000.0, &error),
+             qPrintable(error));
     QVERIFY2(MediaFiles::colours(m_media.filePath("colours.mp4"), 160, 120, 3.0, false, &error),
              qPrintable(error));
     QVERIFY2(m_engine.start(&error), qPrintable(error));
@@ -111,17 +127,33 @@ bool PlaybackEngineTest::waitForEnd(const RecordingListener &listener, int ms)
     return QTest::qWaitFor([&] { return listener.has(StreamEvent::End); }, ms);
 }
 
+bool PlaybackEngineTest::waitForSilence()
+{
+    return waitForCapturedSilence(*m_capture, kQuietMs, kLoud, 3000);
+}
+
+bool PlaybackEngineTest::waitForCaptured(int ms)
+{
+    return QTest::qWaitFor(
+        [&] { return long(m_capture->sinceMark().size()) >= long(ms) * kRate / 1000; }, 3000);
+}
+
+bool PlaybackEngineTest::endsOnce(const RecordingListener &listener)
+{
+    return !QTest::qWaitFor([&] { return listener.count(StreamEvent::End) > 1; }, kQuietMs);
+}
+
 void PlaybackEngineTest::twoStreamsMixBothTones()
 {
     RecordingListener low;
     RecordingListener high;
-    const int a = openStream(&low, fileSource(m_media.filePath("440.wav")));
-    const int b = openStream(&high, fileSource(m_media.filePath("1000.mp3")));
+    const int a = openStream(&low, fileSource(m_media.filePath("440-short.wav")));
+    const int b = openStream(&high, fileSource(m_media.filePath("1000-short.mp3")));
     QVERIFY(m_engine.play(a));
     QVERIFY(m_engine.play(b));
     QVERIFY(waitForEnd(low));
     QVERIFY(waitForEnd(high));
-    QTest::qWait(100);
+    QVERIFY(waitForSilence());
 
     const std::vector<float> pcm = m_capture->sinceMark();
     QVERIFY(PcmCapture::toneShare(pcm, kRate, 440) > 0.2);
@@ -145,7 +177,7 @@ void PlaybackEngineTest::speedKeepsPitch()
     QVERIFY(m_engine.setSpeed(id, speed));
     QVERIFY(m_engine.play(id));
     QVERIFY(waitForEnd(listener));
-    QTest::qWait(100);
+    QVERIFY(waitForSilence());
 
     const std::vector<float> pcm = m_capture->sinceMark();
     const long first = PcmCapture::firstLoud(pcm, kLoud);
@@ -164,7 +196,8 @@ void PlaybackEngineTest::endPositionEndsOnce()
     const int id = openStream(&listener, fileSource(m_media.filePath("440.wav"), 500, 1200));
     QVERIFY(m_engine.play(id));
     QVERIFY(waitForEnd(listener));
-    QTest::qWait(300);
+    QVERIFY(endsOnce(listener));
+    QVERIFY(waitForSilence());
 
     QCOMPARE(listener.count(StreamEvent::End), 1);
     QCOMPARE(m_engine.state(id), int(MediaStream::Stopped));
@@ -202,11 +235,12 @@ void PlaybackEngineTest::movedEndHolds()
     }
     QVERIFY(m_engine.setEnd(id, movedEnd));
     QVERIFY(m_engine.seek(id, 0, 0));
-    QTest::qWait(150);
+    m_capture->mark();
+    QVERIFY(waitForSilence()); // what the device held has played out
     m_capture->mark();
     QVERIFY(m_engine.play(id));
     QVERIFY(waitForEnd(listener));
-    QTest::qWait(150);
+    QVERIFY(waitForSilence());
 
     QVERIFY(std::abs(listener.lastPosition() - movedEnd) <= 50);
     const std::vector<float> pcm = m_capture->sinceMark();
@@ -218,17 +252,17 @@ void PlaybackEngineTest::movedEndHolds()
 void PlaybackEngineTest::endOfMediumEndsOnceAndPlayRestarts()
 {
     RecordingListener listener;
-    const int id = openStream(&listener, fileSource(m_media.filePath("1000.mp3")));
-    QVERIFY(m_engine.seek(id, 1500, 0));
+    const int id = openStream(&listener, fileSource(m_media.filePath("1000-short.mp3")));
+    QVERIFY(m_engine.seek(id, kShortMs - 500, 0));
     QVERIFY(m_engine.play(id));
     QVERIFY(waitForEnd(listener, 3000));
-    QTest::qWait(300);
+    QVERIFY(endsOnce(listener));
     QCOMPARE(listener.count(StreamEvent::End), 1);
 
     listener.events.clear();
     QVERIFY(m_engine.play(id));
     QVERIFY(QTest::qWaitFor([&] { return listener.has(StreamEvent::Position); }, 2000));
-    QVERIFY(m_engine.position(id) < 1000); // from the start again, not from the end
+    QVERIFY(m_engine.position(id) < kShortMs / 2); // from the start again, not from the end
     QVERIFY(waitForEnd(listener, 4000));
     QCOMPARE(listener.count(StreamEvent::End), 1);
 }
@@ -236,22 +270,23 @@ void PlaybackEngineTest::endOfMediumEndsOnceAndPlayRestarts()
 void PlaybackEngineTest::pauseHoldsAndResumeGoesOn()
 {
     RecordingListener listener;
-    const int id = openStream(&listener, fileSource(m_media.filePath("440.wav")));
+    const int id = openStream(&listener, fileSource(m_media.filePath("440-short.wav")));
     QVERIFY(m_engine.play(id));
     QVERIFY(QTest::qWaitFor([&] { return m_engine.position(id) > 400; }, 3000));
     QVERIFY(m_engine.pause(id));
     QCOMPARE(m_engine.state(id), int(MediaStream::Paused));
     const qint64 held = m_engine.position(id);
-    QTest::qWait(150); // what the device already holds plays out
     m_capture->mark();
-    QTest::qWait(400);
+    QVERIFY(waitForSilence()); // what the device already holds plays out
+    m_capture->mark();
+    QVERIFY(waitForCaptured(400));
     QCOMPARE(m_engine.position(id), held);
     QCOMPARE(PcmCapture::firstLoud(m_capture->sinceMark(), kLoud), -1L);
 
     QVERIFY(m_engine.resume(id));
     QVERIFY(waitForEnd(listener));
     // The whole medium was heard once: what was before the pause is not repeated.
-    QVERIFY(listener.lastPosition() >= 1950);
+    QVERIFY(listener.lastPosition() >= kShortMs - 50);
     QCOMPARE(listener.count(StreamEvent::End), 1);
 }
 

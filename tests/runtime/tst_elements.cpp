@@ -163,7 +163,8 @@ private slots:
     {
         // The speaking control's click trigger waits for the start of a recording instead.
         const kiv::Element *oral = m_page->elementById(111, false)->coreElement;
-        QCOMPARE(oral->GetTriggerList().GetAt(0)->GetEventCondition()->GetEventType(), 22);
+        QCOMPARE(oral->GetTriggerList().GetAt(0)->GetEventCondition()->GetEventType(),
+                 int(kiv::TriggerCondition::RecordingStarts));
         auto *panel = static_cast<DynamicPanelElement *>(m_page->elementById(110, false));
         QCOMPARE(panel->currentPanel(), QString("intro"));
         QCOMPARE(panel->recordedPanel, QString("intro"));

@@ -131,7 +131,8 @@ private slots:
             QVERIFY2(element, qPrintable(QString::number(id)));
             QVERIFY(element->clickable);
             const kiv::Trigger *trigger = element->coreElement->GetTriggerList().GetAt(0);
-            QCOMPARE(trigger->GetEventCondition()->GetEventType(), 1);
+            QCOMPARE(trigger->GetEventCondition()->GetEventType(),
+                     int(kiv::TriggerCondition::Click));
             QCOMPARE(trigger->GetEventCondition()->GetTargetId(), id);
             QCOMPARE(trigger->GetCaseAt(0)->name, std::string("case1"));
             QCOMPARE(int(trigger->GetCaseAt(0)->GetActionAt(0)->GetType()), 18);
