@@ -83,6 +83,8 @@ void PageManager::BreakPanelCycles()
 {
     std::unordered_map<const Page *, std::vector<PanelData *>> panels;
     std::unordered_map<const Page *, std::uint32_t> panelHolds;
+    panels.reserve(m_pages.size());
+    panelHolds.reserve(m_pages.size());
     for (const Entry &stored : m_pages) {
         const SharedPtr<Page> &entry = stored.page;
         if (!entry)
@@ -118,9 +120,16 @@ void PageManager::BreakPanelCycles()
 
 Page *PageManager::Find(int pageId) const
 {
-    const auto it = m_byId.find(pageId);
-    // A page renamed behind the store's back has that id no more.
-    return it != m_byId.end() && it->second->id == pageId ? it->second : nullptr;
+    Page *found = nullptr;
+    const auto filed = m_byId.equal_range(pageId);
+    for (auto it = filed.first; it != filed.second; ++it) {
+        // A page renamed behind the store's back has that id no more.
+        if (it->second->id != pageId)
+            continue;
+        if (!found || m_byPage.at(it->second).order < m_byPage.at(found).order)
+            found = it->second;
+    }
+    return found;
 }
 
 SharedPtr<Page> PageManager::GetAt(int index) const
@@ -194,14 +203,9 @@ void PageManager::PageIdChanged(const Page *page)
     const auto indexed = m_byPage.find(page);
     if (indexed == m_byPage.end() || indexed->second.id == page->id)
         return;
-    const auto filed = m_byId.find(indexed->second.id);
-    if (filed != m_byId.end() && filed->second == page)
-        m_byId.erase(filed);
+    UnfileId(page, indexed->second.id);
     indexed->second.id = page->id;
-    // Should another page have the id already, the earlier one is the first with it.
-    Page *&holder = m_byId[page->id];
-    if (!holder || m_byPage.at(holder).order > indexed->second.order)
-        holder = const_cast<Page *>(page);
+    m_byId.emplace(page->id, const_cast<Page *>(page));
 }
 
 int PageManager::GenNewId() const
@@ -239,8 +243,19 @@ SharedPtr<Page> PageManager::Register(Page *page)
     const std::uint64_t order = m_nextOrder++;
     m_pages.push_back(Entry { handle, order });
     m_byPage.emplace(page, Indexed { order, page->id });
-    m_byId.emplace(page->id, page); // the first page with an id stays the one found
+    m_byId.emplace(page->id, page);
     return handle;
+}
+
+void PageManager::UnfileId(const Page *page, int id)
+{
+    const auto filed = m_byId.equal_range(id);
+    for (auto it = filed.first; it != filed.second; ++it) {
+        if (it->second == page) {
+            m_byId.erase(it);
+            return;
+        }
+    }
 }
 
 void PageManager::Unindex(const Page *page)
@@ -248,9 +263,7 @@ void PageManager::Unindex(const Page *page)
     const auto indexed = m_byPage.find(page);
     if (indexed == m_byPage.end())
         return;
-    const auto filed = m_byId.find(indexed->second.id);
-    if (filed != m_byId.end() && filed->second == page)
-        m_byId.erase(filed);
+    UnfileId(page, indexed->second.id);
     m_byPage.erase(indexed);
 }
 

@@ -87,12 +87,13 @@ private:
     SharedPtr<Page> Register(Page *page);
     // Out of the index; the entry stays until it is erased.
     void Unindex(const Page *page);
+    void UnfileId(const Page *page, int id);
     void ReleaseAll();
     void BreakPanelCycles();
 
     ElementFactoryManager *m_factories;
     std::vector<Entry> m_pages;
-    std::unordered_map<int, Page *> m_byId;
+    std::unordered_multimap<int, Page *> m_byId; // renames may give two pages one id
     std::unordered_map<const Page *, Indexed> m_byPage;
     std::uint64_t m_nextOrder = 0;
     bool m_clearing = false;

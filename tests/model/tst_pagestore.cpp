@@ -333,6 +333,7 @@ TEST(PageManager, ARenamedPageIsFoundByItsNewIdOnceTheStoreIsTold)
     first->id = 9;
     store.PageIdChanged(first.Get());
     EXPECT_EQ(store.GetById(9).Get(), first.Get());
+    EXPECT_EQ(store.GetById(5).Get(), second.Get()) << "the later one has the id alone now";
     Page stranger(3);
     store.PageIdChanged(&stranger);
     EXPECT_FALSE(store.Exist(3));
