@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int kFirstPageId = 100000;
@@ -137,6 +139,9 @@ std::string ManySmallPages(std::size_t bytes)
 
 double Milliseconds(const std::function<void()> &work)
 {
+    // Each side starts from the same allocator: without this the reading would sort out the
+    // free lists the bare parse's tree left, and the parse those of the reading.
+    malloc_trim(0);
     const std::int64_t start = benchfigures::nowNs();
     work();
     return double(benchfigures::nowNs() - start) / 1e6;
