@@ -62,6 +62,7 @@ public:
     VideoWidget *videoWidget() const { return m_videoWidget; }
     OutputWidget *outputWidget() const { return m_outputWidget; }
     kiv::MediaVideoSurface *videoSurface() const { return m_videoSurface; }
+    CoursewarePlayer *coursewarePlayer() const { return m_coursewarePlayer; }
     EffectComponentManager *effectManager() const { return m_effectManager; }
     TriggerComponentManager *triggerManager() const { return m_triggerManager; }
     DragDropController *dragDropController() const { return m_dragDropController; }
