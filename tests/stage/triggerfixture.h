@@ -2,10 +2,14 @@
 
 #include "stagefixture.h"
 
+#include "runtime/coursewareplayer.h"
 #include "runtime/scriptinterpreter.h"
+#include "runtime/storyplayer.h"
 #include "stage/pageview.h"
 #include "stage/triggercomponentmanager.h"
 #include "stage/triggers/triggercomponent.h"
+
+#include "enginelinemediaplayer.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -83,8 +87,10 @@ inline QString twoLayers(const QString &elements, const QString &layerTriggers =
              upperElements);
 }
 
-// Pages of 10 s each, one after another in story 1; each body holds layers and triggers.
-inline QString storyOf(const QStringList &bodies, const QStringList &attributes = QStringList())
+// Pages of 10 s each, one after another, page i with id i + 1; each body holds layers and
+// triggers. Story 1 plays the first storyPages of them, all when -1.
+inline QString storyOf(const QStringList &bodies, const QStringList &attributes = QStringList(),
+                       int storyPages = -1)
 {
     QString pages;
     QString references;
@@ -95,9 +101,10 @@ inline QString storyOf(const QStringList &bodies, const QStringList &attributes 
                                 "endTime=\"%3\" %4>%5</normalPage>")
                      .arg(i + 1)
                      .arg(start, end, attributes.value(i), bodies.at(i));
-        references += QStringLiteral("<page ref=\"%1\" startTime=\"%2\" endTime=\"%3\"/>")
-                          .arg(i + 1)
-                          .arg(start, end);
+        if (storyPages < 0 || i < storyPages)
+            references += QStringLiteral("<page ref=\"%1\" startTime=\"%2\" endTime=\"%3\"/>")
+                              .arg(i + 1)
+                              .arg(start, end);
     }
     return QStringLiteral("<chapters><chapter><pages>%1</pages></chapter></chapters>"
                           "<stories><story id=\"1\">%2</story></stories>")
@@ -135,15 +142,53 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-// A page view with a real script interpreter over a courseware of the given pages.
+// The host the player facade would be, over the real courseware player; it notes each command,
+// with " ignoring" when the page limits are lifted at that moment.
+struct PlayerHost : RecordingHost
+{
+    QString limit() const
+    {
+        return player->storyPlayer()->ignoreLimit() ? QStringLiteral(" ignoring") : QString();
+    }
+    void play() override
+    {
+        calls << QStringLiteral("play");
+        player->play();
+    }
+    void nextPage() override
+    {
+        calls << QStringLiteral("nextPage") + limit();
+        player->nextPage();
+    }
+    void gotoStory(int storyId, int pageId) override
+    {
+        calls << QStringLiteral("gotoStory %1 %2").arg(storyId).arg(pageId) + limit();
+        kivqplayer::Courseware *courseware = player->courseware();
+        kivqplayer::Story *story = courseware->storyCount() == 1 ? courseware->storyAt(0)
+                                                                 : courseware->storyById(storyId);
+        const int index = story ? story->pageIndexById(pageId) : -1;
+        if (index >= 0)
+            player->gotoStory(courseware->storyIndexOf(story), story->pageStartTime(index), false);
+    }
+    bool isPlaying() const override { return player->isPlaying(); }
+
+    kivqplayer::CoursewarePlayer *player = nullptr;
+};
+
+// A page view with a real script interpreter and courseware player over a courseware text.
 struct TriggerStage
 {
-    explicit TriggerStage(const QStringList &bodies, const QStringList &attributes = QStringList())
-        : lesson(coursewareXml(triggerVariables() + stageResources() + storyOf(bodies, attributes)))
+    explicit TriggerStage(const QStringList &bodies, const QStringList &attributes = QStringList(),
+                          int storyPages = -1)
+        : lesson(coursewareXml(triggerVariables() + stageResources()
+                               + storyOf(bodies, attributes, storyPages)))
     {
         lesson.courseware.setResourceRootDir(folder.path());
         view.resize(1280, 720);
         script.initialise();
+        host.player = &player;
+        player.setCourseware(&lesson.courseware);
+        player.gotoStory(0, 0, true);
     }
 
     kivqplayer::Page *page(int index = 0) const
@@ -173,9 +218,11 @@ struct TriggerStage
 
     QTemporaryDir folder;
     LoadedCourseware lesson;
-    RecordingHost host;
+    kiv::EngineLineMediaPlayer line { false };
+    kivqplayer::CoursewarePlayer player { nullptr, &line, nullptr };
+    PlayerHost host;
     kivqplayer::ElementItemFactoryManager factory;
     kivqplayer::ScriptInterpreter script { &lesson.courseware };
-    kivqplayer::PageView view { nullptr, &host, nullptr, nullptr, &script, &factory };
+    kivqplayer::PageView view { nullptr, &host, &player, nullptr, &script, &factory };
     LinkCatcher links;
 };
