@@ -15,7 +15,7 @@ class QLabel;
 namespace kiv {
 class EngineMediaPlayer;
 class MediaVideoSurface;
-class Operand;
+struct Operand;
 class Trigger;
 } // namespace kiv
 
