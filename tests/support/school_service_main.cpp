@@ -1,11 +1,13 @@
-// The local school service as a command: serves a sample school from a folder on
-// 127.0.0.1 for the demo. Nothing it serves comes from outside the machine.
-#include "mediafolder.h"
+// The local school service as a command: serves the sample school of a folder on 127.0.0.1
+// for the demo, and prints its URL first. With --settings it writes the player's deployment
+// settings pointing at itself before it prints. Nothing it serves comes from outside the
+// machine.
+#include "sampleschool.h"
+#include "sampleschoolservice.h"
 #include "schoolserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -14,21 +16,35 @@ int main(int argc, char *argv[])
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Serves a sample school on 127.0.0.1."));
     options.addHelpOption();
-    options.addOption({QStringLiteral("root"), QStringLiteral("The sample school's folder."),
-                       QStringLiteral("folder")});
-    options.addOption({QStringLiteral("port"), QStringLiteral("The port (0 picks one)."),
-                       QStringLiteral("port"), QStringLiteral("0")});
+    options.addOption({ "root", "The sample school's folder.", "folder" });
+    options.addOption({ "made", "The folder the build made its media in.", "folder",
+                        QStringLiteral(KIV_SAMPLE_SCHOOL_MADE) });
+    options.addOption({ "port", "The port (0 picks one).", "port", "0" });
+    options.addOption({ "settings", "Where to write the player's deployment settings.", "file" });
     options.process(app);
 
-    const QDir root(options.value(QStringLiteral("root")));
-    if (!options.isSet(QStringLiteral("root")) || !root.exists()) {
-        QTextStream(stderr) << "school-service: --root must name an existing folder\n";
+    QTextStream err(stderr);
+    if (!options.isSet("root")) {
+        err << "school-service: --root must name the sample school's folder\n";
+        return 2;
+    }
+    localschool::SampleSchool school;
+    QString error;
+    if (!localschool::SampleSchool::read(options.value("root"), options.value("made"), &school,
+                                         &error)) {
+        err << "school-service: " << error << '\n';
         return 2;
     }
     localschool::SchoolServer server;
-    server.setFallback(localschool::MediaFolder::handler(root.absolutePath(), "/"));
-    if (!server.listen(quint16(options.value(QStringLiteral("port")).toUInt()))) {
-        QTextStream(stderr) << "school-service: cannot listen on 127.0.0.1\n";
+    if (!server.listen(quint16(options.value("port").toUInt()))) {
+        err << "school-service: cannot listen on 127.0.0.1\n";
+        return 1;
+    }
+    localschool::SampleSchoolService service(&server, school);
+    if (!service.publish(&error)
+        || (options.isSet("settings")
+            && !service.writeDeploymentSettings(options.value("settings"), &error))) {
+        err << "school-service: " << error << '\n';
         return 1;
     }
     QTextStream(stdout) << server.url().toString() << Qt::endl;

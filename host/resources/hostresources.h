@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The host's resource tree under ":/kivqplayer/" (style sheets, fonts, pictures, sound), kept
+// in one binary resource file that a host registers before it initialises the player.
+namespace kivhost {
+
+// "kivqplayer.rcc" beside the application when there is one, else the file the build made.
+QString resourcesFile();
+
+// Registers the tree once; true when it is registered. Call after the application object
+// exists and before the player reads its fonts and style sheet.
+bool registerResources();
+
+} // namespace kivhost

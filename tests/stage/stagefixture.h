@@ -1,0 +1,93 @@
+#pragma once
+
+#include "../runtime/coursewarefixture.h"
+
+#include "runtime/courseware.h"
+#include "runtime/element.h"
+#include "runtime/layer.h"
+#include "runtime/page.h"
+#include "runtime/story.h"
+#include "stage/elementitem.h"
+#include "stage/elementitemfactorymanager.h"
+#include "stage/pagegraphicsitem.h"
+#include "stage/pagegraphicsscene.h"
+#include "stage/stagehost.h"
+
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A host that notes the commands it is given.
+struct RecordingHost : kivqplayer::StageHost
+{
+    void play() override { calls << QStringLiteral("play"); }
+    void pause() override { calls << QStringLiteral("pause"); }
+    void nextPage() override { calls << QStringLiteral("nextPage"); }
+    void prevPage() override { calls << QStringLiteral("prevPage"); }
+    void gotoStory(int storyId, int pageId) override
+    {
+        calls << QStringLiteral("gotoStory %1 %2").arg(storyId).arg(pageId);
+    }
+    void restudy() override { calls << QStringLiteral("restudy"); }
+    bool isPlaying() const override { return playing; }
+    QString userName() const override { return name; }
+    QString userId() const override { return QStringLiteral("u-7"); }
+    bool isLearned() const override { return false; }
+    QPair<QString, QString> widgetPackageName(const QString &) const override
+    {
+        return { QStringLiteral("pack"), QStringLiteral("0.1.0") };
+    }
+    QString viewStyleSheet() const override { return styleSheet; }
+    kivqplayer::SafeWatermarkInfo safeWatermarkInfo() const override { return watermark; }
+    void requestReport(int type, const QString &key, const QString &) override
+    {
+        calls << QStringLiteral("report %1 %2").arg(type).arg(key);
+    }
+
+    QStringList calls;
+    QString name = QStringLiteral("Ana");
+    QString styleSheet;
+    bool playing = false;
+    kivqplayer::SafeWatermarkInfo watermark;
+};
+
+// The resources every stage fixture may name; their files exist only once written.
+inline QString stageResources()
+{
+    return QStringLiteral("<resources><res id=\"pic\" extension=\"png\" url=\"p.png\"/>"
+                          "<res id=\"shp\" extension=\"png\" url=\"s.png\"/>"
+                          "<res id=\"tbl\" extension=\"png\" url=\"t.png\"/>"
+                          "<res id=\"gone\" extension=\"png\" url=\"g.png\"/></resources>");
+}
+
+// A one-story courseware read through the real reader, its resources in a temporary folder, and
+// a scene that shows its first page.
+struct StagePage
+{
+    explicit StagePage(const QString &layers, int width = 1280, int height = 720)
+        : lesson(coursewareXml(stageResources() + onePageStory(layers), width, height))
+    {
+        lesson.courseware.setResourceRootDir(folder.path());
+    }
+
+    kivqplayer::Page *page() const { return lesson.courseware.storyAt(0)->pageAt(0); }
+    kivqplayer::Element *element(int id) const { return page()->elementById(id, true); }
+    kivqplayer::ElementItem *item(int id) const
+    {
+        return scene.elementItem(page()->id(), id, true);
+    }
+    void show() { scene.setPage(page()); }
+    void writePicture(const QString &id, const QSize &size, const QColor &colour = Qt::green)
+    {
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(colour);
+        QVERIFY(picture.save(folder.filePath(id + QStringLiteral(".png"))));
+    }
+
+    QTemporaryDir folder;
+    LoadedCourseware lesson;
+    RecordingHost host;
+    kivqplayer::ElementItemFactoryManager factory;
+    kivqplayer::PageGraphicsScene scene { &factory, &host, nullptr, nullptr };
+};
