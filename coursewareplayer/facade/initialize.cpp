@@ -4,6 +4,8 @@
 #include "mediaengine.h"
 #include "videoframe.h"
 
+#include "stage/event.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -52,6 +54,7 @@ bool Initialize(const QString &path)
     if (state.initialised)
         return true;
     kiv::VideoFrame::registerMetaType();
+    Event::registerMetaType();
     state.initialised = kiv::MediaEngine::init(path);
     if (!state.initialised)
         return false;

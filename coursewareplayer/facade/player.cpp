@@ -54,6 +54,77 @@ QWidget *PlayerLink::view() const
     return m_player->view();
 }
 
+void PlayerLink::play()
+{
+    m_player->play();
+}
+
+void PlayerLink::pause()
+{
+    m_player->pause();
+}
+
+void PlayerLink::nextPage()
+{
+    m_player->nextPage();
+}
+
+void PlayerLink::prevPage()
+{
+    m_player->prevPage();
+}
+
+void PlayerLink::gotoStory(int storyId, int pageId)
+{
+    m_player->gotoStory(storyId, pageId);
+}
+
+void PlayerLink::restudy()
+{
+    m_player->restudy();
+}
+
+bool PlayerLink::isPlaying() const
+{
+    return m_player->isPlaying();
+}
+
+QString PlayerLink::userName() const
+{
+    return m_player->settings()->userName();
+}
+
+QString PlayerLink::userId() const
+{
+    return m_player->settings()->userId();
+}
+
+bool PlayerLink::isLearned() const
+{
+    return m_player->isLearned();
+}
+
+QPair<QString, QString> PlayerLink::widgetPackageName(const QString &type) const
+{
+    return m_player->serviceEnviorments()->widgetPackageName(type);
+}
+
+QString PlayerLink::viewStyleSheet() const
+{
+    const PlayerWidget *widget = m_player->view();
+    return widget ? widget->styleSheet() : QString();
+}
+
+SafeWatermarkInfo PlayerLink::safeWatermarkInfo() const
+{
+    return m_player->safeWatermarkInfo();
+}
+
+void PlayerLink::requestReport(int type, const QString &key, const QString &json)
+{
+    emit m_player->reportRequested(type, key, json);
+}
+
 PlayerPrivate *PlayerPrivate::get(const Player *player)
 {
     return player->d;

@@ -3,7 +3,7 @@
 #include "kivplayer_sdk_export.h"
 #include "playerwidget.h"
 #include "questioninfo.h"
-#include "safewatermarkinfo.h"
+#include "stage/safewatermarkinfo.h"
 
 #include <QObject>
 #include <QString>

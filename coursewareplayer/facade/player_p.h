@@ -1,8 +1,10 @@
 #pragma once
 
 #include "abstractplayer.h"
-#include "safewatermarkinfo.h"
 #include "serviceenvironments.h"
+
+#include "stage/safewatermarkinfo.h"
+#include "stage/stagehost.h"
 
 #include <QPair>
 #include <QPointer>
@@ -31,8 +33,8 @@ class RequestTransport;
 class ResourceLoader;
 class ScriptInterpreter;
 
-// The player as its own parts see it.
-class PlayerLink : public AbstractPlayer
+// The player as its own parts see it: the loader and the page stage.
+class PlayerLink : public AbstractPlayer, public StageHost
 {
 public:
     explicit PlayerLink(Player *player)
@@ -42,6 +44,21 @@ public:
 
     PlayerSettings *settings() override;
     QWidget *view() const override;
+
+    void play() override;
+    void pause() override;
+    void nextPage() override;
+    void prevPage() override;
+    void gotoStory(int storyId, int pageId) override;
+    void restudy() override;
+    bool isPlaying() const override;
+    QString userName() const override;
+    QString userId() const override;
+    bool isLearned() const override;
+    QPair<QString, QString> widgetPackageName(const QString &type) const override;
+    QString viewStyleSheet() const override;
+    SafeWatermarkInfo safeWatermarkInfo() const override;
+    void requestReport(int type, const QString &key, const QString &json) override;
 
 private:
     Player *m_player;
