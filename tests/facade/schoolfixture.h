@@ -126,11 +126,11 @@ private:
 };
 
 // Courseware XML: stories of the given page counts, every page pageMs long. Story k has id
-// k + 1 and pages (k + 1) * 10 + i; extra goes into the base layer of every page ("$page"
-// becomes the page id). Every story has a primary medium that is nowhere on disk, so the
-// story clock runs on its own timer unless the content names the medium's address.
+// k + 1 and pages (k + 1) * 10 + i; elements.value(i) goes into the base layer of each
+// story's page i. Every story has a primary medium that is nowhere on disk, so the story
+// clock runs on its own timer unless the content names the medium's address.
 inline QString coursewareXml(const QList<int> &pagesPerStory, qint64 pageMs,
-                             const QString &extra = QString())
+                             const QStringList &elements = QStringList())
 {
     const auto time = [](qint64 ms) {
         return QStringLiteral("%1:%2.%3")
@@ -154,7 +154,7 @@ inline QString coursewareXml(const QList<int> &pagesPerStory, qint64 pageMs,
                        .arg(id)
                        .arg(span)
                        .arg(i + 1)
-                       .arg(QString(extra).replace(QLatin1String("$page"), QString::number(id)));
+                       .arg(elements.value(i));
             refs += QStringLiteral("<page ref=\"%1\" %2/>").arg(id).arg(span);
         }
         stories

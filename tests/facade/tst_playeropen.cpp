@@ -293,7 +293,8 @@ void PlayerOpenTest::waitsForTheFirstMedia()
     m_school->serve("c1", coursewareXml({ 1 }, 1000), 0, "tone.wav");
     PlayerPrivate *d = PlayerPrivate::get(m_player);
     QList<int> statusAtLoaderEnd;
-    connect(d->loader, &kivqplayer::CoursewareLoader::finished, this,
+    QObject listening;
+    connect(d->loader, &kivqplayer::CoursewareLoader::finished, &listening,
             [&] { statusAtLoaderEnd << d->linePlayer->mediaStatus(); });
     Trace trace(m_player);
     QVERIFY(m_player->open("c1", 0, 0));
