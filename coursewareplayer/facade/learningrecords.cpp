@@ -1,6 +1,7 @@
 #include "learningrecords.h"
 
 #include "coursewarestorage.h"
+#include "jsontextwriter.h"
 #include "offlineresourcelist.h"
 #include "recordstorage.h"
 
@@ -111,20 +112,20 @@ void LearningRecords::readDocument(const QJsonObject &document, const Courseware
 
 void LearningRecords::save(const Courseware &courseware) const
 {
-    QJsonObject document;
-    RecordStorage(document).write(record);
-    document.insert(QStringLiteral("learnedPageCount"), learnedPageCount);
-    document.insert(QStringLiteral("studyDuration"), totalPlayDuration);
-    document.insert(QStringLiteral("remainDuration"), totalStudyDuration);
-    document.insert(QStringLiteral("reportPlayDuration"), reportPlayDuration);
-    document.insert(QStringLiteral("reportStudyDuration"), reportStudyDuration);
-    document.insert(QStringLiteral("arriveSummaryPage"), hasArrivedSummaryPage());
-    document.insert(QStringLiteral("publishAt"), publishText(courseware.info().publishAt));
-    document.insert(QStringLiteral("version"), kVersion);
-    if (m_store) {
-        m_store->insertLearningRecords(
-            key(), QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)));
-    }
+    JsonTextWriter w;
+    w.beginObject();
+    RecordStorage(w).write(record);
+    w.key("learnedPageCount").value(learnedPageCount);
+    w.key("studyDuration").value(totalPlayDuration);
+    w.key("remainDuration").value(totalStudyDuration);
+    w.key("reportPlayDuration").value(reportPlayDuration);
+    w.key("reportStudyDuration").value(reportStudyDuration);
+    w.key("arriveSummaryPage").value(hasArrivedSummaryPage());
+    w.key("publishAt").value(publishText(courseware.info().publishAt));
+    w.key("version").value(kVersion);
+    w.endObject();
+    if (m_store)
+        m_store->insertLearningRecords(key(), QString::fromUtf8(w.text()));
 }
 
 } // namespace kivqplayer

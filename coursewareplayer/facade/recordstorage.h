@@ -7,6 +7,7 @@ class QJsonObject;
 namespace kivqplayer {
 
 class CheckBoxElementRecord;
+class JsonTextWriter;
 class CoursewareRecord;
 class ElementRecord;
 class InputTextElementRecord;
@@ -19,15 +20,22 @@ class TextElementRecord;
 class WidgetElementRecord;
 struct ExerciseRecord;
 
-// Writes records into one JSON object and reads them back from it; made on the spot around an
-// object it does not own. An element kind's overload does the plain element's keys first.
+// Writes records as the members of one JSON object and reads them back from one; made on the
+// spot around a writer or an object it does not own. Writing adds the record's members to the
+// object the writer has open; an element kind's overload does the plain element's keys first.
 // Reading never fails: a missing or mistyped key reads as 0, false, an empty text or an empty
 // list, and a whole-number key holding a fraction as 0. A record read into must be empty.
 class RecordStorage
 {
 public:
-    explicit RecordStorage(QJsonObject &object)
-        : m_object(object)
+    // For writing.
+    explicit RecordStorage(JsonTextWriter &writer)
+        : m_writer(&writer)
+    {
+    }
+    // For reading.
+    explicit RecordStorage(const QJsonObject &object)
+        : m_object(&object)
     {
     }
 
@@ -63,7 +71,8 @@ public:
     static qint64 readLong(const QJsonObject &object, const char *key);
 
 private:
-    QJsonObject &m_object;
+    JsonTextWriter *m_writer = nullptr;
+    const QJsonObject *m_object = nullptr;
 };
 
 } // namespace kivqplayer

@@ -2,6 +2,7 @@
 // or a fraction, the keys with their own defaults, the record class a stored kind gives, and
 // a later record of the same id replacing the earlier one.
 #include "coursewarerecord.h"
+#include "jsontextwriter.h"
 #include "oralcontrolelementrecord.h"
 #include "recordstorage.h"
 #include "textelementrecord.h"
@@ -224,11 +225,15 @@ void RecordStorageTest::writtenDocumentReadsBack()
     record.stories[3] = std::move(story);
     record.variables.insert(2, "say\"x\"\n");
 
-    QJsonObject document;
-    RecordStorage(document).write(record);
-    const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Compact);
+    JsonTextWriter writer;
+    writer.beginObject();
+    RecordStorage(writer).write(record);
+    writer.endObject();
+    const QByteArray text = writer.text();
     QVERIFY(!text.contains(' ') && !text.contains('\n'));
-    QJsonObject read = QJsonDocument::fromJson(text).object();
+    QJsonParseError error;
+    const QJsonObject read = QJsonDocument::fromJson(text, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
     CoursewareRecord back;
     RecordStorage(read).read(back);
 
