@@ -38,6 +38,7 @@ PageGraphicsItem::PageGraphicsItem(ElementItemFactoryManager *factory, StageHost
     , m_factory(factory)
     , m_host(host)
 {
+    setFlag(ItemHasNoContents);
     setFlag(ItemClipsChildrenToShape, false);
     setFlag(ItemClipsToShape, false);
 }
