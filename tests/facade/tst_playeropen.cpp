@@ -16,6 +16,8 @@
 #include "toastlabel.h"
 
 #include "runtime/courseware.h"
+#include "stage/coursewareview.h"
+#include "stage/pageview.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -96,6 +98,7 @@ private slots:
     void closeAndDestroyInEveryState_data();
     void closeAndDestroyInEveryState();
     void closeReportsTheTimes();
+    void topWidgetShowsTheStage();
     void deletedTopWidget();
 
 private:
@@ -542,6 +545,22 @@ void PlayerOpenTest::closeReportsTheTimes()
     trace.events.clear();
     m_player->close();
     QVERIFY(trace.events.isEmpty());
+}
+
+void PlayerOpenTest::topWidgetShowsTheStage()
+{
+    m_window->resize(640, 360);
+    m_window->show();
+    kivqplayer::PlayerWidget *view = m_player->view();
+    view->resize(m_window->size());
+    // The empty stage before anything is open.
+    QVERIFY(!view->grabVideo().isNull());
+    QVERIFY(m_player->openContent("c1", "Lesson", coursewareXml({ 3 }, 10000), 0, 12000));
+    auto *stage = view->findChild<kivqplayer::CoursewareView *>();
+    QVERIFY(stage);
+    QCOMPARE(stage->pageView()->page(), PlayerPrivate::get(m_player)->courseware->pageById(11));
+    m_player->setPosition(25000);
+    QCOMPARE(stage->pageView()->page(), PlayerPrivate::get(m_player)->courseware->pageById(12));
 }
 
 void PlayerOpenTest::deletedTopWidget()
