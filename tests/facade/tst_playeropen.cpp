@@ -239,7 +239,8 @@ void PlayerOpenTest::failures_data()
     QTest::newRow("offline id naming a folder") << "unsafe id" << 90 << "" << true;
     QTest::newRow("nothing stored for the user") << "not stored" << 99 << "" << true;
     QTest::newRow("XML the reader refuses") << "bad xml" << 2 << "Play exception" << true;
-    QTest::newRow("media link that fails") << "bad link" << 96 << "" << true;
+    // The engine's own text.
+    QTest::newRow("media link that fails") << "bad link" << 96 << QString() << true;
     QTest::newRow("first media that fails") << "bad media" << 96 << "Can't load media." << false;
 }
 
@@ -274,7 +275,7 @@ void PlayerOpenTest::failures()
     else
         QVERIFY(m_player->open("c1", 0, 0));
     QCOMPARE(trace.result(), code);
-    if (!message.isEmpty())
+    if (!message.isNull())
         QCOMPARE(trace.loaded.first().at(1).toString(), message);
     QVERIFY(!trace.loaded.wait(kQuietMs));
     QCOMPARE(trace.loaded.count(), 1);
@@ -457,7 +458,9 @@ bool PlayerOpenTest::enter(const QString &state, Trace &trace)
         const QString name = state == "link loading" ? "slow.wav" : "tone.wav";
         if (!m_player->openUrl(m_school->server.url("/files0/" + name).toString(), true, 0))
             return false;
-        return state == "link loading" || trace.result() == 0;
+        if (state == "link loading")
+            return QTest::qWaitFor([&] { return m_school->requestsTo("/files0/slow.wav") == 1; });
+        return trace.result() == 0;
     }
     if (state == "failed")
         return !m_player->openContent("c1", "Lesson", "no courseware", 0, 0);
@@ -486,7 +489,9 @@ bool PlayerOpenTest::enter(const QString &state, Trace &trace)
     if (state == "waiting for media") {
         QSignalSpy loaderEnd(PlayerPrivate::get(m_player)->loader,
                              &kivqplayer::CoursewareLoader::finished);
-        return loaderEnd.wait(SchoolFixture::kWaitMs) && trace.loaded.isEmpty();
+        // The medium's request leaves from an engine thread of its own.
+        return loaderEnd.wait(SchoolFixture::kWaitMs) && trace.loaded.isEmpty()
+            && QTest::qWaitFor([&] { return m_school->requestsTo("/files0/slow.wav") == 1; });
     }
     return true;
 }
