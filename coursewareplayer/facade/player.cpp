@@ -11,6 +11,7 @@
 #include "pageloader.h"
 #include "player_p.h"
 #include "playersettings.h"
+#include "redaction.h"
 #include "requesttransport.h"
 #include "resourceloader.h"
 #include "toastlabel.h"
@@ -331,7 +332,8 @@ bool Player::openContent(const QString &id, const QString &name, const QString &
 
 bool Player::openUrl(const QString &url, bool withControls, qint64 positionMs)
 {
-    kivqbase::logStream(0) << "kivplayer: open url" << url;
+    // A link's query may carry a signature or a token.
+    kivqbase::logStream(0) << "kivplayer: open url" << kivcommon::redaction::url(url);
     close();
     if (url.isEmpty())
         return false;

@@ -85,6 +85,7 @@ private slots:
     void cleanup();
     void opensEveryMode_data();
     void opensEveryMode();
+    void linkIsLoggedWithoutItsQuery();
     void refusalAnsweredByNewCredentials();
     void failures_data();
     void failures();
@@ -206,6 +207,20 @@ void PlayerOpenTest::opensEveryMode()
     QCOMPARE(m_player->currentPageIndex(), 1);
     QCOMPARE(trace.events, QStringList({ "report 5000 " + BIData::kEventPlay, "loaded 0" }));
     QCOMPARE(trace.payloads.value(BIData::kEventPlay), BIData::getValuePlay("c1", 12000, 1));
+}
+
+void PlayerOpenTest::linkIsLoggedWithoutItsQuery()
+{
+    QStringList lines;
+    QObject listening;
+    connect(m_player, &Player::logRequested, &listening,
+            [&](int, const QString &line) { lines << line; });
+    Trace trace(m_player);
+    const QString url = m_school->server.url("/files0/tone.wav?sign=s3cr3t").toString();
+    QVERIFY(m_player->openUrl(url, false, 0));
+    QCOMPARE(trace.result(), 0);
+    QVERIFY(lines.filter("kivplayer: open url").size() == 1);
+    QVERIFY2(lines.filter("s3cr3t").isEmpty(), qPrintable(lines.filter("s3cr3t").join('\n')));
 }
 
 void PlayerOpenTest::refusalAnsweredByNewCredentials()
