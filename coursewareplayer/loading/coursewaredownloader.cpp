@@ -17,6 +17,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QThread>
+
+#include <memory>
+#include <utility>
 
 namespace kivqplayer {
 
@@ -51,6 +55,7 @@ struct CoursewareDownloader::Job
     CoursewareDownloadManager *manager;
     QPointer<GetCoursewareContentTask> contentTask;
     QPointer<kivqbase::Task> current;
+    QPointer<QThread> syncing;
     QString coursewareId;
     QString tenantId;
     QString userSign;
@@ -308,17 +313,32 @@ void CoursewareDownloader::Job::store()
         = QString::fromUtf8(QJsonDocument(stored.toObject()).toJson(QJsonDocument::Compact));
     // The row makes the download count: everything the job and its killed or cut predecessors
     // left is made to survive a power loss first, in one sync rather than one per file. The
-    // cache folder holds the entries of the other two.
-    if (!kivqbase::syncFolders({ ownFolder(), resFolder(), QDir(cacheFolder()).absolutePath() })) {
-        kivqbase::logStream(3) << "kivplayer: failed to sync the downloaded files.";
-        return end(kCodeLocalFailure, CoursewareDownloader::tr("Can't save the downloaded files."));
-    }
-    end(manager->storage()->insertContent(coursewareId, json, userId) ? 0 : kCodeNotStored,
-        QString());
+    // cache folder holds the entries of the other two. The sync waits for every written page of
+    // the file system, other programs' too, so it runs off the GUI thread and the other jobs.
+    const QStringList folders { ownFolder(), resFolder(), QDir(cacheFolder()).absolutePath() };
+    const auto synced = std::make_shared<bool>(false);
+    QThread *sync
+        = QThread::create([folders, synced] { *synced = kivqbase::syncFolders(folders); });
+    syncing = sync;
+    connect(sync, &QThread::finished, sync, &QObject::deleteLater);
+    connect(sync, &QThread::finished, q, [this, synced, json] {
+        syncing = nullptr;
+        if (!*synced) {
+            kivqbase::logStream(3) << "kivplayer: failed to sync the downloaded files.";
+            return end(kCodeLocalFailure,
+                       CoursewareDownloader::tr("Can't save the downloaded files."));
+        }
+        end(manager->storage()->insertContent(coursewareId, json, userId) ? 0 : kCodeNotStored,
+            QString());
+    });
+    sync->start();
 }
 
 void CoursewareDownloader::Job::dropCurrent()
 {
+    // A sync under way finishes by itself; its result is no longer wanted.
+    if (syncing)
+        QObject::disconnect(std::exchange(syncing, nullptr), nullptr, q, nullptr);
     if (!current)
         return;
     kivqbase::Task *task = current;

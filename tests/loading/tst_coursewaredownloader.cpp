@@ -116,6 +116,7 @@ private slots:
     void fourJobsOfTheQueue();
     void storesTheRowAfterTheSync_data();
     void storesTheRowAfterTheSync();
+    void cancelDuringTheSync();
     void rerunFetchesFilesOfAnotherSize_data();
     void rerunFetchesFilesOfAnotherSize();
 
@@ -743,7 +744,12 @@ void TestCoursewareDownloader::storesTheRowAfterTheSync()
     kivqplayer::CoursewareStorage store;
     QVERIFY(store.open(cache("kivplayer.dat")));
     QVERIFY(store.insertContent("c1", "{\"coursewareId\":\"c1\",\"content\":\"old\"}", kUser));
-    const auto stored = [&store] { return store.getContent("c1", kUser).contains("<courseware>"); };
+    // On a connection of the calling thread's own: the job may sync on another.
+    const auto stored = [this] {
+        kivqplayer::CoursewareStorage reader;
+        return reader.open(cache("kivplayer.dat"))
+            && reader.getContent("c1", kUser).contains("<courseware>");
+    };
 
     // Each sync and rename as it is made, with whether the new row was in the store then.
     const QString cacheFolder = QDir(cache()).canonicalPath();
@@ -765,7 +771,7 @@ void TestCoursewareDownloader::storesTheRowAfterTheSync()
             break;
         case SyncRecorder::Event::SyncFolder:
         case SyncRecorder::Event::SyncFileSystem:
-            // Read here, in a call of the job's own: the store is not writing.
+            // Read during a sync of the job's own, while nothing writes to the store.
             order << QStringLiteral("sync %1 %2%3")
                          .arg(event.kind == SyncRecorder::Event::SyncFolder ? "folder"
                                                                             : "file system of")
@@ -802,6 +808,42 @@ void TestCoursewareDownloader::storesTheRowAfterTheSync()
         QCOMPARE(watch.percents.last(), 100);
     else
         QCOMPARE(ending.message, QStringLiteral("Can't save the downloaded files."));
+}
+
+void TestCoursewareDownloader::cancelDuringTheSync()
+{
+    publish("c1", 2);
+    kivqplayer::CoursewareStorage store;
+    QVERIFY(store.open(cache("kivplayer.dat")));
+    QVERIFY(store.insertContent("c1", "{\"coursewareId\":\"c1\",\"content\":\"old\"}", kUser));
+    // The first file system sync waits until the job has been cancelled.
+    SyncRecorder syncs;
+    QAtomicInt syncing = 0;
+    QSemaphore cancelled;
+    syncs.setProbe([&](const SyncRecorder::Event &event) {
+        if (event.kind == SyncRecorder::Event::SyncFileSystem && syncing.fetchAndAddOrdered(1) == 0)
+            cancelled.acquire();
+    });
+    CoursewareDownloader job(m_manager);
+    Watch watch;
+    watch.attach(&job, this);
+    QVERIFY(job.download(kTenant, kSign, kUser, "c1"));
+    QTRY_VERIFY_WITH_TIMEOUT(syncing.loadAcquire() == 1, kLimitMs);
+    job.cancel();
+    cancelled.release();
+    // Nothing from the cancelled job once its sync is over (its last is the cache folder's);
+    // the next one completes.
+    const QString cacheFolder = QDir(cache()).canonicalPath();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(syncs.events().cbegin(), syncs.events().cend(),
+                    [&](const SyncRecorder::Event &event) { return event.path == cacheFolder; }),
+        kLimitMs);
+    QVERIFY(!QTest::qWaitFor([&] { return !watch.endings.isEmpty(); }, 300));
+    QVERIFY(store.getContent("c1", kUser).contains("old"));
+    QCOMPARE(runJob(&job, watch, "c1").code, 0);
+    QCOMPARE(watch.endings.size(), 1);
+    QCOMPARE(syncing.loadAcquire(), 2);
+    QVERIFY(store.getContent("c1", kUser).contains("<courseware>"));
 }
 
 void TestCoursewareDownloader::rerunFetchesFilesOfAnotherSize_data()
