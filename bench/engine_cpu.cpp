@@ -1,37 +1,59 @@
-// CPU for one 720p30 video and three audio streams over 30 s: the engine against ffmpeg
-// decoding the same inputs in real time (-re, to the null muxer).
+// Baseline: ffmpeg -re over the same four inputs, the video scaled to RGBA at 1280×720 with the
+// engine's scaler flags (bilinear) and each audio resampled to the device format (48 kHz stereo
+// float), into the null muxer; a fresh process, like the engine's.
+//
+// Whole-process CPU time (user and system, from wait4) for one 720p30 video and three audio
+// streams played in real time over 30 s: a fresh engine player (engine_play, which waits on
+// the end events) against the baseline, alternated run by run. Goal: the engine's median at
+// most 0.9 times the baseline's.
+// engine_cpu [rounds]
 #include "engine_benchkit.h"
 #include "mediafiles.h"
-#include "mediasource.h"
-#include "playbackengine.h"
 
-#include <QProcess>
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
+#include <cstdio>
 
 namespace {
 constexpr double kSeconds = 30;
 
-double cpuSeconds(int who)
+QStringList ffmpegArguments(const QString &video, const QStringList &audio)
 {
-    rusage usage {};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    QStringList arguments { "-hide_banner", "-loglevel", "error", "-nostdin" };
+    for (const QString &file : QStringList { video } + audio)
+        arguments << "-re"
+                  << "-i" << file;
+    QString graph = QStringLiteral("[0:v]scale=1280:720:flags=bilinear,format=rgba[v]");
+    for (int i = 1; i <= audio.size(); ++i)
+        graph += QStringLiteral(";[%1:a]aresample=48000,aformat=sample_fmts=flt:"
+                                "channel_layouts=stereo[a%1]")
+                     .arg(i);
+    arguments << "-filter_complex" << graph << "-map"
+              << "[v]";
+    for (int i = 1; i <= audio.size(); ++i)
+        arguments << "-map" << QStringLiteral("[a%1]").arg(i);
+    // The null muxer's own video encoder passes frames on without copying them.
+    arguments << "-c:a"
+              << "pcm_f32le"
+              << "-f"
+              << "null"
+              << "-";
+    return arguments;
 }
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("SDL_AUDIODRIVER", "dummy");
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     QTemporaryDir folder;
     QString error;
     const QString video = folder.filePath("video.mp4");
     const QStringList audio { folder.filePath("a1.m4a"), folder.filePath("a2.mp3"),
                               folder.filePath("a3.m4a") };
-    std::printf("making the media...\n");
     bool made = localschool::MediaFiles::movingPattern(video, 1280, 720, 30, kSeconds, &error);
     for (int i = 0; made && i < audio.size(); ++i)
         made = localschool::MediaFiles::tone(audio[i], 300 + 200 * i, kSeconds, &error);
@@ -39,54 +61,48 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    std::printf("%s at the start\n", benchfigures::machineLoad().c_str());
 
-    PlaybackEngine engine;
-    if (!engine.start(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+    const QString player = enginebench::enginePlayer(argv[0]);
+    const QString report = folder.filePath("engine_play.txt");
+    std::vector<double> engineCpu;
+    std::vector<double> ffmpegCpu;
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        enginebench::Child engine;
+        engine.start(player, QStringList { "--size", "1280x720", video } + audio,
+                     { "SDL_AUDIODRIVER=dummy" }, report);
+        const enginebench::ChildRun engineRun = engine.finish();
+        QFile pictures(report);
+        pictures.open(QIODevice::ReadOnly);
+        const QByteArray shown = pictures.readAll().trimmed();
+
+        enginebench::Child ffmpeg;
+        ffmpeg.start("ffmpeg", ffmpegArguments(video, audio));
+        const enginebench::ChildRun ffmpegRun = ffmpeg.finish();
+        if (!engineRun.ok || !ffmpegRun.ok) {
+            std::fprintf(stderr, "round %d: a run failed (engine %d, ffmpeg %d)\n", round,
+                         engineRun.ok, ffmpegRun.ok);
+            return 1;
+        }
+        engineCpu.push_back(engineRun.cpuSeconds);
+        ffmpegCpu.push_back(ffmpegRun.cpuSeconds);
+        ratios.push_back(engineRun.cpuSeconds / ffmpegRun.cpuSeconds);
+        std::printf("round %d: engine %.2f s CPU in %.1f s (%s), ffmpeg %.2f s CPU in %.1f s\n",
+                    round, engineRun.cpuSeconds, engineRun.wallSeconds, shown.constData(),
+                    ffmpegRun.cpuSeconds, ffmpegRun.wallSeconds);
+        std::fflush(stdout);
     }
-    std::vector<std::unique_ptr<enginebench::Listener>> listeners;
-    std::vector<int> ids;
-    int pictures = 0;
-    const double engineStart = cpuSeconds(RUSAGE_SELF);
-    for (const QString &file : QStringList { video } + audio) {
-        listeners.push_back(std::make_unique<enginebench::Listener>());
-        listeners.back()->onPicture = [&pictures](int64_t) { ++pictures; };
-        const int id = engine.createStream(listeners.back().get());
-        MediaSource source;
-        source.url = file;
-        engine.open(id, source, &error);
-        engine.setVideoSize(id, 1280, 720);
-        engine.play(id);
-        ids.push_back(id);
-    }
-    enginebench::waitUntil(
-        [&] {
-            return std::all_of(listeners.begin(), listeners.end(),
-                               [](const auto &l) { return l->ended || l->failed; });
-        },
-        int(kSeconds * 1000) + 10000);
-    const double engineCpu = cpuSeconds(RUSAGE_SELF) - engineStart;
-    engine.shutdown();
-
-    const double ffmpegStart = cpuSeconds(RUSAGE_CHILDREN);
-    QProcess ffmpeg;
-    QStringList arguments { "-hide_banner", "-loglevel", "error", "-nostdin" };
-    for (const QString &file : QStringList { video } + audio)
-        arguments << "-re"
-                  << "-i" << file;
-    for (int i = 0; i < 4; ++i)
-        arguments << "-map" << QString::number(i);
-    arguments << "-f"
-              << "null"
-              << "-";
-    ffmpeg.start("ffmpeg", arguments);
-    ffmpeg.waitForFinished(int(kSeconds * 1000) + 30000);
-    const double ffmpegCpu = cpuSeconds(RUSAGE_CHILDREN) - ffmpegStart;
-
-    std::printf("CPU seconds for 720p30 video and three audio streams over %.0f s: engine %.2f "
-                "(%d pictures shown), ffmpeg -re %.2f, ratio %.2f, limit 1.30: %s\n",
-                kSeconds, engineCpu, pictures, ffmpegCpu, engineCpu / ffmpegCpu,
-                engineCpu <= 1.3 * ffmpegCpu ? "within" : "OVER");
-    return 0;
+    const benchfigures::Spread ratio = benchfigures::spread(ratios);
+    const double medianRatio
+        = benchfigures::spread(engineCpu).median / benchfigures::spread(ffmpegCpu).median;
+    std::printf("engine CPU: %s\n",
+                benchfigures::describe(benchfigures::spread(engineCpu), "s", 2).c_str());
+    std::printf("ffmpeg CPU: %s\n",
+                benchfigures::describe(benchfigures::spread(ffmpegCpu), "s", 2).c_str());
+    std::printf("ratio of the medians %.2f, per round %s; goal at most 0.90: %s\n", medianRatio,
+                benchfigures::describe(ratio, "", 2).c_str(),
+                medianRatio <= 0.9 ? "within" : "OVER");
+    std::printf("%s at the end\n", benchfigures::machineLoad().c_str());
+    return medianRatio <= 0.9 ? 0 : 1;
 }

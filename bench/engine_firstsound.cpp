@@ -1,73 +1,78 @@
-// Time from open to the first audible sample: the engine against ffplay on the same file and
-// the same SDL driver (disk: a sample is out when the driver has written it to its file,
-// which is watched here).
+// Baseline: ffplay -nodisp -autoexit on the same file, a fresh process on SDL's disk driver like
+// the engine's fresh player.
+//
+// From process start to the first sound: each side starts as a fresh process (the engine's is
+// engine_play) with SDL's disk audio driver, alternated run by run; the time is that of the
+// first sample above -40 dBFS in what the process's driver wrote, each read in its own sample
+// format (the engine's float, ffplay's 16-bit integers), taken when the driver wrote it, on the
+// steady clock from just before the process was started. Goal: the engine's median at most 0.6
+// times ffplay's. engine_firstsound [rounds]
 #include "engine_benchkit.h"
 #include "mediafiles.h"
-#include "mediasource.h"
-#include "pcmcapture.h"
-#include "playbackengine.h"
 
-#include <QFileInfo>
-#include <QProcess>
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
-using localschool::PcmCapture;
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace {
-constexpr int kRate = 48000;
-constexpr int kRounds = 10;
-constexpr float kLoud = 0.01f;
+constexpr int kTimeoutMs = 10000;
 
-// Milliseconds on the clock when a loud sample first stands in the capture.
-double watchForSound(const PcmCapture &capture, const QElapsedTimer &clock)
+// How a driver's capture holds its samples.
+struct Output
 {
+    int channels;
+    bool isFloat;
+    int frameBytes() const { return channels * (isFloat ? 4 : 2); }
+};
+
+// Frame index of the first sample above -40 dBFS, or -1.
+int64_t firstLoud(const QByteArray &bytes, const Output &format)
+{
+    const int64_t samples = bytes.size() / (format.isFloat ? 4 : 2);
+    for (int64_t i = 0; i < samples; ++i) {
+        double value = 0;
+        if (format.isFloat) {
+            float sample = 0;
+            std::memcpy(&sample, bytes.constData() + i * 4, 4);
+            value = sample;
+        } else {
+            int16_t sample = 0;
+            std::memcpy(&sample, bytes.constData() + i * 2, 2);
+            value = sample / 32768.0;
+        }
+        if (std::fabs(value) > 0.01)
+            return i / format.channels;
+    }
+    return -1;
+}
+
+// Milliseconds from the start of the process to its first loud sample out; -1 when none came.
+double firstSound(const QString &program, const QStringList &arguments, const QString &capture,
+                  const Output &format)
+{
+    QFile::remove(capture);
+    enginebench::WriteLog log(capture);
+    enginebench::Child child;
+    if (!child.start(program, arguments, { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture },
+                     "/dev/null"))
+        return -1;
+    const int64_t start = child.startNs();
     double heard = -1;
-    enginebench::waitUntil(
-        [&] {
-            if (PcmCapture::firstLoud(capture.sinceMark(), kLoud) >= 0)
-                heard = clock.nsecsElapsed() / 1e6;
-            return heard >= 0;
-        },
-        5000);
-    return heard;
-}
-
-double engineRound(PlaybackEngine &engine, PcmCapture &capture, const QString &file)
-{
-    enginebench::Listener listener;
-    QElapsedTimer clock;
-    capture.mark();
-    clock.start();
-    const int id = engine.createStream(&listener);
-    MediaSource source;
-    source.url = file;
-    QString error;
-    engine.open(id, source, &error);
-    engine.play(id);
-    const double heard = watchForSound(capture, clock);
-    engine.destroyStream(id);
-    return heard;
-}
-
-// ffplay opens its own device, so its clock starts with the process.
-double ffplayRound(const QString &file, const QString &capturePath)
-{
-    QFile::remove(capturePath);
-    QProcess ffplay;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("SDL_AUDIODRIVER", "disk");
-    environment.insert("SDL_DISKAUDIOFILE", capturePath);
-    ffplay.setProcessEnvironment(environment);
-    QElapsedTimer clock;
-    clock.start();
-    ffplay.start("ffplay", { "-nodisp", "-autoexit", "-loglevel", "quiet", file });
-    while (!QFileInfo::exists(capturePath) && clock.elapsed() < 5000)
-        QThread::usleep(200);
-    PcmCapture capture(capturePath, kRate);
-    const double heard = watchForSound(capture, clock);
-    ffplay.kill();
-    ffplay.waitForFinished();
+    int64_t size = 0;
+    while (heard < 0 && (enginebench::nowNs() - start) / 1000000 < kTimeoutMs) {
+        size = log.waitBeyond(size, kTimeoutMs);
+        QFile file(capture);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const int64_t frame = firstLoud(file.read(size), format);
+        if (frame >= 0)
+            heard = log.writeTimeMs(frame, format.frameBytes()) - start / 1e6;
+    }
+    child.finish(true);
     return heard;
 }
 
@@ -75,36 +80,43 @@ double ffplayRound(const QString &file, const QString &capturePath)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir folder;
-    const QString capturePath = folder.filePath("engine.pcm");
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", capturePath.toUtf8());
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    QTemporaryDir folder;
     const QString file = folder.filePath("tone.mp3");
     QString error;
+    // Stereo: ffplay's device takes the file's layout in 16-bit samples, the engine's float.
     if (!localschool::MediaFiles::tone(file, 440, 3.0, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    std::printf("%s at the start\n", benchfigures::machineLoad().c_str());
+    const QString player = enginebench::enginePlayer(argv[0]);
     std::vector<double> engineMs;
     std::vector<double> ffplayMs;
-    for (int round = 0; round < kRounds; ++round) {
-        PlaybackEngine engine;
-        if (!engine.start(&error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+    for (int round = 0; round < rounds; ++round) {
+        const double engine
+            = firstSound(player, { file }, folder.filePath("engine.pcm"), { 2, true });
+        const double ffplay
+            = firstSound("ffplay", { "-nodisp", "-autoexit", "-loglevel", "quiet", file },
+                         folder.filePath("ffplay.pcm"), { 2, false });
+        if (engine < 0 || ffplay < 0) {
+            std::fprintf(stderr, "round %d: no sound came (engine %.1f, ffplay %.1f)\n", round,
+                         engine, ffplay);
             return 1;
         }
-        PcmCapture capture(capturePath, kRate);
-        engineMs.push_back(engineRound(engine, capture, file));
-        engine.shutdown();
-        ffplayMs.push_back(ffplayRound(file, folder.filePath("ffplay.pcm")));
+        engineMs.push_back(engine);
+        ffplayMs.push_back(ffplay);
     }
-    const double engineMedian = enginebench::percentile(engineMs, 0.5);
-    const double ffplayMedian = enginebench::percentile(ffplayMs, 0.5);
-    const double limit = std::max(1.5 * ffplayMedian, ffplayMedian + 100);
-    std::printf("open to first audible sample, median of %d (ms): engine %.1f, ffplay %.1f, "
-                "limit %.1f: %s\n",
-                kRounds, engineMedian, ffplayMedian, limit,
-                engineMedian <= limit ? "within" : "OVER");
-    return 0;
+    const benchfigures::Spread engine = benchfigures::spread(engineMs);
+    const benchfigures::Spread ffplay = benchfigures::spread(ffplayMs);
+    std::printf("engine, process start to first sound: %s\n",
+                benchfigures::describe(engine, "ms").c_str());
+    std::printf("ffplay, process start to first sound: %s\n",
+                benchfigures::describe(ffplay, "ms").c_str());
+    const double ratio = engine.median / ffplay.median;
+    std::printf("ratio of the medians %.2f; goal at most 0.60: %s\n", ratio,
+                ratio <= 0.6 ? "within" : "OVER");
+    std::printf("%s at the end\n", benchfigures::machineLoad().c_str());
+    return ratio <= 0.6 ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "mediasource.h"
 #include "mediastream.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -79,11 +80,11 @@ int main(int argc, char **argv)
     for (auto &stream : streams)
         mixer.remove(stream.get());
     const double budgetUs = microseconds(period) / 5;
-    const double p99 = enginebench::percentile(mixerUs, 0.99);
+    const double p99 = benchfigures::percentile(mixerUs, 0.99);
     std::printf("mixer callback, %d streams, %d frames (period %.0f us): p50 %.1f us, p99 %.1f "
                 "us; raw sum p99 %.1f us; limit %.0f us: %s\n",
-                kStreams, kFrames, microseconds(period), enginebench::percentile(mixerUs, 0.5), p99,
-                enginebench::percentile(rawUs, 0.99), budgetUs,
+                kStreams, kFrames, microseconds(period), benchfigures::percentile(mixerUs, 0.5),
+                p99, benchfigures::percentile(rawUs, 0.99), budgetUs,
                 p99 <= budgetUs ? "within" : "OVER");
     return 0;
 }

@@ -4,14 +4,43 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kivcommon {
+
+namespace {
+
+// Readable by its owner from the first byte, never through a link someone put at its path,
+// and only ever a plain file (a FIFO there would block, a device would take the text).
+int openPrivately(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0
+        || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
 
 LogFile::LogFile(const QString &filePath, int bufferSize)
     : m_file(filePath)
     , m_bufferSize(bufferSize)
 {
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int fd = openPrivately(filePath);
+    if (fd >= 0 && !m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
 }
 
 LogFile::~LogFile()

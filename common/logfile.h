@@ -7,8 +7,8 @@
 namespace kivcommon {
 
 // The file logger both libraries offer their hosts: text is buffered under the logger's own
-// mutex and written as UTF-8 once the buffer reaches the given size. The file is readable by
-// its owner only.
+// mutex and written as UTF-8 once the buffer reaches the given size. The file is created
+// readable by its owner only; a link or anything but a plain file at its path is not opened.
 class LogFile
 {
     Q_DISABLE_COPY(LogFile)

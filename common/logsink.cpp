@@ -1,5 +1,7 @@
 #include "logsink.h"
 
+#include "redaction.h"
+
 #include <QList>
 #include <QPair>
 
@@ -45,8 +47,10 @@ void LogSink::forgetGuard(quint64 generation)
         m_handler = LogHandler();
 }
 
-void LogSink::deliver(int level, const QString &text)
+void LogSink::deliver(int level, const QString &raw)
 {
+    // Whoever wrote the line, a URL in it leaves only in the redacted form.
+    const QString text = redaction::text(raw);
     QMutexLocker lock(&m_mutex);
     NestedLines &nested = nestedLines();
     if (nested.inHandler) {

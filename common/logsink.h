@@ -7,8 +7,8 @@
 namespace kivcommon {
 
 // One library's log sink: the one installed handler and the mutex under which every line is
-// handed to it. Any thread may deliver. Lines that the handler writes itself are handed over
-// after it returns instead of re-entering it.
+// handed to it, with every URL in the line redacted. Any thread may deliver. Lines that the
+// handler writes itself are handed over after it returns instead of re-entering it.
 class LogSink
 {
     Q_DISABLE_COPY(LogSink)

@@ -56,7 +56,7 @@ void TaskRun::terminate()
     if (m_state != Running)
         return;
     m_hooks.terminateImpl();
-    fail(1, m_hooks.cancelledText());
+    fail(Cancelled, m_hooks.cancelledText());
 }
 
 void TaskRun::timerFired()
@@ -64,7 +64,7 @@ void TaskRun::timerFired()
     if (m_state != Running)
         return;
     m_hooks.onTimeout();
-    fail(4, m_hooks.timeoutText());
+    fail(TimedOut, m_hooks.timeoutText());
 }
 
 void TaskRun::finish()

@@ -18,6 +18,8 @@ class TaskRun
 
 public:
     enum State { Idle = 0, Running = 1, Failed = 2, Finished = 3 };
+    // The codes a run fails with by itself; the libraries' own codes go around them.
+    enum Code { Cancelled = 1, TimedOut = 4 };
 
     struct Hooks
     {

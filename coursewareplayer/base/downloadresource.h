@@ -8,7 +8,8 @@ namespace kivqbase {
 struct DownloadResource
 {
     QString url;
-    // A name inside the task's folder, or an absolute path.
+    // A name inside the task's folder, or an absolute path that lies in it; the download
+    // refuses any other.
     QString target;
     // Carried with the item for its owner; the download does not read it.
     int flag = 0;

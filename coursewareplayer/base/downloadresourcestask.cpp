@@ -1,14 +1,37 @@
 #include "downloadresourcestask.h"
 
 #include "filetransfer_p.h"
+#include "networkrequest_p.h"
 #include "requesttransport.h"
+#include "resultcode.h"
 #include "utility.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QTimer>
+#include <QUrl>
 
 namespace kivqbase {
+
+namespace {
+
+bool hasControlCharacter(const QString &name)
+{
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+bool isWebUrl(const QString &url)
+{
+    const QString scheme = QUrl(url).scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+} // namespace
 
 DownloadResourcesTask::DownloadResourcesTask(QObject *parent, RequestTransport *transport,
                                              const QString &baseUrl,
@@ -30,7 +53,7 @@ DownloadResourcesTask::DownloadResourcesTask(QObject *parent, RequestTransport *
     m_itemTimer->setSingleShot(true);
     connect(m_itemTimer, &QTimer::timeout, this, [this] {
         terminateImpl();
-        fail(4, tr("Timeout"));
+        fail(ResultCode::TimedOut, tr("Timeout"));
     });
     if (m_transport) {
         m_transfer = new FileTransfer(m_transport->networkAccessManager(), this);
@@ -38,7 +61,7 @@ DownloadResourcesTask::DownloadResourcesTask(QObject *parent, RequestTransport *
         connect(m_transfer, &FileTransfer::succeeded, this, &DownloadResourcesTask::onItemDone);
         connect(m_transfer, &FileTransfer::localFailure, this, [this] {
             m_itemTimer->stop();
-            fail(2, tr("Can't open local file."));
+            fail(ResultCode::LocalFailure, tr("Can't open local file."));
         });
         connect(m_transfer, &FileTransfer::networkFailure, this,
                 [this](int error, const QString &text) {
@@ -62,16 +85,22 @@ void DownloadResourcesTask::next()
     if (m_index >= m_items.size())
         return finish();
     if (!m_transfer)
-        return fail(2, tr("No network access manager object."));
+        return fail(ResultCode::LocalFailure, tr("No network access manager object."));
     const DownloadResource &item = m_items.at(m_index);
     bool inside = false;
     const QString target = targetPath(item, &inside);
     if (!inside)
-        return fail(2, tr("Can't open local file."));
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return fail(2, tr("Can't mk dir."));
+        return fail(ResultCode::LocalFailure, tr("Can't open local file."));
     FileTransfer::Source source;
     source.url = utility::spliceFullUrl(m_baseUrl, item.url);
+    // A list names files to fetch, never local files to copy.
+    if (!isWebUrl(source.url)) {
+        const int error = int(QNetworkReply::ProtocolUnknownError);
+        return fail(error, networkErrorText(error, 0));
+    }
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return fail(ResultCode::LocalFailure, tr("Can't mk dir."));
+    source.expectedSize = qMax<qint64>(0, item.size);
     if (m_useTransportHeaders)
         source.headers = m_transport->defaultHeaders();
     if (m_itemTimeoutMs > 0)
@@ -81,14 +110,12 @@ void DownloadResourcesTask::next()
 
 QString DownloadResourcesTask::targetPath(const DownloadResource &item, bool *inside) const
 {
-    if (QDir::isAbsolutePath(item.target)) {
-        *inside = !item.target.contains(QChar(0));
-        return QDir::cleanPath(item.target);
-    }
-    // A relative name comes from a list the service sent: it stays inside the folder.
+    // Whatever the name, from a list the service sent or a path of the caller's own, the file
+    // stays inside the folder.
     const QString folder = QDir::cleanPath(QDir(m_folder).absolutePath());
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + item.target);
-    *inside = !item.target.isEmpty() && !item.target.contains(QChar(0))
+    const QString path = QDir::cleanPath(
+        QDir::isAbsolutePath(item.target) ? item.target : folder + QLatin1Char('/') + item.target);
+    *inside = !item.target.isEmpty() && !hasControlCharacter(item.target)
         && path.startsWith(folder + QLatin1Char('/'));
     return path;
 }

@@ -13,12 +13,18 @@ namespace kivqbase {
 class FileTransfer;
 class RequestTransport;
 
-// Downloads the items one after another, each under its own timer, each written to
-// "<target>.tmp" and renamed to its target when complete. A relative URL is joined to the
-// base URL; a relative target lies inside the folder and may not leave it. Fails at the
-// first item that cannot be fetched: the network error number with its text, 2 when a file
-// or folder cannot be written, 4 "Timeout" when an item stalls past its timer. The
-// transport must outlive the task.
+// Downloads the items of a service list one after another, each under its own timer, each
+// written to a temporary file of its own beside its target (owner-only) and renamed to its
+// target when complete. A relative URL is joined to the base URL, and only http and https
+// items are fetched. A target is a name without control characters that stays inside the
+// folder: a relative one is taken from the folder, an absolute one must lie in it. An item with
+// a size (above 0) must arrive with exactly that many bytes.
+// Fails at the first item that cannot be fetched: the network error number with a text made
+// of it and the HTTP status (ProtocolUnknownError for an item that is not http or https,
+// RemoteHostClosedError for a body that differs from its size, as for a cut one,
+// ProtocolFailure for one that comes compressed); LocalFailure
+// when a target is refused or a file or folder cannot be written; TimedOut "Timeout" when an
+// item stalls past its timer. The transport must outlive the task.
 class DownloadResourcesTask : public Task
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "filetransfer_p.h"
 #include "requesttransport.h"
+#include "resultcode.h"
 
 namespace kivqbase {
 
@@ -19,9 +20,9 @@ DownloadResourceTask::DownloadResourceTask(QObject *parent, RequestTransport *tr
         connect(m_transfer, &FileTransfer::progress, this, &DownloadResourceTask::progress);
         connect(m_transfer, &FileTransfer::succeeded, this, [this] { finish(); });
         connect(m_transfer, &FileTransfer::localFailure, this,
-                [this] { fail(2, tr("Can't open the local file.")); });
+                [this] { fail(ResultCode::LocalFailure, tr("Can't open the local file.")); });
         connect(m_transfer, &FileTransfer::networkFailure, this,
-                [this](int, const QString &text) { fail(3, text); });
+                [this](int, const QString &text) { fail(ResultCode::TransferFailure, text); });
     }
 }
 
@@ -44,7 +45,7 @@ void DownloadResourceTask::begin()
     if (!isRunning())
         return;
     if (!m_transfer)
-        return fail(2, tr("No network access manager object."));
+        return fail(ResultCode::LocalFailure, tr("No network access manager object."));
     FileTransfer::Source source;
     source.url = m_url;
     source.method = m_method;

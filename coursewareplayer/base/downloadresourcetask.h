@@ -9,10 +9,13 @@ namespace kivqbase {
 class FileTransfer;
 class RequestTransport;
 
-// One file download, restartable with a new URL: the transfer lands in "<path>.tmp" and
-// replaces the file at the path only when complete. Fails with 2 "Can't open the local
-// file." or "No network access manager object.", or 3 and the network error text once no
-// attempt is left. The transport must outlive the task.
+// One file download, restartable with a new URL: the transfer lands in a temporary file of
+// its own beside the path ("<path>.XXXXXX.tmp", owner-only) and replaces the file at the path
+// only when complete. Fails (ResultCode) with LocalFailure "Can't open the local file." or
+// "No network access manager object.", or with TransferFailure and a text of the network
+// error number and HTTP status once no attempt is left: also when the body differs from its
+// declared length, comes compressed, or is redirected where the guard refuses to follow. The
+// transport must outlive the task.
 class DownloadResourceTask : public Task
 {
     Q_OBJECT

@@ -86,11 +86,35 @@ void EvaluateSpeechTask::upload()
     if (!isRunning())
         return;
     if (!m_transport)
-        return fail(2, tr("No network access manager object."));
+        return fail(ResultCode::LocalFailure, tr("No network access manager object."));
+    m_hops = 0;
+    send(QUrl(m_serviceUrl), true);
+}
+
+void EvaluateSpeechTask::send(const QUrl &url, bool post)
+{
+    const QNetworkRequest request = makeNetworkRequest(url.toString(QUrl::FullyEncoded),
+                                                       m_transport->defaultHeaders(), QString());
+    if (post) {
+        QHttpMultiPart *form = makeForm();
+        if (!form)
+            return fail(ResultCode::LocalFailure, tr("Can't open the local file."));
+        m_reply = m_transport->networkAccessManager()->post(request, form);
+        form->setParent(m_reply);
+    } else {
+        m_reply = m_transport->networkAccessManager()->get(request);
+    }
+    m_guard = new GuardedReply(m_reply, replyByteLimit(), false, QUrl(m_serviceUrl), m_hops);
+    connect(m_reply, &QNetworkReply::readyRead, this, &EvaluateSpeechTask::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &EvaluateSpeechTask::onReplyFinished);
+}
+
+QHttpMultiPart *EvaluateSpeechTask::makeForm() const
+{
     auto *audio = new QFile(m_audioFilePath);
     if (!audio->open(QIODevice::ReadOnly)) {
         delete audio;
-        return fail(2, tr("Can't open the local file."));
+        return nullptr;
     }
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart text = formPart(QStringLiteral("text"));
@@ -102,12 +126,13 @@ void EvaluateSpeechTask::upload()
     recording.setBodyDevice(audio);
     audio->setParent(form);
     form->append(recording);
+    return form;
+}
 
-    const QNetworkRequest request
-        = makeNetworkRequest(m_serviceUrl, m_transport->defaultHeaders(), QString());
-    m_reply = m_transport->networkAccessManager()->post(request, form);
-    form->setParent(m_reply);
-    connect(m_reply, &QNetworkReply::finished, this, &EvaluateSpeechTask::onReplyFinished);
+void EvaluateSpeechTask::onReadyRead()
+{
+    // A breach aborts the reply, which finishes it at once.
+    m_guard->take(&m_body);
 }
 
 void EvaluateSpeechTask::onReplyFinished()
@@ -115,10 +140,22 @@ void EvaluateSpeechTask::onReplyFinished()
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
-    const ReplyReading reading = readFinishedReply(reply);
+    m_guard->take(&m_body);
+    const QUrl next = m_guard->redirectTarget();
+    if (next.isValid()) {
+        // One checked hop at a time, the recording sent again unless a 303 asks for a GET.
+        const bool post = m_guard->redirectKeepsMethod();
+        m_guard = nullptr;
+        m_body.clear();
+        ++m_hops;
+        return send(next, post);
+    }
+    const ReplyReading reading = readGuardedReply(*m_guard, m_body);
+    m_guard = nullptr;
+    m_body.clear();
     if (reading.networkError)
-        return fail(3, reading.response.message);
-    if (reading.response.status != Response::Success) {
+        return fail(ResultCode::TransferFailure, reading.response.message);
+    if (reading.response.status != ResultCode::Success) {
         logStream(3) << "kivplayer: speech evaluation refused:" << reading.response.status
                      << reading.response.message << kivcommon::redaction::url(m_serviceUrl);
         return fail(reading.response.status, reading.response.message);
@@ -130,7 +167,7 @@ void EvaluateSpeechTask::onReplyFinished()
     const QJsonValue integrity = data.value(QLatin1String("integrity"));
     if (!score.isDouble() || !pronunciation.isDouble() || !fluency.isDouble()
         || !integrity.isDouble()) {
-        return fail(2, tr("The evaluation reply holds no scores."));
+        return fail(ResultCode::LocalFailure, tr("The evaluation reply holds no scores."));
     }
     m_score = score.toDouble();
     m_pronunciation = pronunciation.toDouble();
@@ -157,6 +194,7 @@ void EvaluateSpeechTask::dropReply()
         return;
     abandonReply(m_reply, this);
     m_reply = nullptr;
+    m_guard = nullptr;
 }
 
 } // namespace kivqbase

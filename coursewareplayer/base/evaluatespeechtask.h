@@ -5,19 +5,24 @@
 #include <QPointer>
 #include <QString>
 
+class QHttpMultiPart;
 class QNetworkReply;
+class QUrl;
 
 namespace kivqbase {
 
+class GuardedReply;
 class RequestTransport;
 
 // The speech-evaluation upload: a multipart POST to the evaluation URL with the reference
 // text as part "text" and the recording as part "audio", with the transport's default
 // headers. The reply's "data" holds "score", "pronunciation", "fluency" and "integrity" and
 // "content", the evaluated words with their scores. The task deletes itself once ended.
-// Failures: 2 the task cannot run or read the reply (no transport, no audio file, no scores
-// in the reply), 3 network error with its text, 4 "Timeout", 1 "Cancelled.", else the
-// service's own status with its message. The transport must outlive the task. GUI thread.
+// Failures (ResultCode): LocalFailure when the task cannot run or read the reply (no
+// transport, no audio file, no scores in the reply), TransferFailure with the network error
+// number and HTTP status (also for a reply that is no JSON text or exceeds the reply size
+// limit), TimedOut "Timeout", Cancelled "Cancelled.", else the service's own status with its
+// message. The transport must outlive the task. GUI thread.
 class EvaluateSpeechTask : public Task
 {
     Q_OBJECT
@@ -49,6 +54,9 @@ protected:
 
 private:
     void upload();
+    void send(const QUrl &url, bool post);
+    QHttpMultiPart *makeForm() const;
+    void onReadyRead();
     void onReplyFinished();
     void dropReply();
 
@@ -57,6 +65,9 @@ private:
     QString m_serviceUrl;
     QPointer<RequestTransport> m_transport;
     QNetworkReply *m_reply = nullptr;
+    GuardedReply *m_guard = nullptr;
+    QByteArray m_body;
+    int m_hops = 0;
     double m_score = -1;
     double m_pronunciation = -1;
     double m_fluency = -1;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -53,16 +54,26 @@ void FileTransfer::send()
     --m_attemptsLeft;
     m_received = 0;
     m_writeFailed = false;
-    m_file.setFileName(m_target + QStringLiteral(".tmp"));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unique per transfer, so that no target, and no other transfer, is ever taken for it.
+    m_file = std::make_unique<QTemporaryFile>(m_target + QStringLiteral(".XXXXXX.tmp"));
+    if (!m_file->open()) {
+        m_file.reset();
         emit localFailure();
         return;
     }
+    m_hopUrl = QUrl(utility::formatUrl(m_source.url));
+    m_hopMethod = m_source.method;
+    m_hops = 0;
+    sendHop();
+}
+
+void FileTransfer::sendHop()
+{
     const QNetworkRequest request = makeNetworkRequest(
-        utility::formatUrl(m_source.url), m_source.headers,
+        m_hopUrl.toString(QUrl::FullyEncoded), m_source.headers,
         m_source.contentType.isEmpty() ? QStringLiteral("application/octet-stream")
                                        : m_source.contentType);
-    switch (m_source.method) {
+    switch (m_hopMethod) {
     case Request::Post:
         m_reply = m_manager->post(request, QByteArray());
         break;
@@ -73,6 +84,8 @@ void FileTransfer::send()
         m_reply = m_manager->get(request);
         break;
     }
+    m_guard = new GuardedReply(m_reply, m_source.expectedSize, true,
+                               QUrl(utility::formatUrl(m_source.url)), m_hops);
     connect(m_reply, &QNetworkReply::readyRead, this, &FileTransfer::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this,
             [this](qint64, qint64 total) { emit progress(m_received, total); });
@@ -81,10 +94,12 @@ void FileTransfer::send()
 
 void FileTransfer::onReadyRead()
 {
-    const QByteArray chunk = m_reply->readAll();
-    if (m_writeFailed)
+    QByteArray chunk;
+    // A breach aborts the reply, which finishes it at once. Only the file's own bytes are kept,
+    // not those of an error or a redirect.
+    if (!m_guard->take(&chunk) || m_writeFailed || !m_guard->carriesTheFile())
         return;
-    if (m_file.write(chunk) != chunk.size()) {
+    if (m_file->write(chunk) != chunk.size()) {
         m_writeFailed = true;
         return;
     }
@@ -95,18 +110,29 @@ void FileTransfer::onFinished()
 {
     onReadyRead();
     QNetworkReply *reply = m_reply;
+    const GuardedReply *guard = m_guard;
     m_reply = nullptr;
+    m_guard = nullptr;
     reply->deleteLater();
+    const QUrl next = guard->redirectTarget();
+    if (next.isValid() && !m_writeFailed) {
+        // One checked hop at a time, as a request of its own, into the same empty file.
+        if (!guard->redirectKeepsMethod())
+            m_hopMethod = Request::Get;
+        m_hopUrl = next;
+        ++m_hops;
+        return sendHop();
+    }
     if (m_writeFailed) {
         discard();
         emit localFailure();
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    if (guard->failed()) {
         discard();
         if (m_attemptsLeft > 0)
             return send();
-        emit networkFailure(int(reply->error()), reply->errorString());
+        emit networkFailure(guard->errorCode(), guard->errorText());
         return;
     }
     if (!commit()) {
@@ -119,24 +145,22 @@ void FileTransfer::onFinished()
 
 bool FileTransfer::commit()
 {
-    if (!m_file.flush() || ::fsync(m_file.handle()) != 0)
+    if (!m_file->flush() || ::fsync(m_file->handle()) != 0)
         return false;
-    m_file.close();
     // rename() replaces the target in one step: never a partial file under its name.
-    if (std::rename(QFile::encodeName(m_file.fileName()).constData(),
+    if (std::rename(QFile::encodeName(m_file->fileName()).constData(),
                     QFile::encodeName(m_target).constData())
         != 0)
         return false;
+    m_file->setAutoRemove(false);
+    m_file.reset();
     syncFolderOf(m_target);
     return true;
 }
 
 void FileTransfer::discard()
 {
-    if (m_file.isOpen())
-        m_file.close();
-    if (!m_file.fileName().isEmpty())
-        QFile::remove(m_file.fileName());
+    m_file.reset(); // removes the temporary file
 }
 
 void FileTransfer::abort()
@@ -144,6 +168,7 @@ void FileTransfer::abort()
     if (m_reply) {
         QNetworkReply *reply = m_reply;
         m_reply = nullptr;
+        m_guard = nullptr;
         disconnect(reply, nullptr, this, nullptr);
         reply->abort();
         reply->deleteLater();

@@ -35,7 +35,7 @@ ReplyReading networkError(const QString &message)
 } // namespace
 
 ReplyReading readReply(int httpStatus, bool transportFailed, const QByteArray &body,
-                       const QString &transportMessage)
+                       const QString &transportMessage, bool jsonExpected)
 {
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -46,6 +46,8 @@ ReplyReading readReply(int httpStatus, bool transportFailed, const QByteArray &b
     const bool exchangeFailed = transportFailed || httpStatus < 200 || httpStatus > 299;
     if (!carriesStatus && exchangeFailed)
         return networkError(transportMessage);
+    if (jsonExpected && !(parsed && (document.isObject() || document.isArray())))
+        return networkError(QStringLiteral("Unreadable reply, HTTP status %1").arg(httpStatus));
 
     ReplyReading reading;
     Response &response = reading.response;

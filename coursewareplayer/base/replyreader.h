@@ -8,7 +8,9 @@ namespace kivqbase {
 // integral number in 32-bit range) is the service's answer whatever the HTTP status. Any
 // other body of a failed exchange (transport error, HTTP status outside 2xx), or a "status"
 // that cannot be read, or a "status" of 0 on a failed exchange, is a network error: the caller
-// repeats the request or reports 10002. No HTTP error ever reads as status 0.
+// repeats the request or reports NetworkError. No HTTP error ever reads as status 0. Where a JSON
+// body is expected, a successful exchange whose body is not a JSON object or array (empty,
+// cut, not UTF-8, nested too deeply) is a network error too.
 struct ReplyReading
 {
     bool networkError = false;
@@ -16,6 +18,6 @@ struct ReplyReading
 };
 
 ReplyReading readReply(int httpStatus, bool transportFailed, const QByteArray &body,
-                       const QString &transportMessage);
+                       const QString &transportMessage, bool jsonExpected = true);
 
 } // namespace kivqbase

@@ -23,8 +23,10 @@ QByteArray methodName(const char *slot)
 
 QNetworkRequest networkRequest(const Request &request)
 {
-    QNetworkRequest out = makeNetworkRequest(request.url, request.headers, request.contentType);
-    if (request.attachCookies && !request.cookies.isEmpty())
+    const bool cookies = request.attachCookies && !request.cookies.isEmpty();
+    QNetworkRequest out
+        = makeNetworkRequest(request.url, request.headers, request.contentType, cookies);
+    if (cookies)
         out.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(request.cookies));
     return out;
 }
@@ -60,9 +62,16 @@ void RequestTask::startImpl()
 
 void RequestTask::send()
 {
-    const QNetworkRequest request = networkRequest(m_request);
-    const QByteArray body = bodyBytes(m_request);
-    switch (m_request.method) {
+    m_hop = m_request;
+    m_hops = 0;
+    sendHop();
+}
+
+void RequestTask::sendHop()
+{
+    const QNetworkRequest request = networkRequest(m_hop);
+    const QByteArray body = bodyBytes(m_hop);
+    switch (m_hop.method) {
     case Request::Post:
         m_reply = m_manager->post(request, body);
         break;
@@ -80,14 +89,40 @@ void RequestTask::send()
         m_reply = m_manager->get(request);
         break;
     }
+    m_body.clear();
+    m_guard = new GuardedReply(m_reply, replyByteLimit(), false, QUrl(m_request.url), m_hops);
+    connect(m_reply, &QNetworkReply::readyRead, this, &RequestTask::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &RequestTask::onReplyFinished);
+}
+
+void RequestTask::onReadyRead()
+{
+    // A breach aborts the reply, which finishes it at once.
+    m_guard->take(&m_body);
 }
 
 void RequestTask::onReplyFinished()
 {
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
-    ReplyReading reading = readFinishedReply(reply);
+    m_guard->take(&m_body);
+    const QUrl next = m_guard->redirectTarget();
+    if (next.isValid()) {
+        // One checked hop at a time, as a request of its own.
+        if (!m_guard->redirectKeepsMethod()) {
+            m_hop.method = Request::Get;
+            m_hop.body.clear();
+        }
+        m_hop.url = next.toString(QUrl::FullyEncoded);
+        ++m_hops;
+        m_guard = nullptr;
+        reply->deleteLater();
+        sendHop();
+        return;
+    }
+    ReplyReading reading = readGuardedReply(*m_guard, m_body);
+    m_guard = nullptr;
+    m_body.clear();
     if (reading.networkError && m_repeatsLeft > 0) {
         --m_repeatsLeft;
         reply->deleteLater();
@@ -112,9 +147,9 @@ void RequestTask::onTimeout()
 {
     dropReply();
     Response response;
-    response.status = Response::TimedOut;
+    response.status = ResultCode::TimedOut;
     response.message = tr("Timeout");
-    fail(Response::TimedOut, response.message);
+    fail(ResultCode::TimedOut, response.message);
     deliver(response);
 }
 
@@ -124,6 +159,7 @@ void RequestTask::dropReply()
         return;
     abandonReply(m_reply, this);
     m_reply = nullptr;
+    m_guard = nullptr;
 }
 
 void RequestTask::deliver(const Response &response)

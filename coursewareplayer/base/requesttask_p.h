@@ -10,9 +10,13 @@ class QNetworkAccessManager;
 
 namespace kivqbase {
 
+class GuardedReply;
+
 // One request of the transport: sends it, repeats it after a network error while repeats
 // remain, and posts exactly one reply to the receiver's slot, unless it is cancelled. The
-// task's id is the request's sequence number; its time-out covers the repeats too.
+// task's id is the request's sequence number; its time-out covers the repeats and the
+// redirects, which it follows hop by hop as GuardedReply allows. The body is read as it
+// arrives, up to the reply size limit.
 class RequestTask final : public Task
 {
     Q_OBJECT
@@ -29,17 +33,25 @@ protected:
     void onTimeout() override;
 
 private:
+    // From the request's own URL, with the hops counted anew.
     void send();
+    void sendHop();
+    void onReadyRead();
     void onReplyFinished();
     void dropReply();
     void deliver(const Response &response);
 
     QNetworkAccessManager *m_manager;
     Request m_request;
+    // The request as the current hop sends it.
+    Request m_hop;
+    int m_hops = 0;
     int m_repeatsLeft;
     QPointer<QObject> m_receiver;
     QByteArray m_slot;
     QNetworkReply *m_reply = nullptr;
+    GuardedReply *m_guard = nullptr;
+    QByteArray m_body;
 };
 
 } // namespace kivqbase

@@ -1,5 +1,6 @@
 #include "requesttransport.h"
 
+#include "deploymentsettings.h"
 #include "requesttask_p.h"
 #include "taskmanager.h"
 #include "utility.h"
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <climits>
 
 namespace kivqbase {
 
@@ -18,7 +20,7 @@ namespace {
 
 constexpr int kMaxParallel = 10;
 constexpr int kOneQueueLimit = 5;
-constexpr int kServiceTimeoutMs = 20000;
+constexpr int kDefaultServiceTimeoutMs = 20000;
 const char kJson[] = "application/json";
 
 bool hasHeader(const QMap<QString, QString> &headers, const QString &name)
@@ -88,6 +90,14 @@ int RequestTransport::getNextSeq()
     return ++s_seq;
 }
 
+int RequestTransport::serviceTimeoutMs()
+{
+    return int(qBound<qint64>(
+        1,
+        DeploymentSettings::number(QStringLiteral("timeouts/serviceMs"), kDefaultServiceTimeoutMs),
+        INT_MAX));
+}
+
 int RequestTransport::sendRequest(Request request, int timeoutMs, QObject *receiver,
                                   const char *slot, int retryCount)
 {
@@ -127,7 +137,7 @@ int RequestTransport::getPlayerCourseware(const QString &coursewareId, const QSt
                                           QObject *receiver, const char *slot)
 {
     return sendRequest(playerCoursewareRequest(coursewareId, key, part, tenantId, userSign),
-                       kServiceTimeoutMs, receiver, slot, 1);
+                       serviceTimeoutMs(), receiver, slot, 1);
 }
 
 Request RequestTransport::playerCoursewareRequest(const QString &coursewareId, const QString &key,
@@ -171,12 +181,12 @@ int RequestTransport::getPronunciations(const QList<OralPronunciation> &items, Q
     request.url = m_settings.coursewareApiUrl + QStringLiteral("tts");
     request.contentType = QString::fromLatin1(kJson);
     request.body = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
-    return sendRequest(request, kServiceTimeoutMs, receiver, slot, 1);
+    return sendRequest(request, serviceTimeoutMs(), receiver, slot, 1);
 }
 
 int RequestTransport::widgetEntryPage(const QString &widgetKey, QObject *receiver, const char *slot)
 {
-    return sendRequest(widgetEntryPageRequest(widgetKey), kServiceTimeoutMs, receiver, slot, 1);
+    return sendRequest(widgetEntryPageRequest(widgetKey), serviceTimeoutMs(), receiver, slot, 1);
 }
 
 Request RequestTransport::widgetEntryPageRequest(const QString &widgetKey) const

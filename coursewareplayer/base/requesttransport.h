@@ -39,11 +39,16 @@ public:
 
     // The next number of the process-wide request counter: 1, 2, ...
     static int getNextSeq();
+    // The time-out of the service requests, the transport's own and the widget start-up's:
+    // deployment setting "timeouts/serviceMs", 20000 by default.
+    static int serviceTimeoutMs();
 
     // Queues the request, with every default header it does not carry, on the less loaded
     // queue and returns its sequence number (the request's own when it has one). A network
-    // error is answered by sending it again while `retryCount` lasts, then by status 10002;
-    // the time-out gives status 4.
+    // error is answered by sending it again while `retryCount` lasts, then by status
+    // NetworkError; the time-out gives status TimedOut. A reply that breaks the rules of
+    // GuardedReply, exceeds the reply size limit or, where a body is expected, is no JSON text
+    // counts as a network error.
     int sendRequest(Request request, int timeoutMs, QObject *receiver, const char *slot,
                     int retryCount = 1);
     // Cancels a queued or running request: its receiver gets no reply. False when no

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resultcode.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QMetaType>
@@ -10,11 +12,10 @@
 namespace kivqbase {
 
 // The result of one request: the service's own JSON "status" (0 success), or one of the
-// transport's codes below.
-struct Response
+// transport's codes Cancelled, TimedOut and NetworkError. The names are ResultCode's, so
+// Response::TimedOut and ResultCode::TimedOut are one.
+struct Response : ResultCode
 {
-    enum Code { Success = 0, Cancelled = 1, TimedOut = 4, NetworkError = 10002 };
-
     int status = Success;
     // The body's "message" when it is a non-empty text, else the transport's own text.
     QString message;

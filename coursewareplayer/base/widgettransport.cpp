@@ -11,8 +11,6 @@ namespace kivqbase {
 
 namespace {
 
-constexpr int kStepTimeoutMs = 20000;
-
 Request jsonPost(const QString &url, const QJsonObject &body)
 {
     Request request;
@@ -76,7 +74,7 @@ void WidgetTransport::send(Request request, const char *slot)
 {
     request.seq = RequestTransport::getNextSeq();
     m_seq = request.seq;
-    m_transport->sendRequest(request, kStepTimeoutMs, this, slot, 1);
+    m_transport->sendRequest(request, RequestTransport::serviceTimeoutMs(), this, slot, 1);
 }
 
 void WidgetTransport::fail(const char *step, const Response &response)
@@ -92,7 +90,7 @@ void WidgetTransport::onAuthObject(const Request &request, const Response &respo
     if (!isCurrent(request))
         return;
     const QString token = dataText(response, QStringLiteral("token"));
-    if (response.status != Response::Success || token.isEmpty() || !m_transport)
+    if (response.status != ResultCode::Success || token.isEmpty() || !m_transport)
         return fail("auth object", response);
     send(jsonPost(m_transport->settings().widgetStoreUrl + QStringLiteral("v1/auth/cookie"),
                   { { QStringLiteral("token"), token } }),
@@ -107,7 +105,7 @@ void WidgetTransport::onAuthCookie(const Request &request, const Response &respo
         m_cookies = response.reply->header(QNetworkRequest::SetCookieHeader)
                         .value<QList<QNetworkCookie>>();
     }
-    if (response.status != Response::Success || m_cookies.isEmpty() || !m_transport)
+    if (response.status != ResultCode::Success || m_cookies.isEmpty() || !m_transport)
         return fail("auth cookie", response);
     Request widgetKey = jsonPost(m_transport->settings().widgetStoreUrl
                                      + QStringLiteral("v1/instance/widget_key"),
@@ -125,7 +123,7 @@ void WidgetTransport::onWidgetKey(const Request &request, const Response &respon
     if (!isCurrent(request))
         return;
     const QString instanceKey = dataText(response, QStringLiteral("widgetKey"));
-    if (response.status != Response::Success || instanceKey.isEmpty() || !m_transport)
+    if (response.status != ResultCode::Success || instanceKey.isEmpty() || !m_transport)
         return fail("widget key", response);
     Request entryPage = m_transport->widgetEntryPageRequest(instanceKey);
     entryPage.attachCookies = true;
@@ -138,7 +136,7 @@ void WidgetTransport::onEntryPage(const Request &request, const Response &respon
     if (!isCurrent(request))
         return;
     const QString url = dataText(response, QStringLiteral("entry_page"));
-    if (response.status != Response::Success || url.isEmpty())
+    if (response.status != ResultCode::Success || url.isEmpty())
         return fail("entry page", response);
     m_seq = 0;
     emit entryPageResponse(url);

@@ -12,7 +12,8 @@ namespace kivqbase {
 
 class RequestTransport;
 
-// The authenticated start-up of a verifiable widget, four requests of 20 s each:
+// The authenticated start-up of a verifiable widget, four requests, each with the service
+// time-out (RequestTransport::serviceTimeoutMs):
 //  1. POST "v1/auth/obj" on the widget authorisation base with {"authObj": {"userName",
 //     "userDomain", "uid"}, "expire": ms}; the reply's data holds the auth "token";
 //  2. POST "v1/auth/cookie" on the widget store base with {"token"}; the reply sets the auth

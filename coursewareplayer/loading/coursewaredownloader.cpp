@@ -185,9 +185,11 @@ void CoursewareDownloader::Job::onContent(const kivqbase::OpenCoursewareResponse
 kivqbase::DownloadResourcesTask *
 CoursewareDownloader::Job::fileTask(const kivqbase::DownloadResource &item)
 {
+    // The folder that holds both the shared and the courseware's own files: every target stays
+    // inside it.
     auto *task = new kivqbase::DownloadResourcesTask(
         q, manager->transport(), manager->transport()->settings().resourceUrl, { item },
-        resFolder(), false, 0, true, fileTimeoutMs(), 1);
+        cacheFolder(), false, 0, true, fileTimeoutMs(), 1);
     current = task;
     connect(task, &kivqbase::Task::failed, q,
             [this](int code, const QString &message) { end(code, message); });

@@ -68,8 +68,10 @@ void PageManager::ReleaseAll()
 {
     m_clearing = true;
     BreakPanelCycles();
-    std::vector<SharedPtr<Page>> pages;
+    std::vector<Entry> pages;
     pages.swap(m_pages);
+    m_byId.clear();
+    m_byPage.clear();
     pages.clear();
     m_clearing = false;
 }
@@ -81,7 +83,10 @@ void PageManager::BreakPanelCycles()
 {
     std::unordered_map<const Page *, std::vector<PanelData *>> panels;
     std::unordered_map<const Page *, std::uint32_t> panelHolds;
-    for (const SharedPtr<Page> &entry : m_pages) {
+    panels.reserve(m_pages.size());
+    panelHolds.reserve(m_pages.size());
+    for (const Entry &stored : m_pages) {
+        const SharedPtr<Page> &entry = stored.page;
         if (!entry)
             continue;
         std::vector<PanelData *> &own = panels[entry.Get()] = PanelsOf(*entry);
@@ -90,7 +95,8 @@ void PageManager::BreakPanelCycles()
     }
 
     std::vector<const Page *> reached;
-    for (const SharedPtr<Page> &entry : m_pages) {
+    for (const Entry &stored : m_pages) {
+        const SharedPtr<Page> &entry = stored.page;
         if (entry && entry.UseCount() > 1 + panelHolds[entry.Get()])
             reached.push_back(entry.Get());
     }
@@ -114,25 +120,30 @@ void PageManager::BreakPanelCycles()
 
 Page *PageManager::Find(int pageId) const
 {
-    const auto it
-        = std::find_if(m_pages.begin(), m_pages.end(), [pageId](const SharedPtr<Page> &entry) {
-              return entry && entry->id == pageId;
-          });
-    return it == m_pages.end() ? nullptr : it->Get();
+    Page *found = nullptr;
+    const auto filed = m_byId.equal_range(pageId);
+    for (auto it = filed.first; it != filed.second; ++it) {
+        // A page renamed behind the store's back has that id no more.
+        if (it->second->id != pageId)
+            continue;
+        if (!found || m_byPage.at(it->second).order < m_byPage.at(found).order)
+            found = it->second;
+    }
+    return found;
 }
 
 SharedPtr<Page> PageManager::GetAt(int index) const
 {
     if (index < 0 || index >= GetCount())
         return SharedPtr<Page>();
-    return m_pages[static_cast<std::size_t>(index)];
+    return m_pages[static_cast<std::size_t>(index)].page;
 }
 
 Page *PageManager::GetPageAt(int index) const
 {
     if (index < 0 || index >= GetCount())
         return nullptr;
-    return m_pages[static_cast<std::size_t>(index)].Get();
+    return m_pages[static_cast<std::size_t>(index)].page.Get();
 }
 
 SharedPtr<Page> PageManager::GetById(int pageId) const
@@ -147,12 +158,13 @@ bool PageManager::Exist(int pageId) const
 
 int PageManager::IndexOf(const Page *page) const
 {
-    if (!page)
+    const auto indexed = m_byPage.find(page);
+    if (indexed == m_byPage.end())
         return -1;
-    const auto it
-        = std::find_if(m_pages.begin(), m_pages.end(),
-                       [page](const SharedPtr<Page> &entry) { return entry.Get() == page; });
-    return it == m_pages.end() ? -1 : static_cast<int>(it - m_pages.begin());
+    const auto it = std::lower_bound(
+        m_pages.begin(), m_pages.end(), indexed->second.order,
+        [](const Entry &entry, std::uint64_t order) { return entry.order < order; });
+    return static_cast<int>(it - m_pages.begin());
 }
 
 SharedPtr<Page> PageManager::NewPage(int pageId)
@@ -186,6 +198,16 @@ SharedPtr<Page> PageManager::CopyPage(int sourcePageId, int newPageId)
     return Register(copy);
 }
 
+void PageManager::PageIdChanged(const Page *page)
+{
+    const auto indexed = m_byPage.find(page);
+    if (indexed == m_byPage.end() || indexed->second.id == page->id)
+        return;
+    UnfileId(page, indexed->second.id);
+    indexed->second.id = page->id;
+    m_byId.emplace(page->id, const_cast<Page *>(page));
+}
+
 int PageManager::GenNewId() const
 {
     IdCounter &counter = PageIds();
@@ -199,9 +221,10 @@ PageManager *PageManager::Clone() const
 {
     auto *clone = new PageManager(m_factories);
     clone->m_autoRelease = false;
-    for (const SharedPtr<Page> &entry : m_pages) {
-        if (entry)
-            clone->Register(entry->Clone());
+    clone->m_pages.reserve(m_pages.size());
+    for (const Entry &entry : m_pages) {
+        if (entry.page)
+            clone->Register(entry.page->Clone());
     }
     clone->m_autoRelease = true;
     return clone;
@@ -217,8 +240,31 @@ SharedPtr<Page> PageManager::Register(Page *page)
                 anchor->store->OnPageRefEqualOne(released);
         },
         &PageManager::DeletePage);
-    m_pages.push_back(handle);
+    const std::uint64_t order = m_nextOrder++;
+    m_pages.push_back(Entry { handle, order });
+    m_byPage.emplace(page, Indexed { order, page->id });
+    m_byId.emplace(page->id, page);
     return handle;
+}
+
+void PageManager::UnfileId(const Page *page, int id)
+{
+    const auto filed = m_byId.equal_range(id);
+    for (auto it = filed.first; it != filed.second; ++it) {
+        if (it->second == page) {
+            m_byId.erase(it);
+            return;
+        }
+    }
+}
+
+void PageManager::Unindex(const Page *page)
+{
+    const auto indexed = m_byPage.find(page);
+    if (indexed == m_byPage.end())
+        return;
+    UnfileId(page, indexed->second.id);
+    m_byPage.erase(indexed);
 }
 
 void PageManager::OnPageRefEqualOne(Page *page)
@@ -227,13 +273,14 @@ void PageManager::OnPageRefEqualOne(Page *page)
         return;
     const int index = IndexOf(page);
     if (index >= 0) {
-        // Out of the list first: deleting the page may release handles to other pages and
-        // come back here.
-        SharedPtr<Page> dropped = std::move(m_pages[static_cast<std::size_t>(index)]);
+        // Out of the list and the index first: deleting the page may release handles to
+        // other pages and come back here.
+        Unindex(page);
+        SharedPtr<Page> dropped = std::move(m_pages[static_cast<std::size_t>(index)].page);
         dropped.Reset();
     }
     m_pages.erase(std::remove_if(m_pages.begin(), m_pages.end(),
-                                 [](const SharedPtr<Page> &entry) { return !entry; }),
+                                 [](const Entry &entry) { return !entry.page; }),
                   m_pages.end());
 }
 

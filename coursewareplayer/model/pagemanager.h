@@ -2,7 +2,9 @@
 
 #include "sharedptr.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kiv {
@@ -15,6 +17,11 @@ class Page;
 // holds is dropped as soon as the last other handle to it goes. The store's own look-ups take
 // no temporary handles, so asking the store about a page never deletes it; handles that the
 // store hands out follow the drop rule when the caller releases them.
+//
+// Look-ups by id and by page go through an index kept with the list, so they do not grow with
+// the number of pages. The index knows a page by the id it had when it was stored: a caller
+// that gives a stored page another id tells the store (PageIdChanged); until then the page is
+// found by neither id.
 class PageManager
 {
 public:
@@ -50,6 +57,9 @@ public:
     SharedPtr<Page> CopyPage(int sourcePageId, int newPageId);
     // The next value of the process-wide page-id counter that no page of this store has.
     int GenNewId() const;
+    // The page's id was changed while it was stored: look-ups find it by its new id. Nothing
+    // for a page this store does not hold.
+    void PageIdChanged(const Page *page);
     // A new store with clones of every page, same ids; the caller owns it.
     PageManager *Clone() const;
 
@@ -60,14 +70,32 @@ public:
 
 private:
     struct Anchor;
+    // A place in the list: entries are only appended or removed, so the orders of the list's
+    // entries rise, and a page's position is found by searching its order.
+    struct Entry
+    {
+        SharedPtr<Page> page;
+        std::uint64_t order;
+    };
+    struct Indexed
+    {
+        std::uint64_t order;
+        int id; // the id the page is filed under
+    };
 
     Page *Find(int pageId) const;
     SharedPtr<Page> Register(Page *page);
+    // Out of the index; the entry stays until it is erased.
+    void Unindex(const Page *page);
+    void UnfileId(const Page *page, int id);
     void ReleaseAll();
     void BreakPanelCycles();
 
     ElementFactoryManager *m_factories;
-    std::vector<SharedPtr<Page>> m_pages;
+    std::vector<Entry> m_pages;
+    std::unordered_multimap<int, Page *> m_byId; // renames may give two pages one id
+    std::unordered_map<const Page *, Indexed> m_byPage;
+    std::uint64_t m_nextOrder = 0;
     bool m_clearing = false;
     bool m_autoRelease = true;
     // Lets handles that outlive the store tell that it is gone.

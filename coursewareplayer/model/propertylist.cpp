@@ -31,8 +31,13 @@ int PropertyList::IndexOf(const Property *property) const
 
 void PropertyList::Append(Property *property)
 {
-    if (property)
-        m_properties.emplace_back(property);
+    if (!property)
+        return;
+    // An element holds its layout and one or two properties of its kind: room for them at
+    // once, not a new array at each.
+    if (m_properties.empty())
+        m_properties.reserve(4);
+    m_properties.emplace_back(property);
 }
 
 void PropertyList::Remove(Property *property)

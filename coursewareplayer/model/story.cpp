@@ -35,8 +35,10 @@ Story::Story(Courseware *courseware, const Story &other)
         if (!pr.GetPage() || !pages)
             continue;
         PageRef copy { pages->GetById(pr.GetPage()->id), pr.startTime, pr.endTime, pr.extra };
-        if (copy.GetPage())
+        if (FitsStory(copy)) {
+            m_positions.emplace(copy.GetPage(), GetPageCount());
             m_pages.push_back(std::move(copy));
+        }
     }
 }
 
@@ -64,14 +66,19 @@ PageRef Story::GetPageById(int pageId) const
 
 int Story::IndexOf(const Page *page) const
 {
-    const auto it = std::find_if(m_pages.begin(), m_pages.end(),
-                                 [page](const PageRef &ref) { return ref.GetPage() == page; });
-    return it == m_pages.end() ? -1 : static_cast<int>(it - m_pages.begin());
+    const auto it = m_positions.find(page);
+    return it == m_positions.end() ? -1 : it->second;
 }
 
 bool Story::Contains(const Page *page) const
 {
-    return IndexOf(page) >= 0;
+    return m_positions.count(page) > 0;
+}
+
+void Story::Renumber(int first, int last)
+{
+    for (int i = std::max(first, 0); i <= last && i < GetPageCount(); ++i)
+        m_positions[m_pages[static_cast<std::size_t>(i)].GetPage()] = i;
 }
 
 bool Story::Contains(int pageId) const
@@ -88,6 +95,7 @@ bool Story::Append(const PageRef &reference)
 {
     if (!FitsStory(reference))
         return false;
+    m_positions.emplace(reference.GetPage(), GetPageCount());
     m_pages.push_back(reference);
     return true;
 }
@@ -101,13 +109,21 @@ bool Story::Insert(int index, const PageRef &reference)
 {
     if (!FitsStory(reference))
         return false;
-    m_pages.insert(m_pages.begin() + InsertPosition(m_pages, index), reference);
+    const int position = InsertPosition(m_pages, index);
+    m_pages.insert(m_pages.begin() + position, reference);
+    m_positions.emplace(reference.GetPage(), position);
+    Renumber(position + 1, GetPageCount() - 1);
     return true;
 }
 
 void Story::RemoveAt(int index)
 {
+    if (index < 0 || index >= GetPageCount())
+        return;
+    // Out of the index while its reference still holds it: the release may delete the page.
+    m_positions.erase(m_pages[static_cast<std::size_t>(index)].GetPage());
     RemoveItemAt(m_pages, index);
+    Renumber(index, GetPageCount() - 1);
 }
 
 void Story::RemoveById(int pageId)
@@ -117,7 +133,10 @@ void Story::RemoveById(int pageId)
 
 bool Story::Move(int from, int to)
 {
-    return MoveToGap(m_pages, from, to);
+    if (!MoveToGap(m_pages, from, to))
+        return false;
+    Renumber(std::min(from, to), std::max(from, to));
+    return true;
 }
 
 void Story::SwapPage(int a, int b)
@@ -125,6 +144,8 @@ void Story::SwapPage(int a, int b)
     if (a == b || a < 0 || b < 0 || a >= GetPageCount() || b >= GetPageCount())
         return;
     std::swap(m_pages[static_cast<std::size_t>(a)], m_pages[static_cast<std::size_t>(b)]);
+    Renumber(a, a);
+    Renumber(b, b);
 }
 
 void Story::SortPages()
@@ -132,10 +153,12 @@ void Story::SortPages()
     std::sort(m_pages.begin(), m_pages.end(), [](const PageRef &a, const PageRef &b) {
         return a.GetPage()->number < b.GetPage()->number;
     });
+    Renumber(0, GetPageCount() - 1);
 }
 
 void Story::Clear()
 {
+    m_positions.clear();
     m_pages.clear();
     m_primaryMedia.Clear();
     m_nodes.clear();

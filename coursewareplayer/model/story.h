@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kiv {
@@ -15,13 +16,14 @@ class Courseware;
 class Page;
 
 // One playable sequence of a courseware: page references in playing order, the primary media
-// and the controller nodes. Every reference holds a page, and no page is referred to twice.
+// and the controller nodes. Every reference holds a page, and no page is referred to twice;
+// where a page stands is kept in an index beside the references.
 class Story
 {
 public:
     Story(Courseware *courseware, int id);
     // A copy that refers to the pages of the target courseware with the same ids; references
-    // whose page the target lacks are left out.
+    // whose page the target lacks, or whose page the copy holds already, are left out.
     Story(Courseware *courseware, const Story &other);
     Story(const Story &) = delete;
     Story &operator=(const Story &) = delete;
@@ -94,11 +96,14 @@ public:
 
 private:
     int IndexOfId(int pageId) const;
+    // The index learns the positions from first to last, after the references moved.
+    void Renumber(int first, int last);
     bool FitsStory(const PageRef &reference) const;
     bool ControlsFullScreenOfSinglePage() const;
 
     Courseware *m_courseware;
     std::vector<PageRef> m_pages;
+    std::unordered_map<const Page *, int> m_positions;
     MediaResourceManager m_primaryMedia;
     std::vector<ControllerNode> m_nodes;
 };

@@ -21,6 +21,14 @@ Trigger::Trigger(const Trigger &other)
     CopyContent(other);
 }
 
+Trigger::Trigger(Trigger &&other) noexcept
+    : id(other.id)
+    , expand(other.expand)
+    , m_condition(std::move(other.m_condition))
+    , m_cases(std::move(other.m_cases))
+{
+}
+
 Trigger &Trigger::operator=(const Trigger &other)
 {
     if (this == &other)

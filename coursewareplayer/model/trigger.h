@@ -19,6 +19,8 @@ public:
     // A new id from Utility::GenUniqueId.
     Trigger();
     Trigger(const Trigger &other);
+    // Takes the other's condition and cases, which is left without them.
+    Trigger(Trigger &&other) noexcept;
     // Takes a clone of the other's condition and copies of its cases; id and expand stay.
     Trigger &operator=(const Trigger &other);
     ~Trigger();

@@ -101,14 +101,29 @@ Trigger *TriggerList::Append(const Trigger &trigger)
     return Insert(GetCount(), trigger);
 }
 
+Trigger *TriggerList::Append(Trigger &&trigger)
+{
+    return Insert(GetCount(), std::move(trigger));
+}
+
 Trigger *TriggerList::Insert(int index, const Trigger &trigger)
 {
     if (IndexOf(trigger.id) >= 0)
         return nullptr;
+    return Store(index, std::make_unique<Trigger>(trigger));
+}
+
+Trigger *TriggerList::Insert(int index, Trigger &&trigger)
+{
+    if (IndexOf(trigger.id) >= 0)
+        return nullptr;
+    return Store(index, std::make_unique<Trigger>(std::move(trigger)));
+}
+
+Trigger *TriggerList::Store(int index, std::unique_ptr<Trigger> trigger)
+{
     const int position = std::clamp(index, 0, GetCount());
-    Trigger *stored
-        = m_triggers.insert(m_triggers.begin() + position, std::make_unique<Trigger>(trigger))
-              ->get();
+    Trigger *stored = m_triggers.insert(m_triggers.begin() + position, std::move(trigger))->get();
     Target(*stored);
     return stored;
 }

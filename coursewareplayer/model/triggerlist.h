@@ -35,8 +35,12 @@ public:
 
     // Stores a copy and returns it; null when a trigger with that id is already listed.
     Trigger *Append(const Trigger &trigger);
+    // As Append, with the trigger's content moved in rather than copied, for callers that built
+    // it to store it; a refused trigger keeps its content.
+    Trigger *Append(Trigger &&trigger);
     // As Append, before the position; an index outside 0 to count is clamped to it.
     Trigger *Insert(int index, const Trigger &trigger);
+    Trigger *Insert(int index, Trigger &&trigger);
     void RemoveAt(int index);
     void RemoveById(int id);
     void SwapTrigger(int i, int j);
@@ -46,6 +50,7 @@ public:
 
 private:
     void CopyTriggers(const TriggerList &other);
+    Trigger *Store(int index, std::unique_ptr<Trigger> trigger);
     void Target(Trigger &trigger) const;
 
     int m_ownerId;

@@ -139,6 +139,7 @@ void Utility::InitPageFromXml(const char *text, kiv::ElementFactoryManager &fact
         return;
     EditorParser::DeserializePage(root, factories, pages, page, defaultWidth, defaultHeight);
     page.id = pages.GenNewId();
+    pages.PageIdChanged(&page);
     page.GetTriggerList().SetOwnerId(page.id);
 }
 

@@ -17,6 +17,8 @@
 
 #include <tinyxml.h>
 
+#include <utility>
+
 namespace kivparser {
 
 namespace {
@@ -172,7 +174,7 @@ void ReadList(const TiXmlElement *triggers, kiv::TriggerList &list, bool without
         kiv::Trigger trigger;
         ReadTrigger(child, trigger, dialect);
         if (withoutCondition || trigger.GetEventCondition())
-            list.Append(trigger);
+            list.Append(std::move(trigger));
     }
 }
 

@@ -41,6 +41,7 @@ private:
     const char *m_end;
     int m_depth = 0;
     int m_maxDepth = 0;
+    bool m_tooManyAttributes = false;
 };
 
 bool IsSpace(char c)
@@ -95,11 +96,17 @@ void Scanner::SkipSpace()
         ++m_p;
 }
 
-// After the tag name: attributes with quoted values may hold '>' and "/>".
+// After the tag name: attributes with quoted values may hold '>' and "/>". Every attribute
+// TinyXML reads takes one '=' outside its quotes.
 bool Scanner::ScanTag()
 {
+    int attributes = 0;
     while (!AtEnd()) {
         const char c = *m_p;
+        if (c == '=' && ++attributes > kMaxAttributes) {
+            m_tooManyAttributes = true;
+            return false;
+        }
         if (c == '"' || c == '\'') {
             const void *close = std::memchr(m_p + 1, c, static_cast<std::size_t>(m_end - m_p - 1));
             if (!close)
@@ -190,7 +197,7 @@ int Scanner::Run()
                 break;
         }
     }
-    return m_maxDepth;
+    return m_tooManyAttributes ? kUnsafe : m_maxDepth;
 }
 
 // In UTF-8 mode TinyXML takes the bytes after a lead byte as part of its character, whatever

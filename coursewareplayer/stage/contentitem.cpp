@@ -10,6 +10,7 @@ ContentItem::ContentItem(ElementItem *item)
     : QGraphicsItem(item)
     , m_item(item)
 {
+    setFlag(ItemHasNoContents);
 }
 
 QRectF ContentItem::boundingRect() const

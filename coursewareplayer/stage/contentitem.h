@@ -9,7 +9,8 @@ class Element;
 class ElementItem;
 
 // What an element item currently shows: its own content or a named state's. A child of the
-// element item; mouse and hover events go on to the element item. GUI thread only.
+// element item; mouse and hover events go on to the element item. The base draws nothing
+// (ItemHasNoContents); a kind that paints clears that flag. GUI thread only.
 class ContentItem : public QGraphicsItem
 {
 public:

@@ -33,6 +33,7 @@ ElementItem::ElementItem(LayerItem *layerItem, Element *element, QGraphicsItem *
     , m_element(element)
 {
     setFlag(ItemSendsGeometryChanges);
+    setFlag(ItemHasNoContents);
     if (element->coreElement->GetStateList().GetCount() > 0)
         m_stateMachine = new ElementStateMachine(*this);
     setAcceptHoverEvents(element->hoverSensitive || element->hoverRestoreState);

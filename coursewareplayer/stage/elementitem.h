@@ -23,7 +23,8 @@ struct Event;
 // element, shows the element's own content or the content of its current named state, turns
 // hover, press, click, drag and drop into stage events and writes position, visibility,
 // opacity and rotation back into the element. The kinds override the virtual operations.
-// Items live inside a PageGraphicsScene only. GUI thread only.
+// Items live inside a PageGraphicsScene only; the base draws nothing (ItemHasNoContents), so a
+// kind that paints itself clears that flag. GUI thread only.
 class ElementItem : public QGraphicsItem
 {
 public:

@@ -64,6 +64,7 @@ LayerItem::LayerItem(ElementItemFactoryManager &factory, StageHost *host, Layer 
     , m_host(host)
     , m_layer(layer)
 {
+    setFlag(ItemHasNoContents);
     connect(&layer, &Layer::elementChanged, this, &LayerItem::onElementChanged);
 }
 

@@ -43,6 +43,7 @@ PageGraphicsItem::PageGraphicsItem(ElementItemFactoryManager *factory, StageHost
     , m_factory(factory)
     , m_host(host)
 {
+    setFlag(ItemHasNoContents);
     setFlag(ItemClipsChildrenToShape, false);
     setFlag(ItemClipsToShape, false);
 }

@@ -15,6 +15,7 @@ ShapeContentItem::ShapeContentItem(ElementItem *item)
     : ContentItem(item)
 {
     setFlag(ItemClipsToShape, false);
+    setFlag(ItemHasNoContents, false);
 }
 
 QRectF ShapeContentItem::boundingRect() const

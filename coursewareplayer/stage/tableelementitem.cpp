@@ -12,6 +12,7 @@ namespace kivqplayer {
 TableElementItem::TableElementItem(LayerItem *layerItem, Element *element, QGraphicsItem *parent)
     : ElementItem(layerItem, element, parent)
 {
+    setFlag(ItemHasNoContents, false);
 }
 
 void TableElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

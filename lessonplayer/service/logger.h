@@ -14,7 +14,9 @@ namespace qcorvane {
 
 // The file logger offered to hosts; the library itself never opens a log file. Text is
 // buffered and written as UTF-8 once the buffer holds bufferSize characters; the rest is
-// written when the logger ends. Any thread may append. The file is readable by its owner only.
+// written when the logger ends. Any thread may append. The file is created readable by its
+// owner only; a link or anything but a plain file at the path is not opened, and the text goes
+// nowhere.
 class CORVANE_SDK_EXPORT Logger
 {
 public:

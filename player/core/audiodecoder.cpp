@@ -20,6 +20,7 @@ AudioDecoder::AudioDecoder(const MediaInput &input, AVStream *stream, PacketQueu
     , m_speedSetting(speed)
     , m_sampleRate(sampleRate)
     , m_tempo(std::make_unique<TempoChanger>(kChannels, sampleRate))
+    , m_timeline(sampleRate)
 {
 }
 
@@ -37,9 +38,7 @@ void AudioDecoder::restart(int64_t targetMs)
     m_tempo->clear();
     m_speed = m_speedSetting.load();
     m_tempo->setTempo(m_speed);
-    m_dropBeforeMs = targetMs;
-    m_nextMs = -1;
-    m_outMs = -1;
+    m_timeline.restart(targetMs);
 }
 
 void AudioDecoder::decode(AVPacket *packet)
@@ -94,16 +93,10 @@ void AudioDecoder::convert(AVFrame *frame)
         return;
     m_converted.resize(size_t(frames) * kChannels);
 
-    const int64_t pts = m_input.toMs(frame->best_effort_timestamp, m_stream->time_base);
-    if (m_nextMs < 0)
-        m_nextMs = pts >= 0 ? pts : m_dropBeforeMs;
-    else if (pts >= 0 && std::abs(pts - m_nextMs) > 200)
-        m_nextMs = pts; // a gap or a jump in the medium
-    if (m_nextMs < m_dropBeforeMs) {
-        const int64_t skip
-            = std::min<int64_t>(frames, (m_dropBeforeMs - m_nextMs) * m_sampleRate / 1000);
+    const int64_t skip
+        = m_timeline.place(m_input.toUs(frame->best_effort_timestamp, m_stream->time_base), frames);
+    if (skip > 0) {
         m_converted.erase(m_converted.begin(), m_converted.begin() + skip * kChannels);
-        m_nextMs += skip * 1000 / m_sampleRate;
         if (m_converted.empty())
             return;
     }
@@ -113,22 +106,19 @@ void AudioDecoder::convert(AVFrame *frame)
 void AudioDecoder::deliver(std::vector<float> &samples)
 {
     const int frames = int(samples.size() / kChannels);
-    const int64_t startMs = m_nextMs;
-    m_nextMs += int64_t(frames) * 1000 / m_sampleRate;
+    const int64_t start = m_timeline.advance(frames);
     if (m_speed == 1.0) {
-        m_pcm.push(samples.data(), frames, startMs, 1.0, m_serial);
+        m_pcm.push(samples.data(), frames, double(start), 1.0, m_serial);
         return;
     }
-    if (m_outMs < 0)
-        m_outMs = startMs;
     m_stretched.clear();
     if (frames > 0)
         m_tempo->process(samples.data(), frames, &m_stretched);
     else
         m_tempo->drain(&m_stretched);
     const int out = int(m_stretched.size() / kChannels);
-    if (m_pcm.push(m_stretched.data(), out, m_outMs, m_speed, m_serial))
-        m_outMs += int64_t(double(out) * m_speed * 1000.0 / m_sampleRate);
+    if (out > 0)
+        m_pcm.push(m_stretched.data(), out, m_timeline.stretched(out, m_speed), m_speed, m_serial);
 }
 
 void AudioDecoder::finish()
@@ -142,7 +132,7 @@ void AudioDecoder::finish()
         if (!m_converted.empty())
             deliver(m_converted);
     }
-    if (m_speed != 1.0 && m_nextMs >= 0) {
+    if (m_speed != 1.0 && m_timeline.isPlaced()) {
         m_converted.clear();
         deliver(m_converted); // no frames: drains the tempo changer
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audiotimeline.h"
 #include "streamdecoder.h"
 
 #include <atomic>
@@ -40,9 +41,7 @@ private:
     std::unique_ptr<TempoChanger> m_tempo;
     std::vector<float> m_converted;
     std::vector<float> m_stretched;
-    int64_t m_dropBeforeMs = 0;
-    int64_t m_nextMs = -1; // media time of the next resampled frame
-    int64_t m_outMs = -1; // media time of the next frame out of the tempo changer
+    AudioTimeline m_timeline;
     double m_speed = 1.0;
     int m_inFormat = -1;
     int m_inRate = 0;

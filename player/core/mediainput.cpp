@@ -167,7 +167,14 @@ qint64 MediaInput::toMs(int64_t timestamp, AVRational timeBase) const
 {
     if (timestamp == AV_NOPTS_VALUE)
         return -1;
-    return (av_rescale_q(timestamp, timeBase, AV_TIME_BASE_Q) - m_originUs) / 1000;
+    return toUs(timestamp, timeBase) / 1000;
+}
+
+qint64 MediaInput::toUs(int64_t timestamp, AVRational timeBase) const
+{
+    if (timestamp == AV_NOPTS_VALUE)
+        return -1;
+    return av_rescale_q(timestamp, timeBase, AV_TIME_BASE_Q) - m_originUs;
 }
 
 bool MediaInput::seek(qint64 ms)

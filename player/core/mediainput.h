@@ -27,8 +27,10 @@ public:
     AVStream *audioStream() const;
     AVStream *videoStream() const;
     qint64 durationMs() const; // -1 when the medium does not say
-    // Milliseconds from the medium's start of a timestamp in a time base.
+    // Milliseconds and microseconds from the medium's start of a timestamp in a time base;
+    // -1 for none.
     qint64 toMs(int64_t timestamp, AVRational timeBase) const;
+    qint64 toUs(int64_t timestamp, AVRational timeBase) const;
 
     // Goes to the key frame at or before ms.
     bool seek(qint64 ms);

@@ -236,14 +236,15 @@ void MediaStream::route(AVPacket *packet, MediaInput &input)
         av_packet_unref(packet);
         return;
     }
-    const int64_t durationMs
-        = packet->duration > 0 ? av_rescale_q(packet->duration, stream->time_base, { 1, 1000 }) : 0;
-    const int64_t startMs = input.toMs(packet->pts, stream->time_base);
-    if (startMs >= 0)
-        m_bufferMs.store(std::max(m_bufferMs.load(), startMs + durationMs));
+    const int64_t durationUs = packet->duration > 0
+        ? av_rescale_q(packet->duration, stream->time_base, { 1, 1000000 })
+        : 0;
+    const int64_t startUs = input.toUs(packet->pts, stream->time_base);
+    if (startUs >= 0)
+        m_bufferMs.store(std::max(m_bufferMs.load(), (startUs + durationUs) / 1000));
     AVPacket *owned = av_packet_alloc();
     av_packet_move_ref(owned, packet);
-    queue->put(owned, durationMs);
+    queue->put(owned, durationUs);
 }
 
 void MediaStream::fail(int code, const QString &message)
@@ -331,6 +332,8 @@ bool MediaStream::setSpeed(double speed)
         return true;
     m_speed.store(speed);
     m_clock.setSpeed(speed);
+    if (m_video)
+        m_video->wake(); // it sleeps until its frame is due at the old speed
     // Audio already made for the old speed is dropped and made again from here.
     if (m_loaded && m_hasAudio.load() && !m_ended && !m_failed)
         restartAtLocked(m_clock.now());
@@ -450,10 +453,10 @@ void MediaStream::mixInto(float *out, int frames)
 {
     if (!m_playing.load() || m_buffering.load() || !m_hasAudio.load())
         return;
-    int64_t fromMs = 0;
-    int64_t toMs = 0;
-    if (m_pcm.mixInto(out, frames, m_endMs.load(), &fromMs, &toMs) > 0) {
-        m_clock.audioPlayed(fromMs, toMs);
+    int64_t fromUs = 0;
+    int64_t toUs = 0;
+    if (m_pcm.mixInto(out, frames, m_endMs.load(), &fromUs, &toUs) > 0) {
+        m_clock.audioPlayed(fromUs, toUs);
         m_audioFlowing.store(true);
     }
 }

@@ -14,12 +14,12 @@ void PacketQueue::clearLocked()
     for (Item &item : m_items)
         av_packet_free(&item.packet);
     m_items.clear();
-    m_durationMs = 0;
+    m_durationUs = 0;
     m_bytes = 0;
     m_packets = 0;
 }
 
-void PacketQueue::put(AVPacket *packet, int64_t durationMs)
+void PacketQueue::put(AVPacket *packet, int64_t durationUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_aborted) {
@@ -29,8 +29,8 @@ void PacketQueue::put(AVPacket *packet, int64_t durationMs)
     Item item;
     item.packet = packet;
     item.serial = m_serial;
-    item.durationMs = durationMs;
-    m_durationMs += durationMs;
+    item.durationUs = durationUs;
+    m_durationUs += durationUs;
     m_bytes += packet->size;
     ++m_packets;
     m_items.push_back(item);
@@ -69,7 +69,7 @@ bool PacketQueue::pop(Item *item)
     *item = m_items.front();
     m_items.pop_front();
     if (item->kind == Item::Packet) {
-        m_durationMs -= item->durationMs;
+        m_durationUs -= item->durationUs;
         m_bytes -= item->packet->size;
         --m_packets;
     }
@@ -86,7 +86,7 @@ void PacketQueue::abort()
 int64_t PacketQueue::durationMs() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_durationMs;
+    return m_durationUs / 1000;
 }
 
 int64_t PacketQueue::bytes() const

@@ -19,7 +19,7 @@ public:
         AVPacket *packet = nullptr; // owned by the receiver of a popped Packet item
         int serial = 0;
         int64_t targetMs = 0; // Flush: decoded data before this is dropped
-        int64_t durationMs = 0;
+        int64_t durationUs = 0;
     };
 
     PacketQueue() = default;
@@ -27,8 +27,9 @@ public:
     PacketQueue(const PacketQueue &) = delete;
     PacketQueue &operator=(const PacketQueue &) = delete;
 
-    // Takes the packet over.
-    void put(AVPacket *packet, int64_t durationMs);
+    // Takes the packet over. Durations add up in microseconds: whole milliseconds per packet
+    // would lose the fractions.
+    void put(AVPacket *packet, int64_t durationUs);
     void flush(int serial, int64_t targetMs);
     void putEnd();
     // Blocks until an item is there; false once aborted.
@@ -47,7 +48,7 @@ private:
     std::condition_variable m_ready;
     std::deque<Item> m_items;
     int m_serial = 0;
-    int64_t m_durationMs = 0;
+    int64_t m_durationUs = 0;
     int64_t m_bytes = 0;
     int m_packets = 0;
     bool m_aborted = false;

@@ -7,8 +7,9 @@
 #include <vector>
 
 // Decoded, resampled audio of one stream in the device format (interleaved float), waiting
-// for the mixer. Every chunk knows the media time of its first frame and the speed it was
-// made for; chunks of an earlier serial (before a seek) are refused.
+// for the mixer. Every chunk knows where its first frame stands in the medium, in frames at
+// the device rate, and the speed it was made for (each of its frames stands for speed frames
+// of the medium); chunks of an earlier serial (before a seek) are refused.
 class PcmBuffer
 {
 public:
@@ -17,14 +18,14 @@ public:
     PcmBuffer &operator=(const PcmBuffer &) = delete;
 
     // Decoder side: blocks while full; false when the serial is stale or the buffer aborted.
-    bool push(const float *samples, int frames, int64_t ptsMs, double speed, int serial);
+    bool push(const float *samples, int frames, double startFrame, double speed, int serial);
     void markEnd(int serial);
     void reset(int serial);
     void abort();
 
     // Mixer side: adds up to frames into out, never past limitMs (-1: no limit). Returns the
-    // frames added and the media span they covered.
-    int mixInto(float *out, int frames, int64_t limitMs, int64_t *fromMs, int64_t *toMs);
+    // frames added and the span of the medium they covered, in microseconds.
+    int mixInto(float *out, int frames, int64_t limitMs, int64_t *fromUs, int64_t *toUs);
 
     bool isEmpty() const;
     // Everything up to the end of the medium or to the limit has been mixed.
@@ -37,10 +38,11 @@ private:
         std::vector<float> samples;
         int frames = 0;
         int offset = 0;
-        int64_t ptsMs = 0;
+        double startFrame = 0;
         double speed = 1.0;
     };
-    int64_t timeOf(const Chunk &chunk, int frame) const;
+    // In frames of the medium.
+    double placeOf(const Chunk &chunk, int frame) const;
 
     const int m_channels;
     const int m_sampleRate;

@@ -13,15 +13,27 @@ namespace {
 constexpr int64_t kLateMs = 80;
 // Frames are shown this close before their time.
 constexpr int64_t kEarlyMs = 5;
-constexpr int64_t kMaxWaitMs = 10;
+// While the clock stands, how often it is looked at; running, the thread sleeps until the
+// frame is due, at most this long (the audio may run a little faster than the wall clock).
+constexpr int64_t kStoppedPollMs = 10;
+constexpr int64_t kMaxWaitMs = 100;
 // Enough for the picture on screen, the one waiting for the GUI and the one being made.
 constexpr size_t kPooledBuffers = 4;
+
+// One thread decodes pictures up to 720p many times faster than they play; more threads only
+// add the work of handing frames between them (a tenth more processor time at 720p).
+// Larger pictures let the library choose.
+int decoderThreads(const AVStream *stream)
+{
+    const int64_t pixels = int64_t(stream->codecpar->width) * stream->codecpar->height;
+    return pixels > 0 && pixels <= 1280 * 720 ? 1 : 0;
+}
 } // namespace
 
 VideoDecoder::VideoDecoder(const MediaInput &input, AVStream *stream, PacketQueue &packets,
                            MediaClock &clock, LatestFrame &frames, const std::atomic<int> &serial,
                            Published published)
-    : StreamDecoder(stream, packets, 0, "video")
+    : StreamDecoder(stream, packets, decoderThreads(stream), "video")
     , m_input(input)
     , m_clock(clock)
     , m_frames(frames)
@@ -116,14 +128,14 @@ bool VideoDecoder::waitFor(int64_t ptsMs, int serial)
         if (!m_clock.isRunning()) {
             if (!m_shownInSerial)
                 return true; // the first picture of a seek shows while paused
-            m_wake.wait_for(lock, std::chrono::milliseconds(kMaxWaitMs));
+            m_wake.wait_for(lock, std::chrono::milliseconds(kStoppedPollMs));
             continue;
         }
         const int64_t now = m_clock.now();
         if (ptsMs < 0 || ptsMs <= now + kEarlyMs)
             return !m_shownInSerial || now - ptsMs <= kLateMs;
         const double speed = std::max(m_clock.speed(), 0.1);
-        const auto waitMs = std::min<int64_t>(int64_t((ptsMs - now) / speed), kMaxWaitMs);
+        const auto waitMs = std::min<int64_t>(int64_t(double(ptsMs - now) / speed), kMaxWaitMs);
         m_wake.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(waitMs, 1)));
     }
     return false;

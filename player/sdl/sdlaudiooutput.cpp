@@ -9,6 +9,9 @@ SdlAudioOutput::~SdlAudioOutput()
 
 bool SdlAudioOutput::open(int sampleRate, int bufferFrames, Pull pull, QString *error)
 {
+    // SDL would turn SIGINT and SIGTERM into an event that nobody here reads, and the host
+    // would no longer stop on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *error = QStringLiteral("No audio output: %1").arg(QString::fromUtf8(SDL_GetError()));
         return false;

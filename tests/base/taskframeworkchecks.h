@@ -2,7 +2,10 @@
 
 // The behaviour both task frameworks share, written once over the task and manager classes;
 // each framework's test runs it with its own texts and limit rule.
+#include "taskrun.h"
+
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 namespace taskchecks {
@@ -88,13 +91,14 @@ template<typename TaskT> void endsOnceWithEachOutcome(const Texts &texts)
               t.terminate();
               t.terminate();
           },
-          2, 1, texts.cancelled },
-        { "time-out", 50, [](Probe &) { QTest::qWait(150); }, 2, 4, "Timeout" },
+          2, kivcommon::TaskRun::Cancelled, texts.cancelled },
+        { "time-out", 50, [](Probe &t) { QSignalSpy(&t, &TaskT::failed).wait(5000); }, 2,
+          kivcommon::TaskRun::TimedOut, "Timeout" },
         { "finished in time-out hook",
           50,
           [](Probe &t) {
               t.finishInTimeout = true;
-              QTest::qWait(150);
+              QSignalSpy(&t, &TaskT::finished).wait(5000);
           },
           3,
           -1,
@@ -117,7 +121,13 @@ template<typename TaskT> void endsOnceWithEachOutcome(const Texts &texts)
             QCOMPARE(ends.failed.first().at(0).toInt(), c.code);
             QCOMPARE(ends.failed.first().at(1).toString(), c.message);
         }
-        QTest::qWait(100); // a stopped timer stays quiet
+        // A stopped timer stays quiet: one still running, started before this one with no
+        // longer an interval, would fire first.
+        QTimer later;
+        later.setSingleShot(true);
+        QSignalSpy fired(&later, &QTimer::timeout);
+        later.start(2 * c.timeoutMs);
+        QVERIFY(fired.wait(5000));
         QVERIFY2(ends.count() == 1, c.name);
         QVERIFY(task.elapsedMSecs() >= 0);
     }

@@ -1,5 +1,5 @@
-// Downloads land whole or not at all: "<target>.tmp" is renamed over the target only when
-// complete, and a failed, cancelled or timed-out download leaves the old file alone.
+// Downloads land whole or not at all: a temporary file of their own is renamed over the target
+// only when complete, and a failed, cancelled or timed-out download leaves the old file alone.
 #include "downloadresourcestask.h"
 #include "downloadresourcetask.h"
 #include "requesttransport.h"
@@ -12,6 +12,7 @@ using kivqbase::DownloadResource;
 using kivqbase::DownloadResourcesTask;
 using kivqbase::DownloadResourceTask;
 using kivqbase::RequestTransport;
+using kivqbase::ResultCode;
 using localschool::RecordedRequest;
 using localschool::ScriptedReply;
 
@@ -23,6 +24,13 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The temporary files of the transfers to a target.
+QStringList temporaries(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.dir().entryList({ info.fileName() + ".*.tmp" }, QDir::Files | QDir::Hidden);
 }
 
 void write(const QString &path, const QByteArray &bytes)
@@ -92,13 +100,14 @@ void TestDownloads::singleDownload_data()
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("complete") << file("new contents") << 1 << -1 << QByteArray("new contents");
-    QTest::newRow("404") << ScriptedReply::text("no", 404) << 1 << 3 << QByteArray("old");
+    const int transfer = ResultCode::TransferFailure;
+    QTest::newRow("404") << ScriptedReply::text("no", 404) << 1 << transfer << QByteArray("old");
     QTest::newRow("reset mid-body")
-        << resetAfter(QByteArray(5000, 'n'), 3000) << 1 << 3 << QByteArray("old");
+        << resetAfter(QByteArray(5000, 'n'), 3000) << 1 << transfer << QByteArray("old");
     QTest::newRow("reset then retried")
-        << resetAfter(QByteArray(5000, 'n'), 3000) << 2 << 3 << QByteArray("old");
+        << resetAfter(QByteArray(5000, 'n'), 3000) << 2 << transfer << QByteArray("old");
     QTest::newRow("stalls past the time-out")
-        << ScriptedReply::silence() << 1 << 4 << QByteArray("old");
+        << ScriptedReply::silence() << 1 << int(ResultCode::TimedOut) << QByteArray("old");
 }
 
 void TestDownloads::singleDownload()
@@ -122,11 +131,11 @@ void TestDownloads::singleDownload()
     else
         QCOMPARE(failed.first().at(0).toInt(), code);
     QCOMPARE(contents(target), after);
-    QVERIFY(!QFile::exists(target + ".tmp"));
+    QVERIFY(temporaries(target).isEmpty());
     QCOMPARE(m_server->requests().first().header("X-Tenant-Id"), QByteArray("tenant"));
     QCOMPARE(m_server->requests().first().header("Content-Type"),
              QByteArray("application/octet-stream"));
-    if (code == 3)
+    if (code == ResultCode::TransferFailure)
         QCOMPARE(m_server->requests().size(), attempts);
 }
 
@@ -143,12 +152,12 @@ void TestDownloads::terminatedDownloadKeepsOldFile()
     QSignalSpy progress(&task, &DownloadResourceTask::progress);
     task.start();
     QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0);
-    QVERIFY(QFile::exists(target + ".tmp"));
+    QCOMPARE(contents(target), QByteArray("old")); // the transfer writes elsewhere
     task.terminate();
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.first().at(0).toInt(), 1);
+    QCOMPARE(failed.first().at(0).toInt(), int(ResultCode::Cancelled));
     QCOMPARE(contents(target), QByteArray("old"));
-    QVERIFY(!QFile::exists(target + ".tmp"));
+    QVERIFY(temporaries(target).isEmpty());
 }
 
 void TestDownloads::withoutTransport()
@@ -159,7 +168,7 @@ void TestDownloads::withoutTransport()
     task.start();
     QCOMPARE(failed.count(), 0); // never inside start()
     QTRY_COMPARE(failed.count(), 1);
-    QCOMPARE(failed.first().at(0).toInt(), 2);
+    QCOMPARE(failed.first().at(0).toInt(), int(ResultCode::LocalFailure));
     QCOMPARE(failed.first().at(1).toString(), QStringLiteral("No network access manager object."));
 }
 
@@ -167,7 +176,8 @@ void TestDownloads::listDownload()
 {
     m_server->route("/base/a.txt", [](const RecordedRequest &) { return file("aaaa"); });
     m_server->route("/abs/b.txt", [](const RecordedRequest &) { return file("bbbbbb"); });
-    const QString absolute = m_dir->filePath("elsewhere/b.txt");
+    // An absolute target may name any place inside the folder.
+    const QString absolute = m_dir->filePath("res/elsewhere/b.txt");
     const QList<DownloadResource> items
         = { { "a.txt", "sub/a.txt", 1, 4 },
             { m_server->url("/abs/b.txt").toString(), absolute, 0, 6 } };
@@ -198,14 +208,17 @@ void TestDownloads::listFailures_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
+    const int local = ResultCode::LocalFailure;
     QTest::newRow("leaves its folder")
-        << "../escape.txt" << file("x") << 2 << "Can't open local file.";
-    QTest::newRow("empty name") << "" << file("x") << 2 << "Can't open local file.";
-    QTest::newRow("folder is a file") << "blocker/x.txt" << file("x") << 2 << "Can't mk dir.";
-    QTest::newRow("target is a folder") << "taken" << file("x") << 2 << "Can't open local file.";
+        << "../escape.txt" << file("x") << local << "Can't open local file.";
+    QTest::newRow("empty name") << "" << file("x") << local << "Can't open local file.";
+    QTest::newRow("folder is a file") << "blocker/x.txt" << file("x") << local << "Can't mk dir.";
+    QTest::newRow("target is a folder")
+        << "taken" << file("x") << local << "Can't open local file.";
     QTest::newRow("404") << "ok.txt" << ScriptedReply::text("no", 404)
                          << int(QNetworkReply::ContentNotFoundError) << QString();
-    QTest::newRow("stall") << "ok.txt" << ScriptedReply::silence() << 4 << "Timeout";
+    QTest::newRow("stall") << "ok.txt" << ScriptedReply::silence() << int(ResultCode::TimedOut)
+                           << "Timeout";
 }
 
 void TestDownloads::listFailures()

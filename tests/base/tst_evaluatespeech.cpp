@@ -11,6 +11,7 @@
 
 using kivqbase::EvaluateSpeechTask;
 using kivqbase::RequestTransport;
+using kivqbase::ResultCode;
 using localschool::RecordedRequest;
 using localschool::ScriptedReply;
 
@@ -121,6 +122,8 @@ void TestEvaluateSpeech::failures_data()
     QTest::addColumn<QString>("message"); // a part of it
 
     const QByteArray audio = "mp3 bytes";
+    const int local = ResultCode::LocalFailure;
+    const int transfer = ResultCode::TransferFailure;
     const ScriptedReply none;
     ScriptedReply silent = ScriptedReply::silence();
     QTest::newRow("service status")
@@ -134,17 +137,19 @@ void TestEvaluateSpeech::failures_data()
         << audio << true << true
         << ScriptedReply::json(R"({"status":500,"message":"crashed"})", 500) << 500 << "crashed";
     QTest::newRow("connection dropped")
-        << audio << true << true << ScriptedReply::drop() << 3 << "";
+        << audio << true << true << ScriptedReply::drop() << transfer << "";
     QTest::newRow("HTTP error without JSON")
-        << audio << true << true << ScriptedReply::text("oops", 502) << 3 << "Bad Gateway";
+        << audio << true << true << ScriptedReply::text("oops", 502) << transfer
+        << "HTTP status 502";
     QTest::newRow("no scores") << audio << true << true
                                << ScriptedReply::json(R"({"status":0,"data":{"score":"high"}})")
-                               << 2 << "The evaluation reply holds no scores.";
-    QTest::newRow("time-out") << audio << true << true << silent << 4 << "Timeout";
-    QTest::newRow("no transport") << audio << false << false << none << 2
+                               << local << "The evaluation reply holds no scores.";
+    QTest::newRow("time-out") << audio << true << true << silent << int(ResultCode::TimedOut)
+                              << "Timeout";
+    QTest::newRow("no transport") << audio << false << false << none << local
                                   << "No network access manager object.";
     QTest::newRow("no audio file")
-        << QByteArray() << true << false << none << 2 << "Can't open the local file.";
+        << QByteArray() << true << false << none << local << "Can't open the local file.";
 }
 
 void TestEvaluateSpeech::failures()
@@ -184,7 +189,7 @@ void TestEvaluateSpeech::terminateCancels()
     QTRY_COMPARE(m_server->requests().size(), 1);
     task->terminate();
     QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.first(), (QVariantList { 1, "Cancelled." }));
+    QCOMPARE(failed.first(), (QVariantList { int(ResultCode::Cancelled), "Cancelled." }));
     QTRY_VERIFY(task.isNull());
 }
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 class TestLogStream : public QObject
@@ -17,11 +18,13 @@ class TestLogStream : public QObject
 private slots:
     void cleanup() { kivqbase::installLogHandler({}); }
     void handsWholeLinesWithTheirLevel();
+    void linesCarryUrlsRedacted();
     void linesFromManyThreadsStayWhole();
     void handlerThatLogsDoesNotDeadlock();
     void guardedHandlerStopsWithItsGuard();
     void guardDestroyedOnAnotherThread();
     void loggerBuffersAndNamesFiles();
+    void loggerOpensNothingButItsOwnFile();
     void loggerRemovesOnlyExpiredLogs();
 };
 
@@ -41,6 +44,18 @@ void TestLogStream::handsWholeLinesWithTheirLevel()
     kivqbase::installLogHandler({});
     kivqbase::logStream(0) << "dropped";
     QCOMPARE(lines.size(), 2);
+}
+
+// Whoever writes a URL into a line, it leaves the sink in the one redacted form.
+void TestLogStream::linesCarryUrlsRedacted()
+{
+    QStringList lines;
+    kivqbase::installLogHandler({ [&](int, const QString &text) { lines.append(text); } });
+    kivqbase::logStream(3).noquote()
+        << "kiv: Opening 'https://u:SECRET@h/a;s=SECRET/b?token=SECRET#SECRET' failed";
+    QCOMPARE(lines,
+             QStringList {
+                 QString::fromUtf8("kiv: Opening 'https://h/a\u2026/b?token=\u2026' failed") });
 }
 
 void TestLogStream::linesFromManyThreadsStayWhole()
@@ -146,6 +161,40 @@ void TestLogStream::loggerBuffersAndNamesFiles()
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("1234567890\u4e2dtail"));
     kivqbase::Logger again(path, 100); // truncates
     QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+// What waits at the path is the logger's only when it is a plain file: a link is not followed
+// (the file it names keeps its text), and a FIFO neither blocks the host nor takes the lines.
+void TestLogStream::loggerOpensNothingButItsOwnFile()
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("victim.txt");
+    QFile kept(victim);
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("keep");
+    kept.close();
+    const QString link = dir.filePath("link.log");
+    QVERIFY(QFile::link(victim, link));
+    const QString fifo = dir.filePath("fifo.log");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : { link, fifo }) {
+        kivqbase::Logger logger(path, 1);
+        logger << QStringLiteral("planted");
+    }
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep"));
+    QVERIFY(QFileInfo(link).isSymLink());
+
+    // A new file is its owner's from the first byte, whatever the process's mask allows.
+    const mode_t mask = ::umask(0);
+    const QString fresh = dir.filePath("fresh.log");
+    kivqbase::Logger logger(fresh, 100);
+    ::umask(mask);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
 }
 
 void TestLogStream::loggerRemovesOnlyExpiredLogs()

@@ -4,6 +4,7 @@
 #include "schoolserver.h"
 #include "selfsignedcertificate.h"
 #include "task.h"
+#include "testsettings.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -12,13 +13,12 @@
 using kivqbase::Request;
 using kivqbase::RequestTransport;
 using kivqbase::Response;
+using kivqbase::ResultCode;
 using localschool::ScriptedReply;
 
 Q_DECLARE_METATYPE(localschool::ScriptedReply)
 
 namespace {
-
-constexpr int kTimeoutMs = 1500;
 
 class Receiver : public QObject
 {
@@ -27,10 +27,26 @@ class Receiver : public QObject
 public:
     QList<Response> replies;
 
+    // Waits for the n-th reply in a real event loop: the server of the test paces its bytes on
+    // this thread.
+    bool waitFor(int n, int timeoutMs)
+    {
+        QSignalSpy spy(this, &Receiver::replied);
+        QElapsedTimer clock;
+        clock.start();
+        while (replies.size() < n && clock.elapsed() < timeoutMs)
+            spy.wait(int(timeoutMs - clock.elapsed()));
+        return replies.size() >= n;
+    }
+
+signals:
+    void replied();
+
 public slots:
     void onResponse(const kivqbase::Request &, const kivqbase::Response &response)
     {
         replies.append(response);
+        emit replied();
     }
 };
 
@@ -80,6 +96,7 @@ class TestReplyHandling : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void endsInOneDocumentedReply_data();
@@ -87,8 +104,15 @@ private slots:
     void refusesRedirectFromHttpsToHttp();
 
 private:
+    TestSettings m_settings;
+    int m_timeoutMs = 0;
     localschool::SchoolServer *m_server = nullptr;
 };
+
+void TestReplyHandling::initTestCase()
+{
+    m_timeoutMs = RequestTransport::serviceTimeoutMs();
+}
 
 void TestReplyHandling::init()
 {
@@ -108,8 +132,8 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("requests");
 
-    const int net = Response::NetworkError;
-    const int late = Response::TimedOut;
+    const int net = ResultCode::NetworkError;
+    const int late = ResultCode::TimedOut;
     const QByteArray undef = "undefined";
     const QByteArray any = "*";
     const auto json = [](const QByteArray &body) { return ScriptedReply::json(body); };
@@ -125,20 +149,12 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
     QTest::newRow("status 2.0") << json("{\"status\":2.0}") << 2 << undef << 1;
     QTest::newRow("JSON array") << json("[1,2]") << 0 << QByteArray("[[1,2]]") << 1;
     QTest::newRow("object without status") << json("{\"data\":7}") << 0 << QByteArray("[7]") << 1;
-    QTest::newRow("non-JSON text") << ScriptedReply::text("hello") << 0 << undef << 1;
-    QTest::newRow("empty body") << ScriptedReply::text("") << 0 << undef << 1;
     QTest::newRow("204 no content") << ScriptedReply::text("", 204) << 0 << undef << 1;
     QTest::newRow("message not a text")
         << json("{\"status\":3,\"message\":[1]}") << 3 << undef << 1;
     QTest::newRow("byte order mark") << json("\xef\xbb\xbf{\"status\":9}") << 9 << undef << 1;
-    QTest::newRow("invalid UTF-8 JSON") << json("{\"status\":\"\xff\"}") << 0 << undef << 1;
-    QTest::newRow("deep nesting") << json(QByteArray(5000, '[') + QByteArray(5000, ']')) << 0
-                                  << undef << 1;
-    // Qt reads a chunk size that is not hexadecimal as the last chunk, and a close inside a
-    // chunk as the end of the body; only the JSON reader can tell, below.
-    QTest::newRow("chunk size not hexadecimal") << ScriptedReply::rawBytes(
-        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n")
-                                                << 0 << undef << 1;
+    // Qt reads a close inside a chunk as the end of the body: a whole JSON text is the
+    // service's answer.
     QTest::newRow("chunk cut inside a whole JSON text") << ScriptedReply::rawBytes(
         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n{\"status\":3}")
                                                         << 3 << undef << 1;
@@ -146,10 +162,9 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
                              << QByteArray("[\"chunks\"]") << 1;
     QTest::newRow("slow but in time") << paced(json("{\"status\":6}"), 2) << 6 << undef << 1;
     QTest::newRow("huge body") << json(big) << 0 << any << 1;
-    QTest::newRow("huge non-JSON body")
-        << ScriptedReply::text(QByteArray(8 << 20, 'y')) << 0 << undef << 1;
+    // Qt sends it again by itself when it sees the close before the reply: at least once.
     QTest::newRow("HTTP/1.0 until close")
-        << ScriptedReply::rawBytes("HTTP/1.0 200 OK\r\n\r\n{\"status\":8}") << 8 << undef << 1;
+        << ScriptedReply::rawBytes("HTTP/1.0 200 OK\r\n\r\n{\"status\":8}") << 8 << undef << -1;
     QTest::newRow("401 with status")
         << ScriptedReply::json("{\"status\":81}", 401) << 81 << undef << 1;
     QTest::newRow("403 with status")
@@ -166,6 +181,21 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
     QTest::newRow("status 2^40") << json("{\"status\":1099511627776}") << net << undef << 2;
     QTest::newRow("status null") << json("{\"status\":null}") << net << undef << 2;
     QTest::newRow("status true") << json("{\"status\":true}") << net << undef << 2;
+
+    // Where JSON is expected, a body that is none is no answer either.
+    QTest::newRow("non-JSON text") << ScriptedReply::text("hello") << net << undef << 2;
+    QTest::newRow("empty body") << ScriptedReply::text("") << net << undef << 2;
+    QTest::newRow("invalid UTF-8 JSON") << json("{\"status\":\"\xff\"}") << net << undef << 2;
+    QTest::newRow("service error with a byte not UTF-8")
+        << json("{\"status\":3,\"message\":\"\xff\"}") << net << undef << 2;
+    QTest::newRow("deep nesting") << json(QByteArray(5000, '[') + QByteArray(5000, ']')) << net
+                                  << undef << 2;
+    // Qt reads a chunk size that is not hexadecimal as the last chunk: an empty body.
+    QTest::newRow("chunk size not hexadecimal") << ScriptedReply::rawBytes(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n")
+                                                << net << undef << 2;
+    QTest::newRow("huge non-JSON body")
+        << ScriptedReply::text(QByteArray(8 << 20, 'y')) << net << undef << 2;
 
     // HTTP errors without a service status are network errors, never 0.
     QTest::newRow("401 plain") << ScriptedReply::text("denied", 401) << net << undef << 2;
@@ -205,7 +235,7 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
     // Stalls end with the time-out.
     QTest::newRow("silence") << ScriptedReply::silence() << late << undef << 1;
     QTest::newRow("delay past the time-out")
-        << delayed(json("{\"status\":0}"), kTimeoutMs + 500) << late << undef << 1;
+        << delayed(json("{\"status\":0}"), m_timeoutMs + 500) << late << undef << 1;
     QTest::newRow("one byte per second")
         << paced(json("{\"status\":0}"), 1000) << late << undef << 1;
     QTest::newRow("short body kept open")
@@ -230,24 +260,30 @@ void TestReplyHandling::endsInOneDocumentedReply()
     request.url = m_server->url(QStringLiteral("/case")).toString();
     QElapsedTimer clock;
     clock.start();
-    transport.sendRequest(request, kTimeoutMs, &receiver, "onResponse");
+    transport.sendRequest(request, m_timeoutMs, &receiver, "onResponse");
 
-    QTRY_COMPARE_WITH_TIMEOUT(receiver.replies.size(), 1, kTimeoutMs + 1000);
-    QVERIFY(clock.elapsed() <= kTimeoutMs + 1000);
+    QVERIFY(receiver.waitFor(1, m_timeoutMs + 1000));
+    QVERIFY(clock.elapsed() <= m_timeoutMs + 1000);
     const Response response = receiver.replies.first();
     QCOMPARE(response.status, status);
     if (data != "*")
         QCOMPARE(dataText(response), data);
-    if (status == Response::TimedOut)
+    if (status == ResultCode::TimedOut)
         QVERIFY(response.reply.isNull());
-    QTest::qWait(100);
+    // A second reply is posted before its task goes: once the tasks are gone and the posted
+    // events are through, there is none.
+    QTRY_VERIFY(transport.findChildren<kivqbase::Task *>().isEmpty());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(receiver.replies.size(), 1);
     // Qt sends again by itself after some broken transfers: there, at least the repeat.
+    if (requests > 0 && m_server->requests().size() != requests) {
+        for (const auto &r : m_server->requests())
+            qWarning() << "SEEN" << r.method << r.path << r.headers;
+    }
     if (requests > 0)
         QCOMPARE(m_server->requests().size(), requests);
     else
         QVERIFY(m_server->requests().size() >= -requests);
-    QTRY_VERIFY(transport.findChildren<kivqbase::Task *>().isEmpty());
 }
 
 // A redirect must never take a request from TLS to plain HTTP: the answer is a network error
@@ -266,9 +302,8 @@ void TestReplyHandling::refusesRedirectFromHttpsToHttp()
     localschool::SchoolServer secure;
     QVERIFY(secure.listenTls(made.certificate, made.key));
     const QByteArray plain = m_server->url(QStringLiteral("/answer")).toEncoded();
-    secure.route("/down", [plain](const localschool::RecordedRequest &) {
-        return redirect(302, plain);
-    });
+    secure.route("/down",
+                 [plain](const localschool::RecordedRequest &) { return redirect(302, plain); });
     secure.route("/answer", [](const localschool::RecordedRequest &) {
         return ScriptedReply::json("{\"status\":12}");
     });
@@ -278,14 +313,14 @@ void TestReplyHandling::refusesRedirectFromHttpsToHttp()
     for (const char *path : { "/answer", "/down" }) {
         Request request;
         request.url = secure.url(QString::fromLatin1(path)).toString();
-        transport.sendRequest(request, kTimeoutMs, &receiver, "onResponse");
+        transport.sendRequest(request, m_timeoutMs, &receiver, "onResponse");
     }
-    QTRY_COMPARE_WITH_TIMEOUT(receiver.replies.size(), 2, kTimeoutMs + 1000);
+    QVERIFY(receiver.waitFor(2, m_timeoutMs + 1000));
     QSslConfiguration::setDefaultConfiguration(original);
 
     QList<int> statuses { receiver.replies[0].status, receiver.replies[1].status };
     std::sort(statuses.begin(), statuses.end());
-    QCOMPARE(statuses, (QList<int> { 12, Response::NetworkError }));
+    QCOMPARE(statuses, (QList<int> { 12, ResultCode::NetworkError }));
     QVERIFY(m_server->requests().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // queues, cancellation and weak receivers.
 #include "requesttransport.h"
 #include "schoolserver.h"
+#include "task.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 using kivqbase::Request;
 using kivqbase::RequestTransport;
 using kivqbase::Response;
+using kivqbase::ResultCode;
 using localschool::RecordedRequest;
 using localschool::ScriptedReply;
 
@@ -34,6 +36,15 @@ public slots:
 public:
     QByteArray lastHeader;
 };
+
+// The paths the server saw, in order.
+QList<QByteArray> pathsOf(const QList<RecordedRequest> &requests)
+{
+    QList<QByteArray> paths;
+    for (const RecordedRequest &request : requests)
+        paths.append(request.path);
+    return paths;
+}
 
 // Deletes the transport from inside its first reply.
 class DeletingReceiver : public QObject
@@ -264,6 +275,8 @@ void TestRequestTransport::serviceRequests()
     if (kind == 0)
         QCOMPARE(sent.header("X-User-Sign"), QByteArray("s9"));
     QCOMPARE(sent.header("Content-Type"), QByteArray("application/json"));
+    // Asked for plain bodies: nothing inflates a reply behind the size limit.
+    QCOMPARE(sent.header("Accept-Encoding"), QByteArray("identity"));
     QCOMPARE(QJsonDocument::fromJson(sent.body), QJsonDocument::fromJson(body));
 }
 
@@ -274,9 +287,10 @@ void TestRequestTransport::repeatsOnlyNetworkErrors_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("requests");
 
-    QTest::newRow("404 repeated once") << ScriptedReply::text("no", 404) << 1 << 10002 << 2;
-    QTest::newRow("404 without repeats") << ScriptedReply::text("no", 404) << 0 << 10002 << 1;
-    QTest::newRow("404 repeated three times") << ScriptedReply::text("no", 404) << 3 << 10002 << 4;
+    const int net = ResultCode::NetworkError;
+    QTest::newRow("404 repeated once") << ScriptedReply::text("no", 404) << 1 << net << 2;
+    QTest::newRow("404 without repeats") << ScriptedReply::text("no", 404) << 0 << net << 1;
+    QTest::newRow("404 repeated three times") << ScriptedReply::text("no", 404) << 3 << net << 4;
     QTest::newRow("service error not repeated")
         << ScriptedReply::json("{\"status\":7}", 500) << 3 << 7 << 1;
 }
@@ -307,9 +321,12 @@ void TestRequestTransport::receiverReadsReplyHeaders()
     QCOMPARE(receiver.lastHeader, QByteArray("here"));
 }
 
+// A later request through the one queue shows what the cancelled ones did: it is sent after
+// them and answered after anything they would have had.
 void TestRequestTransport::cancelEndsWithoutReply()
 {
     m_server->setFallback([](const RecordedRequest &) { return ScriptedReply::silence(); });
+    m_server->route("/after", [](const RecordedRequest &) { return ScriptedReply::json("{}"); });
     RequestTransport transport(1);
     Receiver receiver;
     const int running = transport.sendRequest(requestTo("/run"), 5000, &receiver, "onResponse");
@@ -319,14 +336,18 @@ void TestRequestTransport::cancelEndsWithoutReply()
     QVERIFY(transport.cancelRequest(running));
     QVERIFY(!transport.cancelRequest(running));
     QVERIFY(!transport.cancelRequest(987654));
-    QTest::qWait(300);
+    Receiver later;
+    transport.sendRequest(requestTo("/after"), 5000, &later, "onResponse");
+    QTRY_COMPARE(later.replies.size(), 1);
     QVERIFY(receiver.replies.isEmpty());
-    QCOMPARE(m_server->requests().size(), 1); // the waiting one was never sent
+    // The waiting one was never sent.
+    QCOMPARE(pathsOf(m_server->requests()), (QList<QByteArray> { "/run", "/after" }));
 }
 
 void TestRequestTransport::deletedReceiverCancelsItsRequests()
 {
     m_server->setFallback([](const RecordedRequest &) { return ScriptedReply::silence(); });
+    m_server->route("/after", [](const RecordedRequest &) { return ScriptedReply::json("{}"); });
     RequestTransport transport(1);
     auto *receiver = new Receiver;
     const int seq = transport.sendRequest(requestTo("/x"), 5000, receiver, "onResponse");
@@ -334,8 +355,10 @@ void TestRequestTransport::deletedReceiverCancelsItsRequests()
     QTRY_COMPARE(m_server->requests().size(), 1);
     delete receiver;
     QVERIFY(!transport.cancelRequest(seq));
-    QTest::qWait(200);
-    QCOMPARE(m_server->requests().size(), 1);
+    Receiver later;
+    transport.sendRequest(requestTo("/after"), 5000, &later, "onResponse");
+    QTRY_COMPARE(later.replies.size(), 1);
+    QCOMPARE(pathsOf(m_server->requests()), (QList<QByteArray> { "/x", "/after" }));
 }
 
 void TestRequestTransport::queuesLimitParallelRequests_data()
@@ -363,7 +386,11 @@ void TestRequestTransport::queuesLimitParallelRequests()
         seqs.append(transport.sendRequest(requestTo(QString("/q%1").arg(i)), 10000, &receiver,
                                           "onResponse"));
     QTRY_COMPARE(m_server->requests().size(), running);
-    QTest::qWait(200);
+    // The rest wait in the queues, unsent.
+    const QList<kivqbase::Task *> tasks = transport.findChildren<kivqbase::Task *>();
+    QCOMPARE(int(std::count_if(tasks.cbegin(), tasks.cend(),
+                               [](const kivqbase::Task *task) { return task->isRunning(); })),
+             running);
     QCOMPARE(m_server->requests().size(), running);
     QVERIFY(transport.cancelRequest(seqs.first()));
     QTRY_COMPARE(m_server->requests().size(), running + 1);
@@ -377,7 +404,8 @@ void TestRequestTransport::deletingTransportFromSlotIsSafe()
     transport->sendRequest(requestTo("/d1"), 5000, &receiver, "onResponse");
     transport->sendRequest(requestTo("/d2"), 5000, &receiver, "onResponse");
     QTRY_VERIFY(transport.isNull());
-    QTest::qWait(200);
+    // Whatever the deleted transport had posted is through now.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(receiver.calls, 1);
 }
 

@@ -86,9 +86,12 @@ void TestWidgets::toastClosesItselfAfterItsTime()
     ToastLabel::showMessage("saved", &window, 100);
     QPointer<ToastLabel> toast = window.findChild<ToastLabel *>();
     QVERIFY(toast);
-    QTest::qWait(30);
+    QSignalSpy gone(toast.data(), &QObject::destroyed);
+    // Through what the event loop has to do at once, it stays; then its time ends it.
+    QCoreApplication::processEvents();
     QVERIFY(toast && toast->isVisible());
-    QTRY_VERIFY(toast.isNull());
+    QVERIFY(gone.wait(5000));
+    QVERIFY(toast.isNull());
 }
 
 void TestWidgets::toastNeedsAWindow()

@@ -2,6 +2,7 @@
 // that the flow reaches the entry page, and that every failing step ends in loadError.
 #include "requesttransport.h"
 #include "schoolserver.h"
+#include "task.h"
 #include "widgetstore.h"
 #include "widgettransport.h"
 
@@ -141,7 +142,9 @@ void TestWidgetTransport::failingStepGivesLoadError()
     QSignalSpy error(flow, &WidgetTransport::loadError);
     flow->getEntryPage();
     QTRY_COMPARE(error.size(), 1);
-    QTest::qWait(50);
+    // A step sent after the failure would still be under way here.
+    QTRY_VERIFY(m_transport->findChildren<kivqbase::Task *>().isEmpty());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(m_server->requests().last().path, lastStep);
     QCOMPARE(error.size(), 1);
     QCOMPARE(page.size(), 0);
@@ -169,9 +172,12 @@ void TestWidgetTransport::restartDropsTheRunningFlow()
     flow->getEntryPage();
     QTRY_COMPARE(m_server->requests().size(), 1);
     flow->getEntryPage();
-    // Only the second run goes on: its unknown token fails once, at the cookie step.
+    // Only the second run goes on: its unknown token fails once, at the cookie step. The first
+    // run's late answer came before the second's: had it gone on, its next step would still
+    // be under way.
     QTRY_COMPARE(error.size(), 1);
-    QTest::qWait(400);
+    QTRY_VERIFY(m_transport->findChildren<kivqbase::Task *>().isEmpty());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(error.size(), 1);
     QCOMPARE(m_server->requests().size(), 3);
 }

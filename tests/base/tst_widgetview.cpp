@@ -306,14 +306,24 @@ void TestWidgetView::wheelNeverReachesThePage()
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(target, &wheel);
     };
-    QTest::qWait(200);
-    turnWheel(plain.focusProxy());
-    if (!QTest::qWaitFor([&] { return evaluate(plain.page(), "window.scrollY").toInt() > 0; },
-                         5000))
+    const auto scrolledPast = [&](int y) {
+        return [&plain, y] { return evaluate(plain.page(), "window.scrollY").toInt() > y; };
+    };
+    // Turned until the freshly loaded page takes wheel events.
+    if (!QTest::qWaitFor(
+            [&] {
+                turnWheel(plain.focusProxy());
+                return scrolledPast(0)();
+            },
+            5000))
         QSKIP("wheel events do not scroll a page on this display");
 
+    // The same turn at once on both: once the plain view has scrolled again, the widget view
+    // has had the wheel as long.
+    const int before = evaluate(plain.page(), "window.scrollY").toInt();
     turnWheel(m_view->focusProxy());
-    QTest::qWait(500);
+    turnWheel(plain.focusProxy());
+    QVERIFY(QTest::qWaitFor(scrolledPast(before), 5000));
     QCOMPARE(evaluate(m_view->page(), "window.scrollY").toInt(), 0);
 }
 

@@ -363,13 +363,13 @@ void TestCoursewareDownloader::hostileFiles_data()
                r.body.chop(1);
                return r;
            })
-        << QByteArray() << 2 << QStringLiteral("The file is smaller than listed.");
+        << QByteArray() << 2 << QString(); // the download itself refuses it
     QTest::newRow("file larger than listed")
         << seg << Tamper([](const RecordedRequest &, ScriptedReply r) {
                r.body += QByteArray(100000, 'x');
                return r;
            })
-        << QByteArray() << 2 << QStringLiteral("The file is larger than listed.");
+        << QByteArray() << 2 << QString(); // the download itself refuses it
     QTest::newRow("second layer that does not open")
         << QString() << none << layered << 2 << QStringLiteral("failed to decrypt content");
     QTest::newRow("empty courseware") << QString() << none << QByteArray(R"({"coursewareId":"c1"})")

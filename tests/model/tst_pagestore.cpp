@@ -245,6 +245,26 @@ TEST(PageManager, ClearKeepsPagesHeldOutside)
     EXPECT_EQ(held.UseCount(), 1u);
 }
 
+// Every stored page is found at its place by pointer and by id, and nothing else is found.
+void ExpectIndexMatchesTheList(const PageManager &store, const std::vector<int> &gone)
+{
+    for (int i = 0; i < store.GetCount(); ++i) {
+        const Page *page = store.GetPageAt(i);
+        EXPECT_EQ(store.IndexOf(page), i) << "page " << page->id;
+        EXPECT_TRUE(store.Exist(page->id)) << "page " << page->id;
+    }
+    for (int id : gone)
+        EXPECT_FALSE(store.Exist(id)) << "page " << id;
+}
+
+std::vector<int> StoredIds(const PageManager &store)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < store.GetCount(); ++i)
+        ids.push_back(store.GetPageAt(i)->id);
+    return ids;
+}
+
 TEST(PageManager, DroppingAPageDropsThePagesOnlyItHeld)
 {
     PageManager store(nullptr);
@@ -260,6 +280,63 @@ TEST(PageManager, DroppingAPageDropsThePagesOnlyItHeld)
     host.Reset();
     ASSERT_EQ(store.GetCount(), 1);
     EXPECT_EQ(store.GetPageAt(0)->id, 4);
+    ExpectIndexMatchesTheList(store, { 1, 2, 3 });
+}
+
+TEST(PageManager, TheIndexFollowsPagesAddedAndDropped)
+{
+    PageManager store(nullptr);
+    std::vector<SharedPtr<Page>> held;
+    for (int id : { 10, 20, 30, 40, 50 })
+        held.push_back(store.NewPage(id));
+    const SharedPtr<Page> copy = store.CopyPage(30, 60);
+    Page outside(70);
+    const SharedPtr<Page> clone = store.NewPage(&outside);
+    EXPECT_EQ(StoredIds(store), (std::vector<int> { 10, 20, 30, 40, 50, 60, 70 }));
+    ExpectIndexMatchesTheList(store, { 0, 80 });
+    EXPECT_EQ(store.IndexOf(&outside), -1);
+    EXPECT_EQ(store.IndexOf(nullptr), -1);
+
+    // The drop rule takes pages out of the middle, the front and the back.
+    held[2].Reset();
+    held[0].Reset();
+    ExpectIndexMatchesTheList(store, { 10, 30 });
+    EXPECT_EQ(store.GetById(40).Get(), held[3].Get());
+    EXPECT_EQ(store.IndexOf(clone.Get()), 4);
+    const SharedPtr<Page> again = store.NewPage(30);
+    EXPECT_NE(again.Get(), nullptr);
+    EXPECT_EQ(StoredIds(store), (std::vector<int> { 20, 40, 50, 60, 70, 30 }));
+    ExpectIndexMatchesTheList(store, { 10 });
+
+    store.Clear();
+    ExpectIndexMatchesTheList(store, { 20, 30, 40, 50, 60, 70 });
+    EXPECT_EQ(store.IndexOf(again.Get()), -1);
+    EXPECT_NE(store.NewPage(40).Get(), held[3].Get()) << "a page let go by Clear is not found";
+}
+
+TEST(PageManager, ARenamedPageIsFoundByItsNewIdOnceTheStoreIsTold)
+{
+    PageManager store(nullptr);
+    const SharedPtr<Page> first = store.NewPage(1);
+    const SharedPtr<Page> second = store.NewPage(2);
+    first->id = 5;
+    EXPECT_FALSE(store.Exist(1)) << "the page has that id no more";
+    store.PageIdChanged(first.Get());
+    EXPECT_TRUE(store.Exist(5));
+    EXPECT_EQ(store.GetById(5).Get(), first.Get());
+    EXPECT_EQ(store.NewPage(5).Get(), first.Get()) << "no second page with the id";
+
+    // Renamed to an id another page has, the earlier stored one stays the one found.
+    second->id = 5;
+    store.PageIdChanged(second.Get());
+    EXPECT_EQ(store.GetById(5).Get(), first.Get());
+    first->id = 9;
+    store.PageIdChanged(first.Get());
+    EXPECT_EQ(store.GetById(9).Get(), first.Get());
+    EXPECT_EQ(store.GetById(5).Get(), second.Get()) << "the later one has the id alone now";
+    Page stranger(3);
+    store.PageIdChanged(&stranger);
+    EXPECT_FALSE(store.Exist(3));
 }
 
 // Counts how many of its kind were deleted, so a test sees whether a page went.

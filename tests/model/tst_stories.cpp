@@ -93,6 +93,71 @@ TEST_F(StoryTest, InsertAtTheEndsAndInTheMiddle)
     EXPECT_EQ(PageIds(), (std::vector<int> { 4, 2, 3 }));
 }
 
+// Every reference's page is found at its place, and the pages let go are not found.
+void ExpectIndexMatchesTheOrder(const Story &story, const std::vector<const Page *> &gone)
+{
+    for (int i = 0; i < story.GetPageCount(); ++i) {
+        const Page *page = story.GetPageAt(i).GetPage();
+        EXPECT_EQ(story.IndexOf(page), i) << "page " << page->id;
+        EXPECT_TRUE(story.Contains(page)) << "page " << page->id;
+    }
+    for (const Page *page : gone) {
+        EXPECT_EQ(story.IndexOf(page), -1);
+        EXPECT_FALSE(story.Contains(page));
+    }
+}
+
+TEST_F(StoryTest, TheIndexFollowsEveryChangeOfOrder)
+{
+    PageManager &store = *m_courseware.GetPageManager();
+    std::vector<SharedPtr<Page>> pages;
+    for (int id : { 1, 2, 3, 4, 5, 6 })
+        pages.push_back(store.NewPage(id));
+    for (int i : { 0, 1, 2 })
+        m_story->Append(PageRef { pages[static_cast<std::size_t>(i)] });
+    m_story->Insert(0, pages[3]);
+    m_story->Insert(2, pages[4]);
+    EXPECT_EQ(PageIds(), (std::vector<int> { 4, 1, 5, 2, 3 }));
+    ExpectIndexMatchesTheOrder(*m_story, { pages[5].Get() });
+
+    m_story->RemoveAt(1);
+    m_story->RemoveById(3);
+    EXPECT_EQ(PageIds(), (std::vector<int> { 4, 5, 2 }));
+    ExpectIndexMatchesTheOrder(*m_story, { pages[0].Get(), pages[2].Get() });
+
+    m_story->Append(PageRef { pages[0] });
+    m_story->Move(0, 4);
+    EXPECT_EQ(PageIds(), (std::vector<int> { 5, 2, 1, 4 }));
+    ExpectIndexMatchesTheOrder(*m_story, {});
+    m_story->Move(3, 1);
+    m_story->SwapPage(0, 3);
+    EXPECT_EQ(PageIds(), (std::vector<int> { 1, 4, 2, 5 }));
+    ExpectIndexMatchesTheOrder(*m_story, {});
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        pages[i]->number = 10 - static_cast<int>(i);
+    m_story->SortPages();
+    EXPECT_EQ(PageIds(), (std::vector<int> { 5, 4, 2, 1 }));
+    ExpectIndexMatchesTheOrder(*m_story, { pages[2].Get() });
+    EXPECT_FALSE(m_story->Append(PageRef { pages[1] })) << "a page held is refused still";
+
+    m_story->Clear();
+    ExpectIndexMatchesTheOrder(*m_story, { pages[0].Get(), pages[1].Get(), pages[4].Get() });
+    EXPECT_TRUE(m_story->Append(PageRef { pages[1] }));
+    ExpectIndexMatchesTheOrder(*m_story, { pages[0].Get() });
+}
+
+// A page the story lets go of may be dropped by the store; the index must not keep it.
+TEST_F(StoryTest, ReferencesRemovedLetTheStoreDropTheirPages)
+{
+    Page *first = AddPage(1);
+    AddPage(2);
+    m_story->RemoveAt(0);
+    EXPECT_EQ(m_courseware.GetPageManager()->GetCount(), 1);
+    EXPECT_EQ(m_story->IndexOf(first), -1);
+    EXPECT_EQ(m_story->GetPageAt(0).GetPage()->id, 2);
+    EXPECT_EQ(m_story->IndexOf(m_story->GetPageAt(0).GetPage()), 0);
+}
+
 struct MoveCase
 {
     int from;
@@ -364,6 +429,25 @@ TEST_F(StoryTest, CopyIntoACoursewareFindsPagesById)
     EXPECT_EQ(copy->GetPageAt(0).GetPage(), target.GetPageManager()->GetPageAt(1));
     EXPECT_EQ(copy->GetPageAt(1).GetPage()->id, 3);
     EXPECT_EQ(copy->GetPageAt(1).startTime, 20);
+}
+
+// A story may hold pages of another store; copied into its own courseware two of them can find
+// one page there, which the copy then holds once.
+TEST_F(StoryTest, CopyKeepsOneReferenceToAPageFoundTwice)
+{
+    Page *own = AddPage(7, 0, 10);
+    PageManager elsewhere(nullptr);
+    const SharedPtr<Page> stranger = elsewhere.NewPage(7);
+    m_story->Append(PageRef { stranger, 10, 20 });
+    AddPage(8, 20, 30);
+    ASSERT_EQ(m_story->GetPageCount(), 3);
+
+    const std::unique_ptr<Story> copy(m_story->Clone(&m_courseware));
+    ASSERT_EQ(copy->GetPageCount(), 2);
+    EXPECT_EQ(copy->GetPageAt(0).GetPage(), own);
+    EXPECT_EQ(copy->GetPageAt(0).startTime, 0);
+    EXPECT_EQ(copy->GetPageAt(1).GetPage()->id, 8);
+    EXPECT_EQ(copy->IndexOf(copy->GetPageAt(1).GetPage()), 1);
 }
 
 } // namespace

@@ -537,6 +537,25 @@ TEST(TriggerList, AppendRefusesTakenIdsAndTargetsTheOwner)
     EXPECT_EQ(list.GetAt(0)->GetEventCondition()->GetEventType(), TriggerCondition::Click);
 }
 
+TEST(TriggerList, AMovedTriggerBringsItsContentAndARefusedOneKeepsIt)
+{
+    TriggerList list(4);
+    Trigger built = MakeTrigger(6, 1);
+    auto *sound = new SoundEffectAction;
+    built.AppendCase("c")->AppendAction(sound);
+    const Trigger *stored = list.Append(std::move(built));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetCaseAt(0)->GetActionAt(0), sound) << "taken over, not copied";
+    EXPECT_EQ(stored->GetEventCondition()->GetTargetId(), 4);
+    EXPECT_EQ(stored->id, 6);
+
+    Trigger refused = MakeTrigger(6, 2);
+    refused.AppendCase("d");
+    EXPECT_EQ(list.Insert(0, std::move(refused)), nullptr);
+    EXPECT_EQ(refused.GetCaseCount(), 1) << "refused, so not moved from";
+    EXPECT_EQ(list.GetCount(), 1);
+}
+
 TEST(TriggerList, SetOwnerIdRetargetsOnlyOnChange)
 {
     TriggerList list(5);

@@ -97,6 +97,17 @@ TEST_F(DocumentTest, RefusesDocumentsNestedTooDeeply)
     EXPECT_EQ(m_courseware.GetPageManager()->GetCount(), 0);
 }
 
+// TinyXML's time grows with the square of one element's attributes: beyond the bound the text
+// is refused before it is parsed.
+TEST_F(DocumentTest, RefusesAnElementWithTooManyAttributes)
+{
+    std::string page = "<normalPage";
+    for (int i = 0; i <= 1024; ++i)
+        page += " x" + std::to_string(i) + "=\"1\"";
+    EXPECT_EQ(Parse(Document(Pages(page + "/>"))), -1);
+    EXPECT_EQ(m_courseware.GetPageManager()->GetCount(), 0);
+}
+
 TEST_F(DocumentTest, ReadsTheCoursewareAttributesAndSize)
 {
     ASSERT_EQ(Parse(Document("<style width='200' height='201'/>", " versionCode='3' merge='true'")),

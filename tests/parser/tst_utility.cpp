@@ -238,6 +238,15 @@ std::string Nested(int depth, const std::string &open, const std::string &close)
     return text;
 }
 
+// One element with that many attributes, each with its own name.
+std::string WithAttributes(int count, const std::string &value = "")
+{
+    std::string text = "<a";
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "='" + value + "'";
+    return text + "/>";
+}
+
 struct DepthCase
 {
     std::string text;
@@ -274,7 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
         DepthCase { "<a b='&#x41;&#65;&amp;'><c>&#x4a;</c></a>", 2 },
         DepthCase { "<a b='&#x><a><a><a>&#x41;'/>", std::numeric_limits<int>::max() },
         DepthCase { "<a>&#12</a>", std::numeric_limits<int>::max() },
-        DepthCase { std::string("<a><b/>\0<c><d/></c></a>", 23), 2 }));
+        DepthCase { std::string("<a><b/>\0<c><d/></c></a>", 23), 2 },
+        DepthCase { WithAttributes(1024), 1 },
+        DepthCase { WithAttributes(1025), std::numeric_limits<int>::max() },
+        DepthCase { "<r>" + WithAttributes(1024) + WithAttributes(1024) + "</r>", 2 },
+        DepthCase { "<a b='" + std::string(5000, '=') + "'/>", 1 }));
 
 TEST(ParseXmlText, RefusesDeepNullAndDamagedTexts)
 {

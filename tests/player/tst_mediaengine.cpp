@@ -1,3 +1,4 @@
+#include "logstream.h"
 #include "mediaengine.h"
 #include "playbackengine.h"
 #include "recordinglistener.h"
@@ -34,9 +35,12 @@ void MediaEngineTest::failsWithoutAnAudioDevice()
 {
     const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
     qputenv("SDL_AUDIODRIVER", "no-such-driver");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not start"));
+    QStringList lines;
+    kivqbase::installLogHandler({ [&](int, const QString &text) { lines.append(text); } });
     QVERIFY(!kiv::MediaEngine::init(QString()));
+    kivqbase::installLogHandler({});
     QVERIFY(!kiv::MediaEngine::engine());
+    QVERIFY(!lines.filter("kiv: the media engine does not start:").isEmpty());
     qputenv("SDL_AUDIODRIVER", driver);
     QVERIFY(kiv::MediaEngine::init(QString())); // a later call tries again
     kiv::MediaEngine::uninit();

@@ -3,9 +3,11 @@
 #include "stage/contentframeitem.h"
 #include "stage/contentitem.h"
 #include "stage/elementitemfactory.h"
+#include "stage/graphicsproxywidget.h"
 #include "stage/imagecontentitem.h"
 #include "stage/imageelementitem.h"
 #include "stage/layeritem.h"
+#include "stage/pagegraphicsview.h"
 #include "stage/shapecontentitem.h"
 #include "stage/statecontentitem.h"
 
@@ -13,6 +15,9 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
@@ -32,7 +37,11 @@ public:
 
     FarewellItem(LayerItem *layerItem, Element *element, QGraphicsItem *parent)
         : ElementItem(layerItem, element, parent)
+        , proxy(new GraphicsProxyWidget(this))
     {
+        auto *label = new QLabel;
+        label->setStyleSheet(QStringLiteral("own"));
+        proxy->setWidget(label);
     }
     ~FarewellItem() override { emit reportRequested(7, QStringLiteral("bye"), QString()); }
 
@@ -41,6 +50,11 @@ public:
         connect(this, &FarewellItem::nextPageRequested, &layerItem, &LayerItem::nextPageRequested);
         connect(this, &FarewellItem::reportRequested, &layerItem, &LayerItem::reportRequested);
     }
+
+    void setFocusAndActivate() override { ++activations; }
+
+    GraphicsProxyWidget *proxy;
+    int activations = 0;
 
 signals:
     void nextPageRequested();
@@ -89,7 +103,8 @@ QString fixtureLayers()
         "<slideLayer id=\"2\" index=\"4\" visible=\"false\" isBaseLayer=\"false\"><elements>"
         "<image id=\"31\" res=\"pic\"><style/></image></elements></slideLayer>"
         "<slideLayer id=\"3\" index=\"8\" visible=\"true\" isBaseLayer=\"false\"><elements>"
-        "<widget id=\"41\" key=\"quiz\"><style/></widget></elements></slideLayer>"
+        "<widget id=\"41\" key=\"quiz\"><style alpha=\"100\" x=\"900\" y=\"500\" "
+        "width=\"100\" height=\"100\"/></widget></elements></slideLayer>"
         "</slideLayers>");
 }
 
@@ -124,6 +139,8 @@ private slots:
     void replacingThePageKeepsTheLayersShown();
     void dyingItemsAnnounceAndReportOnce();
     void registeredKindIsWired();
+    void releaseOnAWebWidgetActivatesIt();
+    void proxyPassesEventsOn();
 };
 
 void TestItems::initTestCase()
@@ -496,12 +513,62 @@ void TestItems::dyingItemsAnnounceAndReportOnce()
 void TestItems::registeredKindIsWired()
 {
     StagePage stage(fixtureLayers());
+    stage.host.styleSheet = QStringLiteral("host;");
     stage.show();
     auto *widget = dynamic_cast<FarewellItem *>(stage.item(41));
     QVERIFY(widget);
     QSignalSpy next(&stage.scene, &PageGraphicsScene::nextPageRequested);
     emit widget->nextPageRequested();
     QCOMPARE(next.count(), 1);
+    // The view's style sheet goes in front of the embedded widget's own.
+    QCOMPARE(widget->proxy->widget()->styleSheet(), QStringLiteral("host;own"));
+}
+
+void TestItems::releaseOnAWebWidgetActivatesIt()
+{
+    StagePage stage(fixtureLayers());
+    stage.show();
+    PageGraphicsView view(&stage.scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view.resize(1280, 720);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *widget = dynamic_cast<FarewellItem *>(stage.item(41));
+    QVERIFY(widget);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(950, 550));
+    QCOMPARE(widget->activations, 1);
+    QVERIFY(view.testAttribute(Qt::WA_InputMethodEnabled));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 650));
+    QCOMPARE(widget->activations, 1);
+}
+
+void TestItems::proxyPassesEventsOn()
+{
+    QGraphicsScene scene;
+    auto *proxy = new GraphicsProxyWidget;
+    auto *edit = new QLineEdit;
+    proxy->setWidget(edit);
+    scene.addItem(proxy);
+    QVERIFY(proxy->graphicsEffect());
+    proxy->passMouseThrough = true;
+    proxy->passThroughRect = QRectF(0, 0, 10, 10);
+    for (const QPointF &at : { QPointF(5, 5), QPointF(20, 5) }) {
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setButton(Qt::LeftButton);
+        press.setButtons(Qt::LeftButton);
+        press.setPos(at);
+        press.setScenePos(at);
+        press.setAccepted(true);
+        scene.sendEvent(proxy, &press);
+        QCOMPARE(press.isAccepted(), at.x() > 10);
+    }
+    proxy->ignoreKeyEvents = true;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    scene.setFocusItem(proxy);
+    scene.sendEvent(proxy, &key);
+    QVERIFY(!key.isAccepted());
+    QVERIFY(edit->text().isEmpty());
 }
 
 QTEST_MAIN(TestItems)

@@ -17,6 +17,10 @@ HttpConnection::HttpConnection(QTcpSocket *socket, Answer answer, QObject *paren
     connect(m_pace, &QTimer::timeout, this, &HttpConnection::writeSome);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_endless)
+            writeEndless();
+    });
     readRequests();
 }
 
@@ -74,6 +78,11 @@ void HttpConnection::writeSome()
 
 void HttpConnection::finishReply()
 {
+    if (!m_reply.endlessBlock.isEmpty()) {
+        m_endless = true;
+        writeEndless();
+        return;
+    }
     switch (m_reply.ending) {
     case ScriptedReply::Ending::Reset:
         m_socket->flush();
@@ -88,6 +97,13 @@ void HttpConnection::finishReply()
         readRequests();
         return;
     }
+}
+
+// Only as much as the peer takes: the server's own memory stays small however long it goes on.
+void HttpConnection::writeEndless()
+{
+    while (m_socket->bytesToWrite() < 2 * m_reply.endlessBlock.size())
+        m_socket->write(m_reply.endlessBlock);
 }
 
 } // namespace localschool

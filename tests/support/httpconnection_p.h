@@ -29,6 +29,7 @@ private:
     void startReply(const ScriptedReply &reply);
     void writeSome();
     void finishReply();
+    void writeEndless();
 
     QTcpSocket *m_socket;
     QTimer *m_pace;
@@ -38,6 +39,7 @@ private:
     QByteArray m_pending;
     QByteArray m_afterPause;
     bool m_busy = false;
+    bool m_endless = false;
 };
 
 } // namespace localschool

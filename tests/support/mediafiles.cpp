@@ -99,8 +99,9 @@ bool MediaFiles::flashAndBeep(const QString &path, int width, int height, int fp
                               .arg(height)
                               .arg(fps)
                               .arg(seconds);
-    const QString audio = QStringLiteral("sine=frequency=1000:duration=%1:sample_rate=48000,"
-                                         "volume=volume=0:enable='gte(mod(t,1),0.05)'")
+    // Evaluated sample by sample, so every beep starts on its whole second exactly.
+    const QString audio = QStringLiteral("aevalsrc='if(lt(mod(t,1),0.05),0.25*sin(2*PI*1000*t),0)'"
+                                         ":s=48000:d=%1")
                               .arg(seconds);
     return run({ "-f",       "lavfi",
                  "-i",       video,

@@ -54,7 +54,12 @@ SchoolServer::~SchoolServer() = default;
 
 bool SchoolServer::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, port);
+    return listenOn(QHostAddress::LocalHost, port);
+}
+
+bool SchoolServer::listenOn(const QHostAddress &address, quint16 port)
+{
+    return m_server->listen(address, port);
 }
 
 bool SchoolServer::listenTls(const QSslCertificate &certificate, const QSslKey &key,
@@ -72,7 +77,10 @@ quint16 SchoolServer::port() const
 QUrl SchoolServer::url(const QString &pathAndQuery) const
 {
     const QString scheme = m_server->usesTls() ? QStringLiteral("https") : QStringLiteral("http");
-    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port()).arg(pathAndQuery));
+    return QUrl(QStringLiteral("%1://%2:%3%4")
+                    .arg(scheme, m_server->serverAddress().toString())
+                    .arg(port())
+                    .arg(pathAndQuery));
 }
 
 void SchoolServer::route(const QByteArray &path, Handler handler)

@@ -4,6 +4,7 @@
 #include "scriptedreply.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QQueue>
@@ -16,8 +17,9 @@ class QSslKey;
 
 namespace localschool {
 
-// The local school service: an HTTP/1.1 server on 127.0.0.1 that answers with scripted
-// replies and records every request it saw. It lives on the thread that created it.
+// The local school service: an HTTP/1.1 server on 127.0.0.1 (or another loopback address, to
+// stand for another host) that answers with scripted replies and records every request it saw.
+// It lives on the thread that created it.
 class SchoolServer : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ public:
 
     // Port 0 picks a free one.
     bool listen(quint16 port = 0);
+    bool listenOn(const QHostAddress &address, quint16 port = 0);
     // The same over TLS with this certificate; url() then gives https addresses.
     bool listenTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port = 0);
     quint16 port() const;

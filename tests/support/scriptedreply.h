@@ -30,6 +30,7 @@ struct ScriptedReply
     int pauseMs = 0;
     bool silent = false;       // nothing is ever sent; the connection stays open
     std::optional<QByteArray> raw; // exactly these bytes instead of a composed reply
+    QByteArray endlessBlock; // not empty: sent again and again after the reply, never ending
     Ending ending = Ending::KeepAlive;
 
     static ScriptedReply json(const QByteArray &body, int status = 200);

@@ -11,7 +11,8 @@ class MediaEngine
 {
 public:
     // Creates and starts the engine, which opens the audio output device; true when it is
-    // ready (also when it already was). path is not used.
+    // ready (also when it already was). path is not used. While the engine runs, FFmpeg's own
+    // log lines go to the library's log, "kiv: " first.
     static bool init(const QString &path);
     // Closes every stream and the device; returns promptly even while a stream waits for
     // the network.

@@ -1,8 +1,8 @@
 #include "mediaengine.h"
 
+#include "ffmpeglog.h"
+#include "logstream.h"
 #include "playbackengine.h"
-
-#include <QDebug>
 
 #include <memory>
 
@@ -22,10 +22,15 @@ bool MediaEngine::init(const QString &)
 {
     if (instance())
         return true;
+    // FFmpeg's own lines go where the library's go, under the same redaction.
+    FfmpegLog::install([](int level, const QString &line) {
+        kivqbase::logStream(level).noquote() << "kiv:" << line;
+    });
     auto engine = std::make_unique<PlaybackEngine>();
     QString error;
     if (!engine->start(&error)) {
-        qWarning().noquote() << "kiv: the media engine does not start:" << error;
+        kivqbase::logStream(5).noquote() << "kiv: the media engine does not start:" << error;
+        FfmpegLog::install({});
         return false;
     }
     instance() = std::move(engine);
@@ -35,6 +40,7 @@ bool MediaEngine::init(const QString &)
 void MediaEngine::uninit()
 {
     instance().reset();
+    FfmpegLog::install({});
 }
 
 PlaybackEngine *MediaEngine::engine()

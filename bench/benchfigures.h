@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What every benchmark here prints: figures as a median with their spread, and the machine's
+// load, which other work on a shared machine moves.
+namespace benchfigures {
+
+// Nanoseconds on the steady clock, which every process of the machine shares.
+std::int64_t nowNs();
+
+struct Spread
+{
+    std::size_t count = 0;
+    double median = 0;
+    double p25 = 0;
+    double p75 = 0;
+    double min = 0;
+    double max = 0;
+};
+Spread spread(std::vector<double> values);
+// The value below which that share (0 to 1) of the values lie, interpolated.
+double percentile(std::vector<double> values, double share);
+// "median 12.3 ms (IQR 11.0–13.1, range 10.2–15.0, n 10)".
+std::string describe(const Spread &figure, const char *unit, int decimals = 1);
+// The load averages of /proc/loadavg and the processors online, to print before and after.
+std::string machineLoad();
+
+} // namespace benchfigures
