@@ -35,6 +35,7 @@ AudioElementItem::AudioElementItem(LayerItem *layerItem, Element *element, QGrap
     , m_background(QStringLiteral(":/kivqplayer/style/images/widget/audio_bg.png"))
     , m_mode(audioMode(element))
 {
+    setFlag(ItemHasNoContents, false);
     playerWidget()->setContentsMargins(playerMargins(m_mode, element->rect().width()));
     GraphicsProxyWidget *holder = proxy();
     holder->setWindowFrameMargins(0, 0, 0, 0);

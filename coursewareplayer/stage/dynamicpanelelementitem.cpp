@@ -89,6 +89,7 @@ DynamicPanelElementItem::DynamicPanelElementItem(LayerItem *layerItem, Element *
     , m_verticalProxy(embedBar(m_verticalBar, this))
     , m_viewport(new QGraphicsRectItem(this))
 {
+    setFlag(ItemHasNoContents, false);
     m_horizontalBar->setObjectName(QStringLiteral("dp_horz_sb"));
     m_verticalBar->setObjectName(QStringLiteral("dp_vert_sb"));
     setFlag(ItemClipsChildrenToShape, false);

@@ -11,6 +11,7 @@
 #include "summarycontrolitem.h"
 #include "tableelementitem.h"
 #include "textelementitem.h"
+#include "videoelementitem.h"
 #include "whiteboardcontaineritem.h"
 
 #include "runtime/element.h"
@@ -49,6 +50,7 @@ ElementItemFactoryManager::ElementItemFactoryManager()
     m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<ImageElementItem>>());
     m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<TableElementItem>>());
     m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<TextElementItem>>());
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<VideoElementItem>>());
     m_factories.push_back(std::make_unique<ShapeElementItemFactory>());
     m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<GroupElementItem>>());
     m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<WhiteBoardContainerItem>>());

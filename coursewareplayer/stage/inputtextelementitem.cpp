@@ -58,6 +58,7 @@ InputTextElementItem::InputTextElementItem(LayerItem *layerItem, Element *elemen
     , m_digitsOnly(documentInput(element) && documentInput(element)->GetDigitalOnly())
     , m_proxy(new GraphicsProxyWidget(this))
 {
+    setFlag(ItemHasNoContents, false);
     InputTextElement *input = inputElement(element);
     const int fontSize = input ? input->GetFontSize() : 0;
     QWidget *shown;

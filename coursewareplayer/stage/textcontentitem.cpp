@@ -98,6 +98,7 @@ TextContentItem::TextContentItem(ElementItem *item)
     , m_proxy(new GraphicsProxyWidget(this))
     , m_edit(new TextEdit)
 {
+    setFlag(ItemHasNoContents, false);
     m_edit->setMinimumSize(0, 0);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

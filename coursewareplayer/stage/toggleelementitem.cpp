@@ -13,6 +13,7 @@ namespace kivqplayer {
 ToggleElementItem::ToggleElementItem(LayerItem *layerItem, Element *element, QGraphicsItem *parent)
     : ElementItem(layerItem, element, parent)
 {
+    setFlag(ItemHasNoContents, false);
     setAcceptHoverEvents(true);
     setCursor(Qt::PointingHandCursor);
 }
