@@ -128,7 +128,8 @@ void SmallPlayerWidget::createMediaPlayer()
     kiv::EngineMediaPlayer *player = m_player;
     connect(player, &kiv::EngineMediaPlayer::mediaStatusChanged, this,
             &SmallPlayerWidget::onMediaStatusChanged);
-    connect(player, &kiv::EngineMediaPlayer::beginToPlay, this, &SmallPlayerWidget::beginToPlay);
+    connect(player, &kiv::EngineMediaPlayer::beginToPlay, this,
+            &SmallPlayerWidget::onPlayerBeginToPlay);
     connect(player, &kiv::EngineMediaPlayer::finished, this, &SmallPlayerWidget::playFinished);
     connect(player, &kiv::EngineMediaPlayer::error, this, &SmallPlayerWidget::playFinished);
     connect(player, &kiv::EngineMediaPlayer::error, this, &SmallPlayerWidget::stop);
@@ -136,8 +137,31 @@ void SmallPlayerWidget::createMediaPlayer()
     connect(player, &kiv::EngineMediaPlayer::otherBeginToPlay, this, &SmallPlayerWidget::stop);
     connect(player, &kiv::EngineMediaPlayer::positionChanged, this,
             &SmallPlayerWidget::onPositionChanged);
-    connect(player, &kiv::EngineMediaPlayer::stateChanged, this, &SmallPlayerWidget::stateChanged);
+    connect(player, &kiv::EngineMediaPlayer::stateChanged, this,
+            &SmallPlayerWidget::onPlayerStateChanged);
+    m_begun = false;
+    m_playingHeld = false;
     onMediaPlayerCreated(player);
+}
+
+void SmallPlayerWidget::onPlayerBeginToPlay()
+{
+    m_begun = true;
+    emit beginToPlay();
+    if (m_playingHeld) {
+        m_playingHeld = false;
+        emit stateChanged(0);
+    }
+}
+
+void SmallPlayerWidget::onPlayerStateChanged(int state)
+{
+    if (state == 0 && !m_begun) {
+        m_playingHeld = true;
+        return;
+    }
+    m_playingHeld = false;
+    emit stateChanged(state);
 }
 
 void SmallPlayerWidget::onPlayClicked(bool checked)

@@ -70,6 +70,8 @@ protected:
 
 private:
     void onPlayClicked(bool checked);
+    void onPlayerBeginToPlay();
+    void onPlayerStateChanged(int state);
     void onMediaStatusChanged(int status);
     void onPositionChanged(qint64 position);
     void onSliderValueChanged(int value);
@@ -78,6 +80,10 @@ private:
     void setSliderQuietly(int value);
 
     kiv::EngineMediaPlayer *m_player = nullptr;
+    // The engine enters the playing state before it says it began to play; the playing state
+    // is told after the beginning.
+    bool m_begun = false;
+    bool m_playingHeld = false;
     QString m_mediaUrl;
     qint64 m_duration = 0;
     QPushButton *m_playButton;

@@ -32,6 +32,7 @@ ContentItem *TextElementItem::createOriginalContentItem()
     m_contentItem = new TextContentItem(this);
     m_contentItem->setUserName(m_userName);
     m_selectionPending = false;
+    m_lastSelection = { 0, 0 };
     if (!element()->inState()) {
         TextEdit *editor = m_contentItem->edit();
         connect(editor, &QTextEdit::selectionChanged, this, &TextElementItem::onSelectionChanged);
@@ -87,6 +88,13 @@ void TextElementItem::updateCurrentContent()
 
 void TextElementItem::onSelectionChanged()
 {
+    const QTextCursor cursor = m_contentItem->edit()->textCursor();
+    const QPair<int, int> selection(cursor.selectionStart(), cursor.selectionEnd());
+    const bool empty = selection.first == selection.second;
+    const bool wasEmpty = m_lastSelection.first == m_lastSelection.second;
+    if (selection == m_lastSelection || (empty && wasEmpty))
+        return;
+    m_lastSelection = selection;
     m_selectionPending = true;
 }
 

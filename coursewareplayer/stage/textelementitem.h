@@ -3,6 +3,7 @@
 #include "elementitem.h"
 
 #include <QObject>
+#include <QPair>
 
 namespace kivqplayer {
 
@@ -47,6 +48,8 @@ private:
     QString m_userName;
     TextContentItem *m_contentItem = nullptr;
     bool m_selectionPending = false;
+    // The editor announces a selection also when a press leaves it as it was.
+    QPair<int, int> m_lastSelection { 0, 0 };
 };
 
 } // namespace kivqplayer
