@@ -100,9 +100,14 @@ InputTextElementItem::InputTextElementItem(LayerItem *layerItem, Element *elemen
 
 template<typename Editor> void InputTextElementItem::connectEditor(Editor *editor)
 {
-    connect(editor, &Editor::focusIn, this, [this] { sendSceneEvent(*this, Event::InputFocusIn); });
+    // The frame shows whether the editor has the focus.
+    connect(editor, &Editor::focusIn, this, [this] {
+        update();
+        sendSceneEvent(*this, Event::InputFocusIn);
+    });
     connect(editor, &Editor::focusOut, this, [this] {
         writeBack();
+        update();
         sendSceneEvent(*this, Event::InputFocusOut);
     });
     connect(editor, &Editor::clicked, this, [this] { sendSceneEvent(*this, Event::Click); });
