@@ -1,11 +1,11 @@
 // Baselines: the page scene's own tick and seek (the items without the effect and trigger
-// engines) on a second copy of the page, a bare QGraphicsScene of the same scaled pictures for
-// the paint, and the building of that bare scene for the page change. A synthetic page of 200
-// pictures, 600 effects, 50 triggers and a whiteboard of 2000 strokes; measured alternated with
-// the baseline (A B A B ...): PageView::tick (p99 under 2 ms), a raster paint at 1280 x 720 (p99
-// under 10 ms and at most 1.5 times the bare scene's), a seek (under 30 ms) and a page change
-// (under 100 ms). Prints medians with their spread and p99, and the machine's load; exits
-// non-zero over a limit.
+// engines) on a second copy of the page; a bare QGraphicsScene of the same scaled pictures and
+// strokes (those drawn by the time shown) for the paint; the building of that bare scene for the
+// page change. The page: 200 elements (a slide, 198 pictures and a whiteboard of 2000 strokes
+// over the slide), 600 effects and 50 triggers. Measured alternated with the baseline
+// (A B A B ...): PageView::tick (p99 under 2 ms), a raster paint at 1280 x 720 (p99 under 10 ms
+// and at most 1.5 times the bare scene's), a seek (under 30 ms) and a page change (under 100 ms).
+// Prints medians with their spread and p99, and the machine's load; exits non-zero over a limit.
 #include "benchfigures.h"
 
 #include "runtime/courseware.h"
@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
@@ -32,7 +33,9 @@
 
 namespace {
 
+// The slide picture, 198 small pictures and the whiteboard.
 constexpr int kElements = 200;
+constexpr int kPictureElements = kElements - 1;
 constexpr int kPictures = 8;
 constexpr int kTriggers = 50;
 constexpr int kStrokes = 2000;
@@ -64,10 +67,16 @@ double timedMs(const std::function<void()> &work)
     return double(benchfigures::nowNs() - start) / 1e6;
 }
 
+// Element 0 is the slide the whiteboard's canvas is fitted to.
 QRect elementRect(int i)
 {
+    if (i == 0)
+        return QRect(0, 0, 1280, 720);
     return QRect((i % 20) * 62 + 10, (i / 20) * 70 + 10, 56, 60);
 }
+
+// The whiteboard's canvas on the slide.
+constexpr double kScaleX = 1280.0 / 630, kScaleY = 720.0 / 495;
 
 QString time(int ms)
 {
@@ -77,22 +86,27 @@ QString time(int ms)
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-// Each picture fades in, moves and fades out on the timeline.
+// Each picture fades in during the first 3 s, turns once in the middle of the page and fades
+// out in the last 3 s; the slide has twice as many, so that the page has 600.
 QString effects(int i)
 {
-    const int start = (i * 137) % (kPageMs - 3000);
-    return QStringLiteral("<effects><eff id=\"%1\" type=\"in\" action=\"fade\" duration=\"500\" "
-                          "purpose=\"timeline\" startTime=\"%2\"/><eff id=\"%3\" type=\"stress\" "
-                          "action=\"rotation\" duration=\"800\" rotation=\"90\" "
-                          "purpose=\"timeline\" startTime=\"%4\"/><eff id=\"%5\" type=\"out\" "
-                          "action=\"fade\" duration=\"500\" purpose=\"timeline\" "
-                          "startTime=\"%6\"/></effects>")
-        .arg(3 * i + 1)
-        .arg(time(start))
-        .arg(3 * i + 2)
-        .arg(time(start + 1000))
-        .arg(3 * i + 3)
-        .arg(time(start + 2500));
+    QString list;
+    for (int round = 0; round < (i == 0 ? 2 : 1); ++round) {
+        const int id = 3 * i + 1 + 1000 * round;
+        list += QStringLiteral("<eff id=\"%1\" type=\"in\" action=\"fade\" duration=\"500\" "
+                               "purpose=\"timeline\" startTime=\"%2\"/><eff id=\"%3\" "
+                               "type=\"stress\" action=\"rotation\" duration=\"800\" "
+                               "rotation=\"90\" purpose=\"timeline\" startTime=\"%4\"/>"
+                               "<eff id=\"%5\" type=\"out\" action=\"fade\" duration=\"500\" "
+                               "purpose=\"timeline\" startTime=\"%6\"/>")
+                    .arg(id)
+                    .arg(time((i * 137) % 2500))
+                    .arg(id + 1)
+                    .arg(time(3000 + (i * 211) % (kPageMs - 7000)))
+                    .arg(id + 2)
+                    .arg(time(kPageMs - 3000 + (i * 89) % 2500));
+    }
+    return QStringLiteral("<effects>%1</effects>").arg(list);
 }
 
 // Time triggers that read an element's visibility and a variable, and show or hide layers and
@@ -123,7 +137,7 @@ QString pageXml()
     for (int p = 0; p < kPictures; ++p)
         resources += QStringLiteral("<res id=\"p%1\" extension=\"png\" url=\"p%1.png\"/>").arg(p);
     QString elements;
-    for (int i = 0; i < kElements; ++i) {
+    for (int i = 0; i < kPictureElements; ++i) {
         const QRect r = elementRect(i);
         elements += QStringLiteral("<image id=\"%1\" index=\"%2\" res=\"p%3\"><style alpha=\"100\" "
                                    "x=\"%4\" y=\"%5\" width=\"%6\" height=\"%7\"/>%8</image>")
@@ -154,16 +168,28 @@ QString pageXml()
         .arg(resources, elements, layers, pageTriggers(), time(kPageMs));
 }
 
-// Line strokes of five points each, drawn over the page and never erased.
+// On the whiteboard's canvas of 630 x 495.
+QPoint strokeStart(int s)
+{
+    return QPoint((s * 53) % 590, (s * 29) % 480);
+}
+
+int strokeTime(int s)
+{
+    return s * kPageMs / kStrokes;
+}
+
+// Line strokes of five points each (a line item draws the first two), drawn over the page and
+// never erased.
 QByteArray whiteboardJson()
 {
     QByteArray json = "{\"whiteBoardPen\":[";
     for (int s = 0; s < kStrokes; ++s) {
-        const int x = (s * 53) % 1200, y = (s * 29) % 680;
+        const int x = strokeStart(s).x(), y = strokeStart(s).y();
         json += QStringLiteral("%1{\"drawtime\":\"%2\",\"type\":3,\"pen\":2,\"color\":"
                                "\"#3050c0\",\"points\":\"%3,%4|%5,%6|%7,%8|%9,%10|%11,%12\"}")
                     .arg(s ? "," : "")
-                    .arg(time(s * kPageMs / kStrokes))
+                    .arg(time(strokeTime(s)))
                     .arg(x)
                     .arg(y)
                     .arg(x + 10)
@@ -241,15 +267,26 @@ int main(int argc, char **argv)
     kivqplayer::PageGraphicsScene itemsOnly(&factory, &host, nullptr, nullptr);
     itemsOnly.setPage(bareCopy.page());
 
+    std::vector<QGraphicsLineItem *> strokes;
     const auto buildBare = [&](QGraphicsScene &scene) {
+        strokes.clear();
         scene.addRect(0, 0, 1280, 720, Qt::NoPen, Qt::white)->setZValue(-100);
-        for (int i = 0; i < kElements; ++i) {
+        for (int i = 0; i < kPictureElements; ++i) {
             const QRect r = elementRect(i);
             auto *item = scene.addPixmap(
                 QPixmap::fromImage(pictures[i % kPictures])
                     .scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             item->setPos(r.topLeft());
             item->setTransformationMode(Qt::SmoothTransformation);
+        }
+        const QPen pen(QBrush(QColor(0x30, 0x50, 0xc0)), 2 * qMin(kScaleX, kScaleY), Qt::SolidLine,
+                       Qt::SquareCap, Qt::BevelJoin);
+        const auto onSlide = [](QPoint p) { return QPointF(p.x() * kScaleX, p.y() * kScaleY); };
+        for (int s = 0; s < kStrokes; ++s) {
+            const QPoint from = strokeStart(s);
+            strokes.push_back(
+                scene.addLine(QLineF(onSlide(from), onSlide(from + QPoint(10, 4))), pen));
+            strokes.back()->setZValue(10000);
         }
     };
     std::vector<double> pageTimes, bareBuildTimes;
@@ -276,6 +313,8 @@ int main(int argc, char **argv)
         tickTimes.push_back(timedMs([&] { view.tick(at); }));
         itemTickTimes.push_back(timedMs([&] { itemsOnly.tick(at); }));
         paintTimes.push_back(timedMs([&] { paint(*view.scene()); }));
+        for (int s = 0; s < kStrokes; ++s)
+            strokes[size_t(s)]->setVisible(strokeTime(s) <= at);
         barePaintTimes.push_back(timedMs([&] { paint(bare); }));
     }
     std::vector<double> seekTimes, itemSeekTimes;
@@ -289,8 +328,8 @@ int main(int argc, char **argv)
     const Figures paintFigures = figures(paintTimes), barePaint = figures(barePaintTimes);
     const Figures seek = figures(seekTimes), itemSeek = figures(itemSeekTimes);
     const Figures pageChange = figures(pageTimes), bareBuild = figures(bareBuildTimes);
-    std::printf("page of %d pictures, %d effects, %d triggers, %d strokes; alternated rounds\n",
-                kElements, 3 * kElements, kTriggers, kStrokes);
+    std::printf("page of %d elements, %d effects, %d triggers, %d strokes; alternated rounds\n",
+                kElements, 3 * kPictureElements + 3, kTriggers, kStrokes);
     print("page view tick", tick);
     print("scene tick alone", itemTick);
     print("stage paint 1280 x 720", paintFigures);
