@@ -60,10 +60,9 @@ inline bool openFirstMedium(const kivqplayer::Courseware &courseware, const QStr
     if (!entry)
         return false;
     line->setServiceUrl(serviceUrl);
-    return line->open(QString::fromStdString(entry->content),
-                      QString::fromStdString(entry->contentTag),
-                      QByteArray(entry->contentData.data(), int(entry->contentData.size())), 0,
-                      -1, 20);
+    return line->open(
+        QString::fromStdString(entry->content), QString::fromStdString(entry->contentTag),
+        QByteArray(entry->contentData.data(), int(entry->contentData.size())), 0, -1, 20);
 }
 
 // What a player starting on a data root has for an offline open: a store connection of its
