@@ -16,7 +16,7 @@
 #include <memory>
 
 // The local dictionary and notebook service as a player sees them: a few entries of our own
-// whose pronunciations the server plays from tones made now, the player's service line and
+// whose pronunciations the server plays from tones made now, the player's service lines and
 // the dictionary site pointed at the server, and short time-outs. Players made later read it.
 //  "lantern": three entries (ids 101 to 103), the first with a GB and a US pronunciation
 //             (in that order in the reply), the second with one without audio;
@@ -49,10 +49,15 @@ public:
         dictionary->setEntries("river", QJsonArray { entry("river", 201) });
 
         const QByteArray origin = server.url("/").toString().chopped(1).toUtf8();
-        const QByteArray ini = "[timeouts]\nserviceMs=" + QByteArray::number(kRequestTimeoutMs)
+        QByteArray ini = "[timeouts]\nserviceMs=" + QByteArray::number(kRequestTimeoutMs)
             + "\n[dictionary]\nappKey=" + kAppKey + "\nappSecret=" + kAppSecret
             + "\n[services]\nenv0\\dictApi=" + origin + "/dict\nenv0\\vocabulary=" + origin
             + "/dict\nenv0\\dictSite=" + (siteBase.isEmpty() ? origin + "/site" : siteBase) + "\n";
+        // Media and resources of a courseware opened here are asked of this server only.
+        for (const char *line : { "line0", "line1", "line2" }) {
+            ini += QByteArray("env0\\") + line + "\\fileCdn=" + origin + "/files\n";
+            ini += QByteArray("env0\\") + line + "\\coursewareApi=" + origin + "/content\n";
+        }
         QFile file(m_settingsDir.filePath("kivplayer.ini"));
         if (!file.open(QIODevice::WriteOnly))
             qFatal("no settings file");
