@@ -29,6 +29,8 @@ public:
     void addItem(const KnowledgePointData &data, bool open);
     // Restyles every row at exactly that position.
     void updateItem(qint64 position, bool open);
+    // The row addItem adds: named, filled, styled, its jumps connected.
+    KnowledgePointItemWidget *createItemWidget(const KnowledgePointData &data, bool open);
     // Null for a row without one.
     KnowledgePointItemWidget *getItemWidget(QListWidgetItem *item) const;
 
@@ -39,7 +41,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    KnowledgePointItemWidget *createItemWidget(const KnowledgePointData &data, bool open);
     void jump(qint64 position);
 
     QFrame *m_card;
