@@ -52,21 +52,23 @@ struct RecordingHost : kivqplayer::StageHost
     kivqplayer::SafeWatermarkInfo watermark;
 };
 
-// The resources every stage fixture may name; their files exist only once written.
-inline QString stageResources()
+// The resources every stage fixture may name, and more; their files exist only once written.
+inline QString stageResources(const QString &more = QString())
 {
     return QStringLiteral("<resources><res id=\"pic\" extension=\"png\" url=\"p.png\"/>"
                           "<res id=\"shp\" extension=\"png\" url=\"s.png\"/>"
                           "<res id=\"tbl\" extension=\"png\" url=\"t.png\"/>"
-                          "<res id=\"gone\" extension=\"png\" url=\"g.png\"/></resources>");
+                          "<res id=\"gone\" extension=\"png\" url=\"g.png\"/>%1</resources>")
+        .arg(more);
 }
 
 // A one-story courseware read through the real reader, its resources in a temporary folder, and
 // a scene that shows its first page.
 struct StagePage
 {
-    explicit StagePage(const QString &layers, int width = 1280, int height = 720)
-        : lesson(coursewareXml(stageResources() + onePageStory(layers), width, height))
+    explicit StagePage(const QString &layers, int width = 1280, int height = 720,
+                       const QString &moreResources = QString())
+        : lesson(coursewareXml(stageResources(moreResources) + onePageStory(layers), width, height))
     {
         lesson.courseware.setResourceRootDir(folder.path());
     }
