@@ -393,28 +393,44 @@ bool EffectComponentManager::premise(ElementItem &item, const Effect &effect) co
 
 // Interrupting
 
+namespace {
+
+// Its sound ends; unless it stands still (or, with onlyRunning, unless it runs) it goes to its
+// end, a component marked as cut short.
+void endComponent(EffectComponent *component, bool onlyRunning)
+{
+    if (component->isSoundPlaying())
+        component->stopSound();
+    const int state = component->state();
+    if (onlyRunning ? state == EffectComponent::Running : state != EffectComponent::Stopped) {
+        component->setInterrupted(true);
+        component->gotoEnd();
+    }
+}
+
+void endPerformer(EffectPerformer *performer, bool onlyRunning)
+{
+    if (performer->isSoundPlaying())
+        performer->stopSound();
+    const int state = performer->state();
+    if (onlyRunning ? state == EffectComponent::Running : state != EffectComponent::Stopped)
+        performer->gotoEnd();
+}
+
+} // namespace
+
 void EffectComponentManager::interruptEffects(int elementId, int effectId)
 {
     const int kind = getEffectValue(elementId, effectId);
     for (EffectComponent *component : qAsConst(m_components)) {
-        if (elementIdOf(component) != elementId
-            || !needInterrupt(typeOf(component->item()), component->effect().effectValue(), kind))
-            continue;
-        if (component->isSoundPlaying())
-            component->stopSound();
-        if (component->state() != EffectComponent::Stopped) {
-            component->setInterrupted(true);
-            component->gotoEnd();
-        }
+        if (elementIdOf(component) == elementId
+            && needInterrupt(typeOf(component->item()), component->effect().effectValue(), kind))
+            endComponent(component, false);
     }
     for (EffectPerformer *performer : qAsConst(m_performers)) {
-        if (performer->elementId() != elementId
-            || !needInterrupt(typeOf(performer->item()), performer->effectValue(), kind))
-            continue;
-        if (performer->isSoundPlaying())
-            performer->stopSound();
-        if (performer->state() != EffectComponent::Stopped)
-            performer->gotoEnd();
+        if (performer->elementId() == elementId
+            && needInterrupt(typeOf(performer->item()), performer->effectValue(), kind))
+            endPerformer(performer, false);
     }
 }
 
@@ -422,13 +438,9 @@ void EffectComponentManager::interruptTriggeredEffects(int elementId, int effect
 {
     const int kind = getEffectValue(elementId, effectId);
     for (EffectPerformer *performer : qAsConst(m_performers)) {
-        if (performer->elementId() != elementId || performer->excuteTime() >= time
-            || !needInterrupt(typeOf(performer->item()), performer->effectValue(), kind))
-            continue;
-        if (performer->isSoundPlaying())
-            performer->stopSound();
-        if (performer->state() == EffectComponent::Running)
-            performer->gotoEnd();
+        if (performer->elementId() == elementId && performer->excuteTime() < time
+            && needInterrupt(typeOf(performer->item()), performer->effectValue(), kind))
+            endPerformer(performer, true);
     }
 }
 
@@ -439,23 +451,12 @@ void EffectComponentManager::interruptElementTextEffect(int, int elementId)
             && kivqbase::text_utility::isPartTextEffect(kind);
     };
     for (EffectComponent *component : qAsConst(m_components)) {
-        if (!partText(component->item(), elementIdOf(component),
-                      component->effect().effectValue()))
-            continue;
-        if (component->isSoundPlaying())
-            component->stopSound();
-        if (component->state() == EffectComponent::Running) {
-            component->setInterrupted(true);
-            component->gotoEnd();
-        }
+        if (partText(component->item(), elementIdOf(component), component->effect().effectValue()))
+            endComponent(component, true);
     }
     for (EffectPerformer *performer : qAsConst(m_performers)) {
-        if (!partText(performer->item(), performer->elementId(), performer->effectValue()))
-            continue;
-        if (performer->isSoundPlaying())
-            performer->stopSound();
-        if (performer->state() == EffectComponent::Running)
-            performer->gotoEnd();
+        if (partText(performer->item(), performer->elementId(), performer->effectValue()))
+            endPerformer(performer, true);
     }
 }
 
@@ -550,33 +551,21 @@ void EffectComponentManager::startEffects(qint64 t, bool withSound)
                     && (component->state() != EffectComponent::Stopped
                         || component->isInterrupted()))
                     continue;
-                if (!component) {
-                    component = create(item, effect);
-                    if (!component)
-                        continue;
-                    interruptEffects(elementId, effect.id());
-                    component->setDuration(spanOf(effect));
-                    m_components.append(component);
-                    m_componentOf.insert(effect.value(), component);
-                } else {
-                    interruptEffects(elementId, effect.id());
-                }
+                // A new component is still stopped, so the interruption leaves it alone.
+                if (!component && !(component = addTimelineComponent(item, effect)))
+                    continue;
+                interruptEffects(elementId, effect.id());
                 component->start(withSound && component->currentRepeatIndex(t) < 1);
                 pauseLeavingVideo(item, effect);
             } else if (t >= end) {
-                if (EffectComponent *component = timelineComponent(effect)) {
-                    component->setInterrupted(false);
-                    continue;
+                EffectComponent *component = timelineComponent(effect);
+                if (!component) {
+                    if (!(component = addTimelineComponent(item, effect)))
+                        continue;
+                    interruptEffects(elementId, effect.id());
+                    component->gotoEnd();
                 }
-                EffectComponent *component = create(item, effect);
-                if (!component)
-                    continue;
-                interruptEffects(elementId, effect.id());
-                component->setDuration(spanOf(effect));
-                component->gotoEnd();
                 component->setInterrupted(false);
-                m_components.append(component);
-                m_componentOf.insert(effect.value(), component);
             }
         }
     }
