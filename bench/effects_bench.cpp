@@ -1,9 +1,11 @@
 // Baselines: 600 bare QVariantAnimations over the same items, each set to its effect's offset by
 // setCurrentTime and writing its value into its item; the scene's own share of a page view seek
-// (stop, origin state, seek) without the effect engine. Measured, alternated with the baseline
-// (A B A B ...) on a page of 200 pictures with 600 timeline effects of mixed kinds, a third of
-// them running: the engine's tick (p99 under 2 ms, median at most 2 times the baseline's) and
-// the page view's seek to the middle of the page (median under 30 ms). Prints medians with their
+// (stop, origin state, seek) without the effect engine; a bare QTextCursor loop that sets the
+// same alphas character by character. Measured, alternated with the baseline (A B A B ...): on
+// a page of 200 pictures with 600 timeline effects of mixed kinds, a third of them running, the
+// engine's tick (p99 under 2 ms, median at most 2 times the baseline's) and the page view's seek
+// to the middle of the page (median under 30 ms); on a text of 2000 characters one typewrite step
+// that shows them all (median at most 1.5 times the baseline's). Prints medians with their
 // spread and the machine's load; exits non-zero over a limit.
 #include "benchfigures.h"
 
@@ -17,9 +19,16 @@
 #include "stage/elementitemfactorymanager.h"
 #include "stage/pagegraphicsscene.h"
 
+#include "runtime/effectlist.h"
+
+#include "textutility.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVariantAnimation>
 
 #include <cstdio>
@@ -32,6 +41,7 @@ namespace {
 constexpr int kElements = 200;
 constexpr int kTickRounds = 600;
 constexpr int kSeekRounds = 40;
+constexpr int kTypeRounds = 30;
 constexpr qint64 kPageMs = 20000;
 constexpr qint64 kFirstTick = 2000;
 
@@ -167,6 +177,42 @@ std::vector<std::unique_ptr<QVariantAnimation>> bareAnimations(kivqplayer::PageG
     return animations;
 }
 
+// A page of one text of 2000 letters that is typed in.
+QString typedTextXml()
+{
+    QString words;
+    for (int i = 0; i < 200; ++i)
+        words += QStringLiteral("letters%1 ").arg(i % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral(
+               "<kiv><courseware versionName=\"1.6\"><style width=\"1280\" height=\"720\"/>"
+               "<chapters><chapter><pages><normalPage id=\"1\" startTime=\"00:00.000\" "
+               "endTime=\"00:10.000\" number=\"1\"><slideLayers><slideLayer id=\"1\" "
+               "isBaseLayer=\"true\" visible=\"true\"><elements><text id=\"1\"><style "
+               "alpha=\"100\" width=\"1200\" height=\"700\"/><content><![CDATA[<p><span "
+               "style=\"color:#333333;\">%1</span></p>]]></content><effects><eff id=\"1\" "
+               "type=\"in\" action=\"text_type\" startTime=\"00:00.000\" "
+               "duration=\"1000\"/></effects></text></elements></slideLayer></slideLayers>"
+               "</normalPage></pages></chapter></chapters><stories><story id=\"1\"><page "
+               "ref=\"1\" startTime=\"00:00.000\" endTime=\"00:10.000\"/></story></stories>"
+               "</courseware></kiv>")
+        .arg(words);
+}
+
+// The same alphas one character at a time.
+void bareAlphas(QTextEdit &edit, int count, int alpha)
+{
+    QTextCursor cursor(edit.document());
+    for (int position = 0; position < count; ++position) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        QColor colour = cursor.charFormat().foreground().color();
+        colour.setAlpha(alpha);
+        QTextCharFormat format;
+        format.setForeground(colour);
+        cursor.mergeCharFormat(format);
+    }
+}
+
 void print(const char *name, const std::vector<double> &times)
 {
     std::printf("  %-34s %s, p99 %.3f ms\n", name,
@@ -251,14 +297,40 @@ int main(int argc, char **argv)
     std::printf("seek to the middle of the page:\n");
     print("page view seek with the engine", engineSeeks);
     print("the scene's share alone", sceneSeeks);
+    // One typewrite step that shows the whole text, each from the text hidden.
+    kivqplayer::Courseware typed(&records);
+    typed.loadFromXml(typedTextXml());
+    kivqplayer::Page *textPage = typed.storyAt(0)->pageAt(0);
+    kivqplayer::PageGraphicsScene textScene(&factory, nullptr, nullptr, nullptr);
+    textScene.setPage(textPage);
+    kivqplayer::ElementItem *textItem = textScene.elementItem(textPage->id(), 1, true);
+    kivqplayer::EffectComponentManager textEngine(&textScene);
+    std::unique_ptr<kivqplayer::EffectComponent> typewrite(
+        textEngine.create(textItem, kivqplayer::EffectList(textItem->element()).effectById(1)));
+    typewrite->start(false);
+    QTextEdit bare;
+    bare.setHtml(textItem->textEdit()->toHtml());
+    const int letters = bare.document()->characterCount() - 1;
+    std::vector<double> typedSteps, bareSteps;
+    for (int round = 0; round < kTypeRounds; ++round) {
+        typewrite->setCurrentTime(0);
+        typedSteps.push_back(timedMs([&] { typewrite->setCurrentTime(1000); }));
+        kivqbase::text_utility::setTextForegroundAlpha(&bare, 0, letters, 1);
+        bareSteps.push_back(timedMs([&] { bareAlphas(bare, letters, 255); }));
+    }
+    std::printf("one typewrite step over %d characters:\n", letters);
+    print("typewrite step", typedSteps);
+    print("bare QTextCursor loop", bareSteps);
     std::printf("after: %s\n", benchfigures::machineLoad().c_str());
 
     const double tickP99 = benchfigures::percentile(engineTicks, 0.99);
     const double tickRatio
         = benchfigures::spread(engineTicks).median / benchfigures::spread(bareTicks).median;
     const double seekMedian = benchfigures::spread(engineSeeks).median;
+    const double typeRatio
+        = benchfigures::spread(typedSteps).median / benchfigures::spread(bareSteps).median;
     std::printf("engine tick p99 %.3f ms (limit 2), median ratio %.2f (limit 2); seek median "
-                "%.2f ms (limit 30)\n",
-                tickP99, tickRatio, seekMedian);
-    return tickP99 < 2.0 && tickRatio <= 2.0 && seekMedian < 30.0 ? 0 : 1;
+                "%.2f ms (limit 30); typewrite median ratio %.2f (limit 1.5)\n",
+                tickP99, tickRatio, seekMedian, typeRatio);
+    return tickP99 < 2.0 && tickRatio <= 2.0 && seekMedian < 30.0 && typeRatio <= 1.5 ? 0 : 1;
 }

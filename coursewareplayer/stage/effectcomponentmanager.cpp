@@ -1,4 +1,5 @@
 #include "effectcomponentmanager.h"
+#include "dynamicpanelelementitem.h"
 #include "elementitem.h"
 #include "pagegraphicsitem.h"
 #include "pagegraphicsscene.h"
@@ -612,10 +613,13 @@ void EffectComponentManager::performEffect(int pageId, int elementId, int effect
         m_performers.append(performer);
     const Effect &effect = performer->component()->effect();
     if (auto *panel = dynamic_cast<DynamicPanelElement *>(item->element())) {
-        if (effect.type() == kEnter)
+        if (effect.type() == kEnter) {
             panel->panelVisibilityState = 2;
-        else if (effect.type() == kExit)
+            if (auto *panelItem = dynamic_cast<DynamicPanelElementItem *>(item))
+                panelItem->initPanel();
+        } else if (effect.type() == kExit) {
             panel->panelVisibilityState = 3;
+        }
     }
     pauseLeavingVideo(item, effect);
     performer->setPerformTime(m_performSequence++);

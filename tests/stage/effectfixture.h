@@ -7,12 +7,9 @@
 #include <QGraphicsItem>
 #include <QPointF>
 #include <QStringList>
-
-// The resources of the effect fixtures: the stage's pictures and a sound.
-inline QString effectResources()
-{
-    return QStringLiteral("<res id=\"snd\" extension=\"wav\" url=\"snd.wav\"/>");
-}
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 
 // An effect of the player dialect: id, then the attributes given ("type", "action",
 // "duration", "startTime", "purpose", ...).
@@ -35,6 +32,15 @@ inline QString element(const QString &kind, int id, const QString &style, const 
 inline QString picture(int id, const QString &style, const QString &effects)
 {
     return element(QStringLiteral("image"), id, style, effects, QStringLiteral("res=\"pic\""));
+}
+
+// What the character at a position shows, read as the effects read it.
+inline QTextCharFormat formatAt(QTextEdit *edit, int position)
+{
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
+    return cursor.charFormat();
 }
 
 // A "now" that stands still until the test moves it.
@@ -79,3 +85,50 @@ inline QString differences(const QGraphicsItem *item, const QString &expected)
     }
     return wrong.join(QStringLiteral("; "));
 }
+
+// A story page (id 1) with the elements given and a dynamic panel (id 80) of 400 x 300 at
+// (100, 50) with its effects, whose sub-panels "first" and "second" show the pages 2 and 3:
+// page 2 holds a picture (id 90) with the effects given and a picture (id 91), page 3 a
+// picture (id 95).
+struct PanelPage : StagePage
+{
+    PanelPage(const QString &panelEffects, const QString &pictureEffects,
+              const QString &elements = QString())
+        : StagePage(QString())
+    {
+        const QString style = QStringLiteral("alpha=\"100\" width=\"10\" height=\"10\"");
+        const QString panel = QStringLiteral(
+            "<dynamicPanel id=\"80\"><style alpha=\"100\" x=\"100\" y=\"50\" width=\"400\" "
+            "height=\"300\" backgroundColor=\"#ff00ff00\"/><effects>%1</effects><states>"
+            "<state name=\"first\" ref=\"2\"/><state name=\"second\" ref=\"3\"/></states>"
+            "</dynamicPanel>")
+                                  .arg(panelEffects);
+        const auto subPage = [](int id, const QString &content) {
+            return QStringLiteral("<normalPage id=\"%1\" number=\"-1\"><style width=\"400\" "
+                                  "height=\"300\"/><slideLayers><slideLayer id=\"%2\" "
+                                  "isBaseLayer=\"true\" visible=\"true\"><elements>%3</elements>"
+                                  "</slideLayer></slideLayers></normalPage>")
+                .arg(id)
+                .arg(id * 10)
+                .arg(content);
+        };
+        const QString pages
+            = subPage(2, picture(90, style, pictureEffects) + picture(91, style, QString()))
+            + subPage(3, picture(95, style, QString()));
+        // The fixture's own page made way for this courseware.
+        lesson.courseware.loadFromXml(coursewareXml(
+            stageResources()
+            + QStringLiteral("<chapters><chapter><pages><normalPage id=\"1\" "
+                             "startTime=\"00:00.000\" endTime=\"00:10.000\" number=\"1\">%1"
+                             "</normalPage>%2</pages></chapter></chapters><stories><story "
+                             "id=\"1\"><page ref=\"1\" startTime=\"00:00.000\" "
+                             "endTime=\"00:10.000\"/></story></stories>")
+                  .arg(layerWith(panel + elements), pages)));
+    }
+
+    kivqplayer::Page *subPage(int id) const { return lesson.courseware.pageById(id); }
+    kivqplayer::ElementItem *subItem(int pageId, int id) const
+    {
+        return scene.elementItem(pageId, id, true);
+    }
+};

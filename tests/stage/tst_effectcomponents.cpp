@@ -68,7 +68,7 @@ QString className(const EffectComponent *component)
 struct OneEffect
 {
     explicit OneEffect(const QString &attributes, const QString &style = QLatin1String(kStyle))
-        : stage(layerWith(picture(1, style, eff(7, attributes))), 400, 300, effectResources())
+        : stage(layerWith(picture(1, style, eff(7, attributes))), 400, 300)
     {
         stage.writePicture(QStringLiteral("pic"), QSize(4, 4));
         stage.show();
@@ -193,64 +193,83 @@ void TestEffectComponents::factoryTable_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("onText");
+    QTest::addColumn<bool>("letters");
     QTest::addColumn<QString>("expected");
     using K = kiv::Effect::Kind;
     const struct
     {
         int category, kind;
+        bool onText, letters;
         const char *expected;
     } rows[] = {
-        { 0, K::FadeIn, "FadeIn" },
-        { 0, K::FadeInAtOnce, "FadeIn" },
-        { 0, K::WipeIn, "Wipe" },
-        { 0, K::ZoomIn, "FadeZoomIn" },
-        { 0, K::Typewriter, "Typewrite" },
-        { 0, K::TextFill, "TextFill" },
-        { 1, K::FadeOut, "FadeOut" },
-        { 1, K::FadeOutAtOnce, "FadeOut" },
-        { 1, K::ZoomOut, "Zoom" },
-        { 2, K::Spark, "Spark" },
-        { 2, K::Rotation, "Rotate" },
-        { 2, K::Move, "Move" },
-        { 2, K::TextColourChange, "Color" },
-        { 2, K::TextUnderline, "Underline" },
-        { 2, K::TextHighlight, "Highlight" },
-        { 2, K::TextBold, "Bold" },
-        { 2, K::TextStrikeOut, "Strikeout" },
-        { 2, K::TextItalic, "Italic" },
+        { 0, K::FadeIn, false, false, "FadeIn" },
+        { 0, K::FadeIn, false, true, "FadeIn" },
+        { 0, K::FadeIn, true, false, "FadeIn" },
+        { 0, K::FadeIn, true, true, "TextFade" },
+        { 0, K::FadeInAtOnce, false, true, "FadeIn" },
+        { 0, K::FadeInAtOnce, true, true, "TextFade" },
+        { 0, K::WipeIn, true, false, "Wipe" },
+        { 0, K::ZoomIn, false, false, "FadeZoomIn" },
+        { 0, K::Typewriter, true, false, "Typewrite" },
+        { 0, K::TextFill, true, true, "TextFill" },
+        { 1, K::FadeOut, false, true, "FadeOut" },
+        { 1, K::FadeOut, true, false, "FadeOut" },
+        { 1, K::FadeOut, true, true, "TextFade" },
+        { 1, K::FadeOutAtOnce, true, false, "FadeOut" },
+        { 1, K::FadeOutAtOnce, true, true, "TextFade" },
+        { 1, K::ZoomOut, true, false, "Zoom" },
+        { 2, K::Spark, false, true, "Spark" },
+        { 2, K::Spark, true, false, "TextSpark" },
+        { 2, K::Rotation, true, false, "Rotate" },
+        { 2, K::Move, false, false, "Move" },
+        { 2, K::TextColourChange, true, true, "Color" },
+        { 2, K::TextUnderline, true, true, "Underline" },
+        { 2, K::TextHighlight, true, true, "Highlight" },
+        { 2, K::TextBold, false, false, "Bold" },
+        { 2, K::TextStrikeOut, true, false, "Strikeout" },
+        { 2, K::TextItalic, true, true, "Italic" },
         // Kinds of another category, and numbers that are no kind.
-        { 0, K::FadeOut, "null" },
-        { 0, K::Rotation, "null" },
-        { 1, K::FadeIn, "null" },
-        { 1, K::Spark, "null" },
-        { 2, K::FadeIn, "null" },
-        { 2, K::ZoomOut, "null" },
-        { 0, K::None, "null" },
-        { 2, K::Unset, "null" },
-        { 2, 19, "null" },
-        { 3, K::Spark, "null" },
+        { 0, K::FadeOut, false, false, "null" },
+        { 0, K::Rotation, true, false, "null" },
+        { 1, K::FadeIn, false, false, "null" },
+        { 1, K::Spark, true, false, "null" },
+        { 2, K::FadeIn, true, true, "null" },
+        { 2, K::ZoomOut, false, false, "null" },
+        { 0, K::None, false, false, "null" },
+        { 2, K::Unset, true, false, "null" },
+        { 2, 19, false, false, "null" },
+        { 3, K::Spark, false, false, "null" },
     };
     for (const auto &row : rows)
-        QTest::addRow("%d/%d", row.category, row.kind)
-            << row.category << row.kind << QString::fromLatin1(row.expected);
+        QTest::addRow("%d/%d on %s%s", row.category, row.kind, row.onText ? "text" : "image",
+                      row.letters ? " with letters" : "")
+            << row.category << row.kind << row.onText << row.letters
+            << QString::fromLatin1(row.expected);
 }
 
 void TestEffectComponents::factoryTable()
 {
     QFETCH(int, category);
     QFETCH(int, kind);
+    QFETCH(bool, onText);
+    QFETCH(bool, letters);
     QFETCH(QString, expected);
-    OneEffect fixture { QString() };
+    StagePage stage(layerWith(picture(1, QLatin1String(kStyle), QString())
+                              + QStringLiteral("<text id=\"2\"><style alpha=\"100\" "
+                                               "width=\"100\" height=\"40\"/><content>"
+                                               "<![CDATA[<p>Hello</p>]]></content></text>")));
+    stage.show();
+    EffectComponentManager factory(&stage.scene);
     kiv::Effect model(77);
     model.type = category;
     model.action = kind;
-    // A letter range changes nothing on an item that is no text.
-    model.startLetter = 2;
-    model.endLetter = 5;
+    model.startLetter = letters ? 1 : 0;
+    model.endLetter = letters ? 3 : 0;
     std::unique_ptr<EffectComponent> component(
-        fixture.factory.create(fixture.item(), Effect(&model)));
+        factory.create(stage.item(onText ? 2 : 1), Effect(&model)));
     QCOMPARE(className(component.get()), expected);
-    QCOMPARE(fixture.factory.create(nullptr, Effect(&model)), nullptr);
+    QCOMPARE(factory.create(nullptr, Effect(&model)), nullptr);
 }
 
 void TestEffectComponents::animatedValues_data()

@@ -4,8 +4,17 @@
 #include "stage/effects/effectcomponent.h"
 #include "stage/effects/effectperformer.h"
 
-#include "model/effect.h"
+#include "runtime/dynamicpanelelement.h"
+#include "runtime/textelement.h"
 
+#include "model/effect.h"
+#include "model/page.h"
+
+#include "textutility.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,12 +32,13 @@ QString style(int x = 100)
         .arg(x);
 }
 
-// A page of the given elements with the engine over its scene, brought to its start the way
-// the page view does it, and driven like it.
-struct EngineStage
+// A stage with the engine over its scene, brought to its start the way the page view does
+// it, and driven like it.
+template<typename Stage> struct Driven
 {
-    explicit EngineStage(const QString &elements)
-        : stage(layerWith(elements), 400, 300, effectResources())
+    template<typename... Arguments>
+    explicit Driven(Arguments &&...arguments)
+        : stage(std::forward<Arguments>(arguments)...)
     {
         stage.writePicture(QStringLiteral("pic"), QSize(4, 4));
         stage.show();
@@ -53,13 +63,15 @@ struct EngineStage
         engine.stopForSeek(t);
         stage.scene.setOriginState();
         engine.setBeginState();
+        if (stage.page()->recordsSaved && stage.page()->isRecordLeavingStateEnabled())
+            stage.scene.restoreRecords();
         stage.scene.restoreAssignment();
         stage.scene.seek(t);
         engine.seek(t);
     }
-    void perform(int elementId, int effectId)
+    void perform(int elementId, int effectId, int pageId = 1)
     {
-        engine.performEffect(stage.page()->id(), elementId, effectId);
+        engine.performEffect(pageId, elementId, effectId);
     }
     QString differences(int elementId, const QString &expected) const
     {
@@ -72,9 +84,18 @@ struct EngineStage
         return component ? component->state() : -1;
     }
 
-    StagePage stage;
+    Stage stage;
     EffectComponentManager engine { &stage.scene };
     FrozenClock clock;
+};
+
+// A page of the given elements.
+struct EngineStage : Driven<StagePage>
+{
+    explicit EngineStage(const QString &elements)
+        : Driven(layerWith(elements), 400, 300)
+    {
+    }
 };
 
 QString fade(const char *type, int start, int duration, const char *more = "")
@@ -139,6 +160,19 @@ private slots:
     void restoreAndEndOfPerformedEffects();
     void badInputIsSkipped();
     void removedItemsTakeTheirEffects();
+
+    void highlightPremise_data();
+    void highlightPremise();
+    void holdTimeRestoresTheText();
+    void textEffectsMeetFades_data();
+    void textEffectsMeetFades();
+    void textAssignmentEndsLetterEffects();
+    void letterRangesAtTheBegin();
+    void textFillsFollowTheTimeAndTheRecords();
+
+    void panelStatesFromTriggeredEffects_data();
+    void panelStatesFromTriggeredEffects();
+    void closedPanelStaysHidden();
 };
 
 void TestEffectEngine::changedPropertyMasks_data()
@@ -571,6 +605,278 @@ void TestEffectEngine::removedItemsTakeTheirEffects()
     // The item is still in the scene, so the next tick finds it again.
     fixture.tick(200);
     QCOMPARE(fixture.engine.timelineComponents().size(), 2);
+}
+
+namespace {
+
+// "Hello world" in a text element (id 1) with the effects given.
+QString text(const QString &effects, int id = 1)
+{
+    return QStringLiteral("<text id=\"%1\"><style alpha=\"100\" x=\"10\" y=\"200\" "
+                          "width=\"300\" height=\"60\"/><content><![CDATA[<p><span "
+                          "style=\"color:#000000;\">Hello world</span></p>]]></content>"
+                          "<effects>%2</effects></text>")
+        .arg(id)
+        .arg(effects);
+}
+
+QString letters(int start, int length)
+{
+    return QStringLiteral("startLetter=\"%1\" letterLength=\"%2\"").arg(start).arg(length);
+}
+
+// Per letter of "Hello world": "u" underlined, "b" bold, "-" neither.
+QString marks(QTextEdit *edit)
+{
+    QString list;
+    for (int i = 0; i < 11; ++i) {
+        const QTextCharFormat format = formatAt(edit, i);
+        QString mark = format.fontUnderline() ? QStringLiteral("u") : QString();
+        if (format.fontWeight() >= QFont::Bold)
+            mark += QLatin1Char('b');
+        list += mark.isEmpty() ? QStringLiteral("-") : mark;
+    }
+    return list;
+}
+
+// The foreground alphas of the letters, as digits of a scale: 0 hidden (1), 1 an empty blank
+// (3), 9 shown (255), "?" anything else.
+QString alphaMarks(QTextEdit *edit)
+{
+    QString list;
+    for (int i = 0; i < 11; ++i) {
+        const QBrush brush = formatAt(edit, i).foreground();
+        const int alpha = brush.style() == Qt::NoBrush ? 255 : brush.color().alpha();
+        list += alpha == 1 ? QLatin1Char('0')
+            : alpha == 3   ? QLatin1Char('1')
+            : alpha == 255 ? QLatin1Char('9')
+                           : QLatin1Char('?');
+    }
+    return list;
+}
+
+} // namespace
+
+void TestEffectEngine::highlightPremise_data()
+{
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<int>("until");
+    QTest::addColumn<bool>("premise");
+    QTest::newRow("no background") << QString() << 0 << true;
+    QTest::newRow("the whole range in the colour") << "#ffff00" << 5 << false;
+    QTest::newRow("part of the range in the colour") << "#ffff00" << 3 << true;
+    QTest::newRow("the range in another colour") << "#00ff00" << 5 << true;
+}
+
+void TestEffectEngine::highlightPremise()
+{
+    QFETCH(QString, background);
+    QFETCH(int, until);
+    QFETCH(bool, premise);
+    EngineStage fixture(text(eff(7, QStringLiteral("type=\"stress\" action=\"text_highlight\" "
+                                                   "duration=\"500\" purpose=\"trigger\" "
+                                                   "textBgColor=\"#ffff00\" ")
+                                        + letters(0, 5))));
+    ElementItem *item = fixture.stage.item(1);
+    if (!background.isEmpty())
+        kivqbase::text_utility::setTextBackgroundColorEffect(item->textEdit(), 0, until,
+                                                             background, 1.0);
+    QCOMPARE(fixture.engine.isPremiseCondition(*item, 7), premise);
+    fixture.perform(1, 7);
+    QCOMPARE(fixture.engine.performers().size(), premise ? 1 : 0);
+}
+
+void TestEffectEngine::holdTimeRestoresTheText()
+{
+    const QString held = QStringLiteral("type=\"stress\" action=\"text_underline\" "
+                                        "startTime=\"00:01.000\" duration=\"500\" "
+                                        "useHoldTime=\"true\" holdTime=\"2000\" ")
+        + letters(0, 5);
+    const QString bold = QStringLiteral("type=\"stress\" action=\"text_bold\" "
+                                        "startTime=\"00:04.000\" duration=\"100\" ")
+        + letters(6, 5);
+    EngineStage fixture(text(eff(7, held) + eff(8, bold)));
+    QTextEdit *edit = fixture.stage.item(1)->textEdit();
+    for (qint64 t : { 950, 1250, 1500 })
+        fixture.tick(t);
+    QCOMPARE(marks(edit), QStringLiteral("uuuuu------"));
+    fixture.tick(3499);
+    QCOMPARE(marks(edit), QStringLiteral("uuuuu------"));
+    fixture.tick(3500);
+    QCOMPARE(marks(edit), QStringLiteral("-----------"));
+    fixture.tick(3600);
+    QCOMPARE(marks(edit), QStringLiteral("-----------"));
+
+    // A seek restores a hold that ran out before a later effect of the text started, and no
+    // other.
+    fixture.seek(3000);
+    QCOMPARE(marks(edit), QStringLiteral("uuuuu------"));
+    fixture.seek(4050);
+    QCOMPARE(marks(edit), QStringLiteral("------bbbbb"));
+}
+
+void TestEffectEngine::textEffectsMeetFades_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("interrupted");
+    const QString underline = QStringLiteral("type=\"stress\" action=\"text_underline\" "
+                                             "startTime=\"00:01.000\" duration=\"5000\"");
+    const QString fadeIn = QStringLiteral("type=\"in\" action=\"fade\" duration=\"300\" "
+                                          "purpose=\"trigger\"");
+    QTest::newRow("on a text a fade ends a running underline")
+        << text(eff(7, underline) + eff(8, fadeIn)) << true;
+    QTest::newRow("on a picture the two run together")
+        << picture(1, kStyle, eff(7, underline) + eff(8, fadeIn)) << false;
+}
+
+void TestEffectEngine::textEffectsMeetFades()
+{
+    QFETCH(QString, element);
+    QFETCH(bool, interrupted);
+    EngineStage fixture(element);
+    // Shown first: a triggered enter hides its element at the start.
+    fixture.stage.scene.setElementItemsVisible({ fixture.stage.element(1) }, true);
+    fixture.tick(950);
+    fixture.tick(1200);
+    QCOMPARE(fixture.componentState(7), 2);
+    fixture.stage.item(1)->setOpacity(0.5);
+    fixture.perform(1, 8);
+    QCOMPARE(fixture.componentState(7), interrupted ? 0 : 2);
+    QCOMPARE(fixture.engine.effectComponent(7)->isInterrupted(), interrupted);
+    if (QTextEdit *edit = fixture.stage.item(1)->textEdit())
+        QCOMPARE(marks(edit), QStringLiteral("uuuuuuuuuuu"));
+}
+
+void TestEffectEngine::textAssignmentEndsLetterEffects()
+{
+    EngineStage fixture(text(eff(7, QStringLiteral("type=\"stress\" action=\"text_underline\" "
+                                                   "startTime=\"00:01.000\" duration=\"5000\" ")
+                                        + letters(0, 5))
+                             + eff(8, rotate(1000, 5000))));
+    fixture.tick(950);
+    fixture.tick(1100);
+    fixture.engine.interruptElementTextEffect(1, 1);
+    QCOMPARE(fixture.componentState(7), 0);
+    QVERIFY(fixture.engine.effectComponent(7)->isInterrupted());
+    QCOMPARE(marks(fixture.stage.item(1)->textEdit()), QStringLiteral("uuuuu------"));
+    QCOMPARE(fixture.componentState(8), 2);
+}
+
+void TestEffectEngine::letterRangesAtTheBegin()
+{
+    const QString fadeIn = QStringLiteral("type=\"in\" action=\"fade\" startTime=\"00:01.000\" "
+                                          "duration=\"500\" ")
+        + letters(0, 5);
+    const QString fadeOut = QStringLiteral("type=\"out\" action=\"fade\" "
+                                           "startTime=\"00:02.000\" duration=\"500\" ")
+        + letters(6, 5);
+    EngineStage fixture(text(eff(7, fadeIn) + eff(8, fadeOut)));
+    ElementItem *item = fixture.stage.item(1);
+    QTextEdit *edit = item->textEdit();
+    // A letter-range enter hides its letters, not the text.
+    QVERIFY(item->isVisible());
+    QCOMPARE(alphaMarks(edit), QStringLiteral("00000999999"));
+    fixture.seek(1250);
+    QCOMPARE(alphaMarks(edit), QStringLiteral("?????999999"));
+    fixture.seek(1600);
+    QCOMPARE(alphaMarks(edit), QStringLiteral("99999999999"));
+    fixture.seek(2600);
+    QCOMPARE(alphaMarks(edit), QStringLiteral("99999900000"));
+    QVERIFY(item->isVisible());
+    fixture.seek(0);
+    QCOMPARE(alphaMarks(edit), QStringLiteral("00000999999"));
+}
+
+void TestEffectEngine::textFillsFollowTheTimeAndTheRecords()
+{
+    const QString timeline = QStringLiteral("type=\"in\" action=\"text_fill\" "
+                                            "startTime=\"00:01.000\" duration=\"100\" ")
+        + letters(6, 5);
+    const QString triggered = QStringLiteral("type=\"in\" action=\"text_fill\" "
+                                             "duration=\"100\" purpose=\"trigger\" ")
+        + letters(0, 5);
+    EngineStage fixture(text(eff(7, timeline) + eff(8, triggered)));
+    QTextEdit *edit = fixture.stage.item(1)->textEdit();
+    QCOMPARE(alphaMarks(edit), QStringLiteral("11111911111"));
+    fixture.seek(2000);
+    QCOMPARE(alphaMarks(edit), QStringLiteral("11111999999"));
+    fixture.perform(1, 8);
+    fixture.engine.gotoEndEffect(1, 1, 8);
+    QCOMPARE(alphaMarks(edit), QStringLiteral("99999999999"));
+
+    // Left with its records kept, the page notes both; back on it, both are filled at once.
+    Page *page = fixture.stage.page();
+    page->value()->recordLeavingStateEnabled = true;
+    fixture.engine.recordFillText();
+    auto *element = static_cast<TextElement *>(fixture.stage.element(1));
+    QCOMPARE(element->recordedFillEffectIds, QList<int>({ 8, 7 }));
+    page->recordsSaved = true;
+    fixture.engine.setPage(page);
+    fixture.stage.scene.setOriginState();
+    fixture.engine.setBeginState();
+    fixture.engine.setBeginFill();
+    QCOMPARE(alphaMarks(edit), QStringLiteral("99999999999"));
+    // Without the records only the time line's fill comes back.
+    page->recordsSaved = false;
+    fixture.seek(1500);
+    QCOMPARE(alphaMarks(edit), QStringLiteral("11111999999"));
+}
+
+void TestEffectEngine::panelStatesFromTriggeredEffects_data()
+{
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("an enter shows it for good")
+        << "type=\"in\" action=\"fade\" duration=\"100\" purpose=\"trigger\"" << 2 << true;
+    QTest::newRow("an exit hides it for good")
+        << "type=\"out\" action=\"fade\" duration=\"100\" purpose=\"trigger\"" << 3 << false;
+}
+
+void TestEffectEngine::panelStatesFromTriggeredEffects()
+{
+    QFETCH(QString, effect);
+    QFETCH(int, state);
+    QFETCH(bool, visible);
+    // The panel also turns on the time line; its sub-panel's picture enters by a trigger.
+    Driven<PanelPage> fixture(eff(7, effect) + eff(8, rotate(1000, 500)),
+                              eff(1, QStringLiteral("type=\"in\" action=\"fade\" "
+                                                    "duration=\"100\" purpose=\"trigger\"")));
+    auto *panel = static_cast<DynamicPanelElement *>(fixture.stage.element(80));
+    ElementItem *picture = fixture.stage.subItem(2, 90);
+    fixture.stage.item(80)->setVisible(true);
+    fixture.stage.item(80)->setOpacity(0.5);
+    picture->setVisible(true);
+    fixture.perform(80, 7);
+    QCOMPARE(panel->panelVisibilityState, state);
+    QVERIFY(EffectComponentManager::forceDynamicPanelVisible(panel));
+    // An enter starts the sub-panel over: its picture waits for its trigger again.
+    QCOMPARE(picture->isVisible(), state != 2);
+    fixture.engine.gotoEndEffect(1, 80, 7);
+
+    // From now on neither the time line nor the begin state touch the panel.
+    for (qint64 t : { 950, 1200, 2000 })
+        fixture.tick(t);
+    QCOMPARE(fixture.componentState(8), -1);
+    QCOMPARE(fixture.stage.item(80)->rotation(), 0.0);
+    fixture.seek(1200);
+    QCOMPARE(fixture.stage.item(80)->isVisible(), visible);
+    QCOMPARE(fixture.componentState(8), -1);
+    QCOMPARE(fixture.engine.performers().size(), 1);
+    fixture.seek(0);
+    QCOMPARE(fixture.engine.performers().size(), 1);
+    QCOMPARE(fixture.stage.item(80)->isVisible(), visible);
+}
+
+void TestEffectEngine::closedPanelStaysHidden()
+{
+    Driven<PanelPage> fixture(eff(8, rotate(1000, 500)), QString());
+    auto *panel = static_cast<DynamicPanelElement *>(fixture.stage.element(80));
+    QVERIFY(fixture.stage.item(80)->isVisible());
+    panel->panelVisibilityState = 1;
+    fixture.seek(1200);
+    QVERIFY(!fixture.stage.item(80)->isVisible());
+    QCOMPARE(fixture.componentState(8), -1);
 }
 
 QTEST_MAIN(TestEffectEngine)
