@@ -90,14 +90,12 @@ void TestPageEffects::subPanelSwitchTakesItsEffects()
     QCOMPARE(fixture.performers().size(), 2);
     EffectPerformer *top = fixture.performers().last();
 
-    // The sub-panel's items go; so do the effects that held them.
+    // The sub-panel's items go. Timers run on, ticks start the top picture's effect, which
+    // interrupts among all the performers, and seeks replay them all: none of it may reach the
+    // items gone.
     auto *panel = static_cast<DynamicPanelElement *>(fixture.stage.page()->elementById(80, true));
     panel->setCurrentPanel(QStringLiteral("second"), nullptr);
     QVERIFY(!fixture.item(2, 90));
-    QCOMPARE(fixture.performers(), QList<EffectPerformer *> { top });
-
-    // Timers run on, ticks start the top picture's effect, which interrupts among all the
-    // performers, and seeks replay them all.
     fixture.clock.now += 300;
     QTRY_COMPARE_WITH_TIMEOUT(top->state(), 0, kWaitMs);
     for (qint64 t = 0; t <= 800; t += 25)
@@ -105,6 +103,8 @@ void TestPageEffects::subPanelSwitchTakesItsEffects()
     QCOMPARE(fixture.view.effectManager()->effectComponent(9)->state(), 2);
     fixture.view.seek(3000);
     QCOMPARE(fixture.item(1, 5)->rotation(), 90.0);
+    // The effects that held the sub-panel's items went with them.
+    QCOMPARE(fixture.performers(), QList<EffectPerformer *> { top });
     fixture.view.seek(0);
     QVERIFY(fixture.performers().isEmpty());
     QCOMPARE(fixture.item(1, 5)->rotation(), 0.0);
