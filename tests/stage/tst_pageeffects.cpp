@@ -7,9 +7,13 @@
 
 #include "runtime/dynamicpanelelement.h"
 
+#include "mediaengine.h"
+#include "mediafiles.h"
+
 #include <QtTest>
 
 using namespace kivqplayer;
+using localschool::MediaFiles;
 
 namespace {
 
@@ -59,10 +63,26 @@ class TestPageEffects : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Event::registerMetaType(); }
+    void initTestCase();
+    void cleanupTestCase() { kiv::MediaEngine::uninit(); }
     void performedEffectsThroughTheView();
     void subPanelSwitchTakesItsEffects();
+    void leavingVideosPause_data();
+    void leavingVideosPause();
+
+private:
+    QTemporaryDir m_media;
 };
+
+void TestPageEffects::initTestCase()
+{
+    Event::registerMetaType();
+    QVERIFY(m_media.isValid());
+    QString error;
+    QVERIFY2(MediaFiles::colours(m_media.filePath("vid.mp4"), 64, 48, 3.0, false, &error),
+             qPrintable(error));
+    QVERIFY(kiv::MediaEngine::init(QString()));
+}
 
 void TestPageEffects::performedEffectsThroughTheView()
 {
@@ -108,6 +128,43 @@ void TestPageEffects::subPanelSwitchTakesItsEffects()
     fixture.view.seek(0);
     QVERIFY(fixture.performers().isEmpty());
     QCOMPARE(fixture.item(1, 5)->rotation(), 0.0);
+}
+
+void TestPageEffects::leavingVideosPause_data()
+{
+    QTest::addColumn<int>("effectId");
+    QTest::addColumn<bool>("playing");
+    // Effect 7 is performed, effect 8 starts on the time line at 1000.
+    QTest::newRow("a performed exit") << 7 << false;
+    QTest::newRow("an exit on the time line") << 8 << false;
+    QTest::newRow("a performed rotate") << 9 << true;
+}
+
+void TestPageEffects::leavingVideosPause()
+{
+    QFETCH(int, effectId);
+    QFETCH(bool, playing);
+    StagePage stage(layerWith(element(
+        QStringLiteral("video"), 1, QStringLiteral("alpha=\"100\" width=\"64\" height=\"48\""),
+        eff(7, QStringLiteral("type=\"out\" action=\"fade\" duration=\"300\" "
+                              "purpose=\"trigger\""))
+            + eff(8, QStringLiteral("type=\"out\" action=\"fade\" duration=\"300\" "
+                                    "startTime=\"00:01.000\""))
+            + rotation(9, QStringLiteral("purpose=\"trigger\""), 300),
+        QStringLiteral("res=\"vid\""))));
+    stage.lesson.courseware.setResourceRootDir(m_media.path());
+    stage.show();
+    EffectComponentManager engine(&stage.scene);
+    engine.setPage(stage.page());
+    engine.seek(0);
+    ElementItem *video = stage.item(1);
+    video->play();
+    QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), kWaitMs);
+    if (effectId == 8)
+        engine.tick(950);
+    else
+        engine.performEffect(1, 1, effectId);
+    QCOMPARE(video->isPlaying(), playing);
 }
 
 QTEST_MAIN(TestPageEffects)
