@@ -185,6 +185,12 @@ void TestTextEffects::letterAlphas_data()
         << "1 1 1 1 1 255 255 255 255 255 255";
     QTest::newRow("disappear of no duration hides at once")
         << fadeOf("out", 0, 6, 5) << hello << "start 0" << "255 255 255 255 255 255 1 1 1 1 1";
+    const QString fill = QStringLiteral("type=\"in\" action=\"text_fill\" duration=\"500\" "
+                                        "startLetter=\"6\" letterLength=\"5\"");
+    QTest::newRow("text fill leaves blanks first") << fill << hello << "start 250"
+                                                   << "255 255 255 255 255 255 3 3 3 3 3";
+    QTest::newRow("text fill fills them at its end") << fill << hello << "start 250 stop"
+                                                     << repeated("255", 11);
     QTest::newRow("typewrite hides everything first")
         << "type=\"in\" action=\"text_type\" duration=\"1000\"" << hello << "start"
         << repeated("1", 11);

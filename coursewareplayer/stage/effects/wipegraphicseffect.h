@@ -24,7 +24,6 @@ public:
     // Times outside 0 to the duration are ignored.
     void setCurrentTime(int ms);
     int currentTime() const { return m_currentTime; }
-    QString direction() const { return m_direction; }
 
 protected:
     void draw(QPainter *painter) override;
