@@ -168,6 +168,7 @@ private slots:
     void performerRestartsTheSameComponent();
     void performerEndsOnTheClock_data();
     void performerEndsOnTheClock();
+    void performerRunsByTheWallClock();
     void performerWithoutEffect_data();
     void performerWithoutEffect();
 
@@ -640,6 +641,17 @@ void TestEffectComponents::performerEndsOnTheClock()
     QCOMPARE(fixture.item()->graphicsEffect(), nullptr);
     const QString wrong = differences(fixture.item(), QStringLiteral("visible=1 opacity=0.8"));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestEffectComponents::performerRunsByTheWallClock()
+{
+    OneEffect fixture(QStringLiteral("type=\"in\" action=\"wipe\" duration=\"100\" "
+                                     "direction=\"up\" purpose=\"trigger\""));
+    EffectPerformer performer(&fixture.factory, fixture.item());
+    performer.start(7);
+    QCOMPARE(performer.state(), int(EffectComponent::Running));
+    QTRY_COMPARE_WITH_TIMEOUT(performer.state(), int(EffectComponent::Stopped), kWaitMs);
+    QCOMPARE(fixture.item()->graphicsEffect(), nullptr);
 }
 
 void TestEffectComponents::performerWithoutEffect_data()

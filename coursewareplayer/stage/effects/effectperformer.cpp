@@ -7,8 +7,9 @@
 #include "runtime/effectlist.h"
 #include "runtime/element.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
+
+#include <chrono>
 
 namespace kivqplayer {
 
@@ -18,10 +19,8 @@ constexpr int kStepMs = 25;
 
 qint64 monotonicNow()
 {
-    static QElapsedTimer s_clock;
-    if (!s_clock.isValid())
-        s_clock.start();
-    return s_clock.elapsed();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
