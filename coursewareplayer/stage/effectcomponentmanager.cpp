@@ -250,7 +250,7 @@ ElementItem *EffectComponentManager::itemOf(const Entry &entry)
     return m_items.value(entry.element);
 }
 
-Effect EffectComponentManager::findEffect(const Element *element, int effectId)
+Effect EffectComponentManager::getElementEffect(const Element *element, int effectId)
 {
     if (!element)
         return Effect();
@@ -358,13 +358,13 @@ bool EffectComponentManager::supportHoldTime(int kind)
 int EffectComponentManager::getEffectValue(int elementId, int effectId) const
 {
     const Entry *found = entry(elementId);
-    const Effect effect = found ? findEffect(found->element, effectId) : Effect();
+    const Effect effect = found ? getElementEffect(found->element, effectId) : Effect();
     return effect.value() ? effect.effectValue() : 0;
 }
 
 bool EffectComponentManager::isPremiseCondition(ElementItem &item, int effectId) const
 {
-    const Effect effect = findEffect(item.element(), effectId);
+    const Effect effect = getElementEffect(item.element(), effectId);
     return effect.value() && premise(item, effect);
 }
 

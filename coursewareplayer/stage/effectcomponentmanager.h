@@ -109,7 +109,8 @@ private:
         bool panel;
     };
 
-    static Effect findEffect(const Element *element, int effectId);
+    // The effect with the id in the document's own list of the element; empty when none.
+    static Effect getElementEffect(const Element *element, int effectId);
     const Entry *entry(int elementId) const;
     ElementItem *itemOf(const Entry &entry);
     bool premise(ElementItem &item, const Effect &effect) const;
