@@ -191,9 +191,9 @@ private:
     bool m_fullScreen = false;
     bool m_hoverShown = false;
 
-    SettingWidget *m_settingWidget = nullptr;
+    QPointer<SettingWidget> m_settingWidget;
     qint64 m_pendingSeekPosition = 0;
-    KnowledgePointWidget *m_knowledgePointWidget = nullptr;
+    QPointer<KnowledgePointWidget> m_knowledgePointWidget;
     QPointer<QPropertyAnimation> m_knowledgePointAnimation;
     QPointer<kivqbase::FloatMessageBox> m_seekPrompt;
     QPointer<kivqbase::ImageViewer> m_imageViewer;
