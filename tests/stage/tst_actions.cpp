@@ -1,6 +1,14 @@
 #include "triggerfixture.h"
 
 #include "runtime/dynamicpanelelement.h"
+#include "runtime/inputtextelement.h"
+#include "runtime/textelement.h"
+#include "stage/effectcomponentmanager.h"
+#include "stage/effects/effectperformer.h"
+
+#include "enginemediaplayer.h"
+#include "mediaengine.h"
+#include "mediafiles.h"
 
 #include "model/showalllayersaction.h"
 #include "model/trigger.h"
@@ -12,8 +20,11 @@
 #include <QtTest>
 
 using namespace kivqplayer;
+using localschool::MediaFiles;
 
 namespace {
+
+constexpr int kWaitMs = 5000;
 
 // The action on image 5: run by a click, undone when a restoring hover of image 6 ends, and
 // brought to its end by a seek past page 1's time trigger at 1 s.
@@ -65,7 +76,8 @@ class TestActions : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Event::registerMetaType(); }
+    void initTestCase();
+    void cleanupTestCase() { kiv::MediaEngine::uninit(); }
     void layers_data();
     void layers();
     void elementStates_data();
@@ -74,6 +86,12 @@ private slots:
     void panels();
     void assignmentsComeBackExactly_data();
     void assignmentsComeBackExactly();
+    void effects_data();
+    void effects();
+    void elementMedia_data();
+    void elementMedia();
+    void elementProperties_data();
+    void elementProperties();
     void mainMedia_data();
     void mainMedia();
     void liftingRestrictions_data();
@@ -88,7 +106,19 @@ private slots:
     void restudyPages();
     void delayedRestudyOfTheCurrentPage();
     void casesOnBehalfOfExercises();
+
+private:
+    QTemporaryDir m_media;
 };
+
+void TestActions::initTestCase()
+{
+    Event::registerMetaType();
+    QVERIFY(m_media.isValid());
+    QString error;
+    QVERIFY2(MediaFiles::tone(m_media.filePath("snd.wav"), 440, 3.0, &error), qPrintable(error));
+    QVERIFY(kiv::MediaEngine::init(QString()));
+}
 
 void TestActions::layers_data()
 {
@@ -230,6 +260,153 @@ void TestActions::assignmentsComeBackExactly()
     QCOMPARE(value.isString(), restored.type() == QVariant::String);
     // Nothing the text held ran as code.
     QCOMPARE(stage.script.variableValue(3).toInt32(), 0);
+}
+
+void TestActions::effects_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<double>("rotation");
+
+    QTest::newRow("run") << "click" << 90.0;
+    QTest::newRow("brought to its end by a seek") << "seek" << 90.0;
+    QTest::newRow("undone when the hover ends") << "hover" << 0.0;
+}
+
+void TestActions::effects()
+{
+    QFETCH(QString, way);
+    QFETCH(double, rotation);
+    // Picture 7 turns by 90 degrees in 200 ms when an action performs its effect 8.
+    const QString turn = "<effects><eff id=\"8\" type=\"stress\" action=\"rotation\" "
+                         "duration=\"200\" rotation=\"90\" direction=\"clockwise\" "
+                         "purpose=\"trigger\"/></effects>";
+    TriggerStage stage({ actionPage("<effectAction targetId=\"7\" effectId=\"8\"/>", QString(),
+                                    imageWith(7, QString(), turn)) });
+    stage.show();
+    ElementItem *item = stage.view.elementItemById(7);
+    QVERIFY(item);
+    if (way == "seek") {
+        // Nothing performed it before: the end state comes all the same.
+        stage.view.seek(3000);
+        QCOMPARE(item->rotation(), rotation);
+        return;
+    }
+    stage.send(way == "click" ? Event::Click : Event::HoverEnter, way == "click" ? 5 : 6);
+    const QList<EffectPerformer *> performers = stage.view.effectManager()->performers();
+    QCOMPARE(performers.size(), 1);
+    QCOMPARE(performers.first()->state(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(item->rotation(), 90.0, kWaitMs);
+    if (way == "hover")
+        stage.send(Event::HoverLeave, 6);
+    QCOMPARE(item->rotation(), rotation);
+}
+
+void TestActions::elementMedia_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("playingBefore");
+    QTest::addColumn<bool>("playingDuring");
+
+    QTest::newRow("play") << "<playMediaAction playType=\"1\" targetId=\"7\"/>" << false << true;
+    QTest::newRow("play while playing")
+        << "<playMediaAction playType=\"1\" targetId=\"7\"/>" << true << true;
+    QTest::newRow("pause") << "<playMediaAction playType=\"2\" targetId=\"7\"/>" << true << false;
+    QTest::newRow("sound") << "<playAudioEffectAction res=\"snd\"/>" << false << true;
+}
+
+void TestActions::elementMedia()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, playingBefore);
+    QFETCH(bool, playingDuring);
+    const QString audio = "<audio id=\"7\" res=\"snd\" mode=\"1\"><style alpha=\"100\" y=\"300\" "
+                          "width=\"60\" height=\"36\"/></audio>";
+    TriggerStage stage({ actionPage(action, QString(), audio) });
+    QVERIFY(QFile::copy(m_media.filePath("snd.wav"), stage.folder.filePath("snd.wav")));
+    stage.show();
+    ElementItem *item = stage.view.elementItemById(7);
+    QVERIFY(item);
+    const bool sound = action.contains("Audio");
+    // The element's medium, or the sound the page view plays of a resource.
+    const auto playing = [&] {
+        if (!sound)
+            return item->isPlaying();
+        auto *player = stage.view.findChild<kiv::EngineMediaPlayer *>();
+        return player && player->isPlaying();
+    };
+    if (playingBefore) {
+        item->play();
+        QTRY_VERIFY_WITH_TIMEOUT(item->isPlaying(), kWaitMs);
+    }
+    stage.send(Event::HoverEnter, 6);
+    QTRY_COMPARE_WITH_TIMEOUT(playing(), playingDuring, kWaitMs);
+    // The end of the hover brings back what was before it.
+    stage.send(Event::HoverLeave, 6);
+    QTRY_COMPARE_WITH_TIMEOUT(playing(), playingBefore, kWaitMs);
+    // A seek past it does not play it again.
+    if (!playingBefore) {
+        stage.view.seek(3000);
+        QCoreApplication::processEvents();
+        QVERIFY(!playing());
+    }
+}
+
+void TestActions::elementProperties_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QString>("stored");
+
+    // Input 8 holds "7", text 9 "Hello", picture 5 nothing to assign.
+    QTest::newRow("number into an input") << 8 << "text"
+                                          << "123456.789" << QVariant("7") << "12345";
+    QTest::newRow("two decimals at most") << 8 << "text"
+                                          << "\"-12.345\"" << QVariant("7") << "-12.34";
+    QTest::newRow("no digits into an input") << 8 << "text"
+                                             << "\"abc\"" << QVariant("7") << "";
+    QTest::newRow("undefined into an input") << 8 << "text"
+                                             << "undefined" << QVariant("7") << "0";
+    QTest::newRow("text into a text") << 9 << "text"
+                                      << "\"hi there\"" << QVariant("Hello") << "hi there";
+    QTest::newRow("number into a text") << 9 << "text"
+                                        << "6 * 7" << QVariant("Hello") << "42";
+    QTest::newRow("undefined into a text") << 9 << "text"
+                                           << "undefined" << QVariant("Hello") << "Undefined";
+    QTest::newRow("another property") << 8 << "visible"
+                                      << "\"9\"" << QVariant() << "7";
+    QTest::newRow("a picture") << 5 << "text"
+                               << "\"9\"" << QVariant() << QString();
+    QTest::newRow("no such element") << 99 << "text"
+                                     << "\"9\"" << QVariant() << QString();
+}
+
+void TestActions::elementProperties()
+{
+    QFETCH(int, id);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(QVariant, before);
+    QFETCH(QString, stored);
+    const QString targets
+        = "<inputText id=\"8\" text=\"7\"><style alpha=\"100\" y=\"300\" width=\"200\" "
+          "height=\"40\"/></inputText><text id=\"9\"><style alpha=\"100\" y=\"400\" width=\"200\" "
+          "height=\"40\"/><content><![CDATA[<p>Hello</p>]]></content></text>";
+    TriggerStage stage({ actionPage(QString(), QString(), targets) });
+    stage.show();
+    kiv::Operand operand;
+    operand.target = 2;
+    operand.content = value.toStdString();
+    const QScriptValue old = stage.view.setElementProperty(id, property, operand);
+    QCOMPARE(old.isUndefined(), !before.isValid());
+    if (before.isValid())
+        QCOMPARE(old.toString(), before.toString());
+    Element *element = stage.page()->elementById(id, true);
+    if (auto *input = dynamic_cast<InputTextElement *>(element))
+        QCOMPARE(input->currentText(), stored);
+    else if (auto *text = dynamic_cast<TextElement *>(element))
+        QCOMPARE(text->currentText(), stored);
 }
 
 void TestActions::mainMedia_data()

@@ -114,8 +114,12 @@ void ShowTriggerComponent::gotoEnd()
     const auto *effect = actionAs<kiv::EffectAction>(int(ActionType::Effect));
     if (!effect || !page() || !view())
         return;
-    if (effect->targetId != 0 && effect->effectId != 0)
-        view()->gotoEndEffect(page()->id(), effect->targetId, effect->effectId);
+    if (effect->targetId == 0 || effect->effectId == 0)
+        return;
+    // A seek can pass the action before anything performed its effect; the engine brings only
+    // a performed effect to its end.
+    view()->performEffect(page()->id(), effect->targetId, effect->effectId);
+    view()->gotoEndEffect(page()->id(), effect->targetId, effect->effectId);
 }
 
 void AssignmentTriggerComponent::execute()
