@@ -67,6 +67,8 @@ private slots:
     void conditionErrorsCountAsFalse();
     void timeTriggers_data();
     void timeTriggers();
+    void effectsComeBeforeTriggers_data();
+    void effectsComeBeforeTriggers();
     void eventMapping_data();
     void eventMapping();
     void hoverRestoresAndCancels_data();
@@ -185,6 +187,45 @@ void TestTriggers::timeTriggers()
     }
     QCOMPARE(stage.log(), log);
     QCOMPARE(stage.links.letters(), opened);
+}
+
+void TestTriggers::effectsComeBeforeTriggers_data()
+{
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("log");
+
+    // Picture 7 enters at 1 s, or leaves then; the trigger at 1 s notes what it sees.
+    QTest::newRow("entering") << "type=\"in\""
+                              << "-v";
+    QTest::newRow("leaving") << "type=\"out\""
+                             << "vh";
+}
+
+void TestTriggers::effectsComeBeforeTriggers()
+{
+    QFETCH(QString, effect);
+    QFETCH(QString, log);
+    const QString picture
+        = imageWith(7, QString(),
+                    "<effects><eff id=\"1\" " + effect
+                        + " action=\"fade\" startTime=\"00:01.000\" duration=\"0\"/></effects>");
+    // Cases that note v when the picture shows, else the letter given.
+    const auto sees = [](const QString &otherwise) {
+        return "<case name=\"seen\"><expressionCondition><compositeExpression op=\"&amp;&amp;\">"
+               "<expression op=\"==\"><elementOperand id=\"7\" property=\"visible\"/>"
+               "<valueOperand value=\"true\"/></expression></compositeExpression>"
+               "</expressionCondition><actions>"
+            + mark("v") + "</actions></case>" + caseOf(mark(otherwise), QString(), true);
+    };
+    TriggerStage stage(
+        { twoLayers(picture)
+          + triggers(trigger(1, "<timeCondition type=\"1\" time=\"00:00.500\"/>", sees("-"))
+                     + trigger(2, "<timeCondition type=\"1\" time=\"00:01.000\"/>", sees("h"))) });
+    stage.show();
+    // What the picture is before its effect, then in the tick that runs it.
+    stage.view.tick(500);
+    stage.view.tick(1000);
+    QCOMPARE(stage.log(), log);
 }
 
 void TestTriggers::eventMapping_data()
