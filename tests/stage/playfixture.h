@@ -8,20 +8,22 @@
 #include <QImage>
 
 // A lesson of our own: two pages of 4 s. Page 1 shows a blue picture at (0, 0) and a green one
-// at (300, 0) that a click makes show layer 3 (a yellow picture at (0, 300)) and hide it again
-// 5 s later; a time trigger at 1 s shows layer 2 (a red picture at (600, 0)). Page 2 shows a
-// green picture at (0, 0).
+// at (300, 0) that a click makes fade the blue one out, show layer 3 (a yellow picture at
+// (0, 300)) and hide it again 5 s later; a time trigger at 1 s shows layer 2 (a red picture at
+// (600, 0)); a blue picture at (900, 0) comes at 2 s and goes at 3 s. Page 2 shows a green
+// picture at (0, 0).
 inline QString playedLesson()
 {
     const auto picture = [](int id, const QString &res, int x, int y,
-                            const QString &triggerList = QString()) {
+                            const QString &triggerList = QString(),
+                            const QString &effects = QString()) {
         return QStringLiteral("<image id=\"%1\" res=\"%2\"><style alpha=\"100\" x=\"%3\" y=\"%4\" "
-                              "width=\"200\" height=\"200\"/>%5</image>")
+                              "width=\"200\" height=\"200\"/><effects>%6</effects>%5</image>")
             .arg(id)
             .arg(res)
             .arg(x)
             .arg(y)
-            .arg(triggerList.isEmpty() ? QString() : triggers(triggerList));
+            .arg(triggerList.isEmpty() ? QString() : triggers(triggerList), effects);
     };
     const auto layer = [](int id, const QString &elements) {
         return QStringLiteral("<slideLayer id=\"%1\" index=\"%1\" isBaseLayer=\"false\" "
@@ -32,11 +34,18 @@ inline QString playedLesson()
     const QString first
         = QStringLiteral("<slideLayers><slideLayer id=\"1\" isBaseLayer=\"true\" "
                          "visible=\"true\"><elements>%1</elements></slideLayer>%2</slideLayers>")
-              .arg(picture(1, "blue", 0, 0)
+              .arg(picture(1, "blue", 0, 0, QString(),
+                           "<eff id=\"5\" type=\"out\" action=\"fade\" duration=\"200\" "
+                           "purpose=\"trigger\"/>")
                        + picture(2, "green", 300, 0,
                                  trigger(1, "<clickCondition/>",
-                                         caseOf("<showLayerAction targetId=\"3\"/><hideLayerAction "
-                                                "targetId=\"3\" delayTime=\"5000\"/>"))),
+                                         caseOf("<effectAction targetId=\"1\" effectId=\"5\"/>"
+                                                "<showLayerAction targetId=\"3\"/><hideLayerAction "
+                                                "targetId=\"3\" delayTime=\"5000\"/>")))
+                       + picture(6, "blue", 900, 0, QString(),
+                                 "<eff id=\"6\" type=\"in\" action=\"fade\" duration=\"0\" "
+                                 "startTime=\"00:02.000\"/><eff id=\"7\" type=\"out\" "
+                                 "action=\"fade\" duration=\"0\" startTime=\"00:03.000\"/>"),
                    layer(2, picture(3, "red", 600, 0)) + layer(3, picture(4, "yellow", 0, 300)))
         + triggers(trigger(2, "<timeCondition type=\"1\" time=\"00:01.000\"/>",
                            caseOf("<showLayerAction targetId=\"2\"/>")));

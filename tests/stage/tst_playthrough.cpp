@@ -36,6 +36,8 @@ void TestPlaythrough::playsThroughTheStage()
     QTest::mouseClick(stage->graphicsView()->viewport(), Qt::LeftButton, {}, QPoint(400, 100));
     QVERIFY(clicked->currentVisible());
     QCOMPARE(lesson.pixel(100, 400), QColor(Qt::yellow));
+    // The click's effect fades the blue picture out on its own clock.
+    QTRY_COMPARE_WITH_TIMEOUT(lesson.pixel(100, 100), QColor(Qt::white), 3000);
     // Then eight times as fast to the next page.
     lesson.player.setSpeed(8);
     QVERIFY(pages.wait(3000));
@@ -51,7 +53,8 @@ void TestPlaythrough::playsThroughTheStage()
         { 500, { 100, 100 }, Qt::blue },   { 500, { 700, 100 }, Qt::white },
         { 500, { 100, 400 }, Qt::white },  { 1500, { 700, 100 }, Qt::red },
         { 1500, { 400, 100 }, Qt::green }, { 5000, { 100, 100 }, Qt::green },
-        { 5000, { 700, 100 }, Qt::white },
+        { 5000, { 700, 100 }, Qt::white }, { 1500, { 1000, 100 }, Qt::white },
+        { 2500, { 1000, 100 }, Qt::blue }, { 3500, { 1000, 100 }, Qt::white },
     };
     for (const auto &read : reads) {
         lesson.player.setPosition(read.time, true);
