@@ -164,6 +164,7 @@ private slots:
     void wipeReveals_data();
     void wipeReveals();
     void wipeIgnoresTimesOutsideAndRestoresEachTime();
+    void wipeKeepsTheClipAroundIt();
 
     void performerRestartsTheSameComponent();
     void performerEndsOnTheClock_data();
@@ -569,6 +570,24 @@ void TestEffectComponents::wipeIgnoresTimesOutsideAndRestoresEachTime()
     wipe->restore();
     QVERIFY(!item->isVisible());
     QCOMPARE(item->opacity(), 0.01);
+}
+
+void TestEffectComponents::wipeKeepsTheClipAroundIt()
+{
+    // A parent that clips its children, or a view showing part of the page, has clipped the
+    // painter already: the revealed band stays inside that clip.
+    WipeStage fixture(QStringLiteral("right"));
+    fixture.wipe->start(false);
+    fixture.wipe->setCurrentTime(800);
+    QImage canvas(220, 120, QImage::Format_ARGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.setClipRect(0, 0, 110, 120);
+    fixture.stage.scene.render(&painter, QRectF(0, 0, 220, 120), QRectF(0, 0, 220, 120));
+    painter.end();
+    const QString wrong = colourDifferences(
+        canvas, QStringLiteral("20,60:lime 105,60:lime 150,60:black 200,60:black"));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestEffectComponents::performerRestartsTheSameComponent()
