@@ -67,9 +67,8 @@ struct Plan
 // Enter at the page start, an emphasis over most of the page, exit near its end.
 std::vector<Plan> plans(int i)
 {
-    const auto eff = [i](int id, const char *type, const char *action, qint64 start,
-                         int duration, const QString &more = QString(),
-                         const QString &body = QString()) {
+    const auto eff = [i](int id, const char *type, const char *action, qint64 start, int duration,
+                         const QString &more = QString(), const QString &body = QString()) {
         return QStringLiteral("<eff id=\"%1\" type=\"%2\" action=\"%3\" startTime=\"%4\" "
                               "duration=\"%5\" %6>%7</eff>")
             .arg(3 * i + id)
@@ -84,8 +83,8 @@ std::vector<Plan> plans(int i)
         list.push_back({ eff(1, "in", "fade", enter, 500), enter, 500, 0, 0.0, 1.0 });
         break;
     case 1:
-        list.push_back({ eff(1, "in", "wipe", enter, 500, "direction=\"right\""), enter, 500, 0,
-                         1.0, 1.0 });
+        list.push_back(
+            { eff(1, "in", "wipe", enter, 500, "direction=\"right\""), enter, 500, 0, 1.0, 1.0 });
         break;
     default:
         list.push_back({ eff(1, "in", "zoom", enter, 500), enter, 500, 3, 1.0, 1.1 });
@@ -95,8 +94,8 @@ std::vector<Plan> plans(int i)
         list.push_back({ eff(2, "stress", "spark", 1000, 18000), 1000, 18000, 0, 1.0, 0.0 });
         break;
     case 1:
-        list.push_back({ eff(2, "stress", "rotation", 1000, 18000, "rotation=\"360\""), 1000,
-                         18000, 1, 0, 360 });
+        list.push_back({ eff(2, "stress", "rotation", 1000, 18000, "rotation=\"360\""), 1000, 18000,
+                         1, 0, 360 });
         break;
     default:
         list.push_back({ eff(2, "stress", "move", 1000, 18000, "moveType=\"0\"",
@@ -252,8 +251,8 @@ int main(int argc, char **argv)
 
     std::vector<Plan> planned;
     auto animations = bareAnimations(scene, *page, &planned);
-    std::printf("effects_bench: %d pictures, %zu timeline effects; %s\n", kElements,
-                planned.size(), benchfigures::machineLoad().c_str());
+    std::printf("effects_bench: %d pictures, %zu timeline effects; %s\n", kElements, planned.size(),
+                benchfigures::machineLoad().c_str());
     int running = 0;
     for (const kivqplayer::EffectComponent *component : engine.timelineComponents())
         running += component->state() != 0;

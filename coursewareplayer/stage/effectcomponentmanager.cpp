@@ -219,7 +219,10 @@ void EffectComponentManager::setPage(Page *page)
         if (!m_entryById.contains(element->id()))
             m_entryById.insert(element->id(), m_entries.size());
         m_entryOf.insert(element, m_entries.size());
-        Entry entry { element, EffectList(element), {}, isTextType(type),
+        Entry entry { element,
+                      EffectList(element),
+                      {},
+                      isTextType(type),
                       type == QLatin1String("dynamicPanel") };
         for (const Effect &effect : qAsConst(entry.effects)) {
             if (runsOnTimeline(effect))
@@ -303,8 +306,8 @@ EffectPerformer *EffectComponentManager::effectPerformer(const ElementItem *item
 
 int EffectComponentManager::getEffectChangedProperty(const QString &elementType, int kind)
 {
-    constexpr int opacity = 0x1, scale = 0x10, rotation = 0x100, text = 0x1000,
-                  clip = 0x10000, position = 0x100000;
+    constexpr int opacity = 0x1, scale = 0x10, rotation = 0x100, text = 0x1000, clip = 0x10000,
+                  position = 0x100000;
     switch (kind) {
     case Kind::FadeIn:
     case Kind::FadeInAtOnce:
@@ -336,8 +339,7 @@ int EffectComponentManager::getEffectChangedProperty(const QString &elementType,
     }
 }
 
-bool EffectComponentManager::needInterrupt(const QString &elementType, int runningKind,
-                                           int newKind)
+bool EffectComponentManager::needInterrupt(const QString &elementType, int runningKind, int newKind)
 {
     return (getEffectChangedProperty(elementType, runningKind)
             & getEffectChangedProperty(elementType, newKind))

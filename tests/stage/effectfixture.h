@@ -97,12 +97,13 @@ struct PanelPage : StagePage
         : StagePage(QString())
     {
         const QString style = QStringLiteral("alpha=\"100\" width=\"10\" height=\"10\"");
-        const QString panel = QStringLiteral(
-            "<dynamicPanel id=\"80\"><style alpha=\"100\" x=\"100\" y=\"50\" width=\"400\" "
-            "height=\"300\" backgroundColor=\"#ff00ff00\"/><effects>%1</effects><states>"
-            "<state name=\"first\" ref=\"2\"/><state name=\"second\" ref=\"3\"/></states>"
-            "</dynamicPanel>")
-                                  .arg(panelEffects);
+        const QString panel
+            = QStringLiteral(
+                  "<dynamicPanel id=\"80\"><style alpha=\"100\" x=\"100\" y=\"50\" width=\"400\" "
+                  "height=\"300\" backgroundColor=\"#ff00ff00\"/><effects>%1</effects><states>"
+                  "<state name=\"first\" ref=\"2\"/><state name=\"second\" ref=\"3\"/></states>"
+                  "</dynamicPanel>")
+                  .arg(panelEffects);
         const auto subPage = [](int id, const QString &content) {
             return QStringLiteral("<normalPage id=\"%1\" number=\"-1\"><style width=\"400\" "
                                   "height=\"300\"/><slideLayers><slideLayer id=\"%2\" "

@@ -164,6 +164,7 @@ private slots:
     void wipeReveals_data();
     void wipeReveals();
     void wipeIgnoresTimesOutsideAndRestoresEachTime();
+    void wipeKeepsTheClipAroundIt();
 
     void performerRestartsTheSameComponent();
     void performerEndsOnTheClock_data();
@@ -289,7 +290,8 @@ void TestEffectComponents::animatedValues_data()
     const QString steps = QStringLiteral("type=\"stress\" action=\"move\" duration=\"1000\" "
                                          "moveType=\"1\"><customPoints value=\"0,0|10,0|20,0|"
                                          "30,0\"/></eff><eff id=\"99\" ");
-    QTest::newRow("fade in at a quarter") << fadeIn << 1000 << qint64(250) << "opacity=0.2 visible=1";
+    QTest::newRow("fade in at a quarter")
+        << fadeIn << 1000 << qint64(250) << "opacity=0.2 visible=1";
     QTest::newRow("fade in of no time runs over the span")
         << "type=\"in\" action=\"fade\" duration=\"0\"" << 100 << qint64(50) << "opacity=0.4";
     QTest::newRow("triggered appear shows at once")
@@ -317,32 +319,28 @@ void TestEffectComponents::animatedValues_data()
         << -1 << qint64(0) << "rotation=-330";
     QTest::newRow("spark at its darkest")
         << "type=\"stress\" action=\"spark\" duration=\"1000\"" << -1 << qint64(500) << "opacity=0";
-    QTest::newRow("spark at a quarter")
-        << "type=\"stress\" action=\"spark\" duration=\"1000\"" << -1 << qint64(250)
-        << "opacity=0.4";
-    QTest::newRow("zoom out at half")
-        << "type=\"out\" action=\"zoom\" duration=\"1000\"" << 1000 << qint64(500)
-        << "scale=0.5 visible=1 opacity=0.8";
+    QTest::newRow("spark at a quarter") << "type=\"stress\" action=\"spark\" duration=\"1000\""
+                                        << -1 << qint64(250) << "opacity=0.4";
+    QTest::newRow("zoom out at half") << "type=\"out\" action=\"zoom\" duration=\"1000\"" << 1000
+                                      << qint64(500) << "scale=0.5 visible=1 opacity=0.8";
     QTest::newRow("zoom out gone at nine tenths")
         << "type=\"out\" action=\"zoom\" duration=\"1000\"" << 1000 << qint64(900) << "scale=0";
-    QTest::newRow("fade-zoom in at half")
-        << "type=\"in\" action=\"zoom\" duration=\"1000\"" << 1000 << qint64(500)
-        << "scale=1.1 opacity=0.4 visible=1";
+    QTest::newRow("fade-zoom in at half") << "type=\"in\" action=\"zoom\" duration=\"1000\"" << 1000
+                                          << qint64(500) << "scale=1.1 opacity=0.4 visible=1";
     QTest::newRow("move towards the point, from the element")
         << straight.arg(QString()) << 1000 << qint64(500) << "x=150 y=70";
     QTest::newRow("move to the point itself")
-        << straight.arg(QStringLiteral(" endPosType=\"1\"")) << 1000 << qint64(500)
-        << "x=100 y=45";
+        << straight.arg(QStringLiteral(" endPosType=\"1\"")) << 1000 << qint64(500) << "x=100 y=45";
     QTest::newRow("move back when reversed, at the turn")
         << straight.arg(QStringLiteral(" isReverse=\"true\"")) << 1000 << qint64(1000)
         << "x=200 y=90";
     QTest::newRow("move back when reversed, at the end")
         << straight.arg(QStringLiteral(" isReverse=\"true\"")) << 1000 << qint64(2000)
         << "x=100 y=50";
-    QTest::newRow("move by steps at 0.6 stands on the third") << steps << 1000 << qint64(600)
-                                                              << "x=120 y=50";
-    QTest::newRow("move by steps at the end stands on the last") << steps << 1000 << qint64(1000)
-                                                                 << "x=130 y=50";
+    QTest::newRow("move by steps at 0.6 stands on the third")
+        << steps << 1000 << qint64(600) << "x=120 y=50";
+    QTest::newRow("move by steps at the end stands on the last")
+        << steps << 1000 << qint64(1000) << "x=130 y=50";
 }
 
 void TestEffectComponents::animatedValues()
@@ -376,8 +374,7 @@ void TestEffectComponents::endPictureWithoutSound_data()
         << "opacity=0.01 visible=0";
     QTest::newRow("rotate") << "type=\"stress\" action=\"rotation\" duration=\"800\" "
                                "rotation=\"90\" direction=\"clockwise\""
-            + sound
-                            << "rotation=120";
+            + sound << "rotation=120";
     QTest::newRow("spark") << "type=\"stress\" action=\"spark\" duration=\"800\"" + sound
                            << "opacity=0.8";
     QTest::newRow("zoom out is hidden at its size")
@@ -385,10 +382,9 @@ void TestEffectComponents::endPictureWithoutSound_data()
         << "visible=0 scale=1 opacity=0.8";
     QTest::newRow("fade-zoom in") << "type=\"in\" action=\"zoom\" duration=\"800\"" + sound
                                   << "visible=1 scale=1 opacity=0.8";
-    QTest::newRow("move")
-        << "type=\"stress\" action=\"move\" duration=\"800\" moveType=\"0\"" + sound
-            + "><points><point x=\"-20\" y=\"30\"/></points></eff><eff id=\"99\" "
-        << "x=80 y=80";
+    QTest::newRow("move") << "type=\"stress\" action=\"move\" duration=\"800\" moveType=\"0\""
+            + sound + "><points><point x=\"-20\" y=\"30\"/></points></eff><eff id=\"99\" "
+                          << "x=80 y=80";
     QTest::newRow("wipe") << "type=\"in\" action=\"wipe\" duration=\"800\" direction=\"up\"" + sound
                           << "opacity=0.8 visible=1";
 }
@@ -494,8 +490,8 @@ void TestEffectComponents::wipeReveals_data()
     QTest::addColumn<int>("time");
     QTest::addColumn<QString>("expected");
     // The element covers (10, 10) to (210, 110); its centre is (110, 60).
-    QTest::newRow("right at half") << "right" << 100 << 500
-                                   << "20,60:lime 105,60:lime 115,60:white 200,60:white";
+    QTest::newRow("right at half")
+        << "right" << 100 << 500 << "20,60:lime 105,60:lime 115,60:white 200,60:white";
     QTest::newRow("left at half") << "left" << 100 << 500
                                   << "20,60:white 105,60:white 115,60:lime 200,60:lime";
     QTest::newRow("down at half") << "down" << 100 << 500
@@ -533,9 +529,9 @@ void TestEffectComponents::wipeReveals()
     // A stop takes the clip away and shows the item whole.
     fixture.wipe->stop(false);
     QCOMPARE(fixture.stage.item(1)->graphicsEffect(), nullptr);
-    const QString whole = colourDifferences(fixture.picture(), alpha == 100
-                                                                   ? QStringLiteral("200,100:lime")
-                                                                   : QStringLiteral("200,100:#80ff80"));
+    const QString whole = colourDifferences(fixture.picture(),
+                                            alpha == 100 ? QStringLiteral("200,100:lime")
+                                                         : QStringLiteral("200,100:#80ff80"));
     QVERIFY2(whole.isEmpty(), qPrintable(whole));
 }
 
@@ -549,8 +545,8 @@ void TestEffectComponents::wipeIgnoresTimesOutsideAndRestoresEachTime()
         wipe->setCurrentTime(outside);
         QCOMPARE(wipe->graphicsEffect()->currentTime(), 500);
     }
-    const QString half = colourDifferences(fixture.picture(),
-                                           QStringLiteral("20,60:lime 200,60:white"));
+    const QString half
+        = colourDifferences(fixture.picture(), QStringLiteral("20,60:lime 200,60:white"));
     QVERIFY2(half.isEmpty(), qPrintable(half));
     // Another graphics effect on the item takes the wipe's place; the wipe lets it be.
     fixture.stage.item(1)->setGraphicsEffect(new QGraphicsOpacityEffect);
@@ -569,6 +565,24 @@ void TestEffectComponents::wipeIgnoresTimesOutsideAndRestoresEachTime()
     wipe->restore();
     QVERIFY(!item->isVisible());
     QCOMPARE(item->opacity(), 0.01);
+}
+
+void TestEffectComponents::wipeKeepsTheClipAroundIt()
+{
+    // A parent that clips its children, or a view showing part of the page, has clipped the
+    // painter already: the revealed band stays inside that clip.
+    WipeStage fixture(QStringLiteral("right"));
+    fixture.wipe->start(false);
+    fixture.wipe->setCurrentTime(800);
+    QImage canvas(220, 120, QImage::Format_ARGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.setClipRect(0, 0, 110, 120);
+    fixture.stage.scene.render(&painter, QRectF(0, 0, 220, 120), QRectF(0, 0, 220, 120));
+    painter.end();
+    const QString wrong = colourDifferences(
+        canvas, QStringLiteral("20,60:lime 105,60:lime 150,60:black 200,60:black"));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestEffectComponents::performerRestartsTheSameComponent()
@@ -659,7 +673,8 @@ void TestEffectComponents::performerWithoutEffect_data()
     QTest::addColumn<QString>("effect");
     QTest::addColumn<int>("effectId");
     QTest::newRow("an id the element lacks") << "type=\"in\" action=\"fade\" duration=\"100\"" << 8;
-    QTest::newRow("a kind nothing plays") << "type=\"in\" action=\"rotation\" duration=\"100\"" << 7;
+    QTest::newRow("a kind nothing plays")
+        << "type=\"in\" action=\"rotation\" duration=\"100\"" << 7;
 }
 
 void TestEffectComponents::performerWithoutEffect()

@@ -183,16 +183,16 @@ void TestEffectEngine::changedPropertyMasks_data()
     QTest::addColumn<bool>("interrupts");
     using K = kiv::Effect::Kind;
     // On a text a fade meets every text effect; elsewhere it does not.
-    QTest::newRow("text: fade in and underline") << "text" << int(K::FadeIn)
-                                                 << int(K::TextUnderline) << true;
-    QTest::newRow("image: fade in and underline") << "image" << int(K::FadeIn)
-                                                  << int(K::TextUnderline) << false;
-    QTest::newRow("text: spark and typewrite") << "text" << int(K::Spark) << int(K::Typewriter)
-                                               << true;
+    QTest::newRow("text: fade in and underline")
+        << "text" << int(K::FadeIn) << int(K::TextUnderline) << true;
+    QTest::newRow("image: fade in and underline")
+        << "image" << int(K::FadeIn) << int(K::TextUnderline) << false;
+    QTest::newRow("text: spark and typewrite")
+        << "text" << int(K::Spark) << int(K::Typewriter) << true;
     QTest::newRow("text: wipe and bold") << "text" << int(K::WipeIn) << int(K::TextBold) << false;
     QTest::newRow("wipe and fade out") << "image" << int(K::WipeIn) << int(K::FadeOut) << true;
-    QTest::newRow("fade-zoom in and zoom out") << "image" << int(K::ZoomIn) << int(K::ZoomOut)
-                                               << true;
+    QTest::newRow("fade-zoom in and zoom out")
+        << "image" << int(K::ZoomIn) << int(K::ZoomOut) << true;
     QTest::newRow("zoom out and fade in") << "image" << int(K::ZoomOut) << int(K::FadeIn) << false;
     QTest::newRow("rotate and rotate") << "shape" << int(K::Rotation) << int(K::Rotation) << true;
     QTest::newRow("rotate and move") << "text" << int(K::Rotation) << int(K::Move) << false;
@@ -230,8 +230,8 @@ void TestEffectEngine::premise_data()
     QTest::newRow("zoom out on a hidden item")
         << "type=\"out\" action=\"zoom\" duration=\"500\" purpose=\"trigger\"" << false << 0.8
         << false;
-    QTest::newRow("rotate on a hidden item") << rotate(0, 500, "purpose=\"trigger\"") << false
-                                             << 0.8 << true;
+    QTest::newRow("rotate on a hidden item")
+        << rotate(0, 500, "purpose=\"trigger\"") << false << 0.8 << true;
     QTest::newRow("highlight on a picture")
         << "type=\"stress\" action=\"text_highlight\" duration=\"500\" textBgColor=\"#ffff00\""
         << true << 0.8 << true;
@@ -260,10 +260,10 @@ void TestEffectEngine::beginState_data()
         << eff(7, fade("in", 2000, 500)) + eff(8, fade("out", 1000, 500)) << "visible=1";
     QTest::newRow("enters first, leaves after")
         << eff(7, fade("out", 2000, 500)) + eff(8, fade("in", 1000, 500)) << "visible=0";
-    QTest::newRow("enters by a trigger") << eff(7, fade("in", 0, 500, "purpose=\"trigger\""))
-                                         << "visible=0";
-    QTest::newRow("leaves by a trigger") << eff(7, fade("out", 0, 500, "purpose=\"trigger\""))
-                                         << "visible=1 opacity=0.8";
+    QTest::newRow("enters by a trigger")
+        << eff(7, fade("in", 0, 500, "purpose=\"trigger\"")) << "visible=0";
+    QTest::newRow("leaves by a trigger")
+        << eff(7, fade("out", 0, 500, "purpose=\"trigger\"")) << "visible=1 opacity=0.8";
     QTest::newRow("only stressed") << eff(7, rotate(1000, 500)) << "visible=1 rotation=30";
     QTest::newRow("enters at the start and waits at its first frame")
         << eff(7, fade("in", 0, 500)) << "visible=1 opacity=0";
@@ -292,13 +292,16 @@ void TestEffectEngine::timelineWindows_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("duration");
     const QString fadeIn = fade("in", 1000, 500);
-    QTest::newRow("before its window") << fadeIn << "500 949" << "visible=0" << -1 << 0;
-    QTest::newRow("its window opens 50 ms early")
-        << fadeIn << "949 950" << "visible=1 opacity=0" << 2 << 500;
-    QTest::newRow("halfway") << fadeIn << "950 1250" << "visible=1 opacity=0.4" << 2 << 500;
-    QTest::newRow("at its end") << fadeIn << "950 1250 1500" << "visible=1 opacity=0.8" << 0
-                                << 500;
-    QTest::newRow("ticked past at once") << fadeIn << "3000" << "visible=1 opacity=0.8" << 0 << 500;
+    QTest::newRow("before its window") << fadeIn << "500 949"
+                                       << "visible=0" << -1 << 0;
+    QTest::newRow("its window opens 50 ms early") << fadeIn << "949 950"
+                                                  << "visible=1 opacity=0" << 2 << 500;
+    QTest::newRow("halfway") << fadeIn << "950 1250"
+                             << "visible=1 opacity=0.4" << 2 << 500;
+    QTest::newRow("at its end") << fadeIn << "950 1250 1500"
+                                << "visible=1 opacity=0.8" << 0 << 500;
+    QTest::newRow("ticked past at once") << fadeIn << "3000"
+                                         << "visible=1 opacity=0.8" << 0 << 500;
     QTest::newRow("no duration spans 100 ms") << fade("in", 1000, 0) << "950"
                                               << "visible=1 opacity=0" << 2 << 100;
     QTest::newRow("no duration ends at its start") << fade("in", 1000, 0) << "950 1000"
@@ -308,12 +311,14 @@ void TestEffectEngine::timelineWindows_data()
         << "rotation=210" << 2 << 800;
     QTest::newRow("a negative start never runs")
         << QStringLiteral("type=\"stress\" action=\"rotation\" duration=\"100\" rotation=\"90\"")
-        << "0 100 5000" << "rotation=30" << -1 << 0;
+        << "0 100 5000"
+        << "rotation=30" << -1 << 0;
     // It still counts as an enter for the begin state.
     QTest::newRow("a kind nothing plays")
         << QStringLiteral("type=\"in\" action=\"spark\" startTime=\"00:01.000\" "
                           "duration=\"100\"")
-        << "1000 2000" << "visible=0" << -1 << 0;
+        << "1000 2000"
+        << "visible=0" << -1 << 0;
 }
 
 void TestEffectEngine::timelineWindows()
@@ -360,26 +365,27 @@ void TestEffectEngine::triggeredInterruption_data()
     QTest::addColumn<QString>("triggered");
     QTest::addColumn<bool>("interrupted");
     // Each runs from 1000 on.
-    const QString spark
-        = QStringLiteral("type=\"stress\" action=\"spark\" startTime=\"00:01.000\" "
-                         "duration=\"10000\"");
+    const QString spark = QStringLiteral("type=\"stress\" action=\"spark\" startTime=\"00:01.000\" "
+                                         "duration=\"10000\"");
     const QString wipe = QStringLiteral("type=\"in\" action=\"wipe\" startTime=\"00:01.000\" "
                                         "duration=\"10000\" direction=\"up\"");
     const QString trigger = QStringLiteral(" purpose=\"trigger\"");
     QTest::newRow("spark and a rotate") << spark << rotate(0, 500) + trigger << false;
     QTest::newRow("spark and a fade out") << spark << fade("out", 0, 500) + trigger << true;
-    QTest::newRow("rotate and another rotate") << rotate(1000, 10000) << rotate(0, 500) + trigger
-                                               << true;
+    QTest::newRow("rotate and another rotate")
+        << rotate(1000, 10000) << rotate(0, 500) + trigger << true;
     QTest::newRow("rotate and a move")
         << rotate(1000, 10000)
         << "type=\"stress\" action=\"move\" duration=\"500\" purpose=\"trigger\"><points><point "
            "x=\"9\" y=\"9\"/></points></eff><eff id=\"99\" "
         << false;
-    QTest::newRow("wipe and a spark") << wipe << "type=\"stress\" action=\"spark\" "
-                                                 "duration=\"500\""
+    QTest::newRow("wipe and a spark") << wipe
+                                      << "type=\"stress\" action=\"spark\" "
+                                         "duration=\"500\""
             + trigger << true;
-    QTest::newRow("wipe and an underline") << wipe << "type=\"stress\" action=\"text_underline\" "
-                                                      "duration=\"500\""
+    QTest::newRow("wipe and an underline") << wipe
+                                           << "type=\"stress\" action=\"text_underline\" "
+                                              "duration=\"500\""
             + trigger << false;
     QTest::newRow("fade-zoom in and a zoom out")
         << "type=\"in\" action=\"zoom\" startTime=\"00:01.000\" duration=\"10000\""
@@ -415,8 +421,8 @@ void TestEffectEngine::performingAgain_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("a fade in ends and stays ended")
         << fade("in", 0, 1000, "purpose=\"trigger\"") << false << "visible=1 opacity=0.8";
-    QTest::newRow("a rotate starts again") << rotate(0, 1000, "purpose=\"trigger\"") << true
-                                           << "rotation=30";
+    QTest::newRow("a rotate starts again")
+        << rotate(0, 1000, "purpose=\"trigger\"") << true << "rotation=30";
 }
 
 void TestEffectEngine::performingAgain()
@@ -455,7 +461,8 @@ void TestEffectEngine::seekReplay_data()
     QTest::addColumn<QString>("second");
     // The first element enters at 1000 and leaves at 3000, 500 ms each; the second turns from
     // 500 for 1000 ms and enters in no time at 2000.
-    QTest::newRow("0") << qint64(0) << "visible=0" << "visible=0 rotation=30";
+    QTest::newRow("0") << qint64(0) << "visible=0"
+                       << "visible=0 rotation=30";
     QTest::newRow("during the enter") << qint64(1250) << "visible=1 opacity=0.4"
                                       << "visible=0 rotation=300";
     QTest::newRow("between") << qint64(2000) << "visible=1 opacity=0.8"
@@ -473,8 +480,9 @@ void TestEffectEngine::seekReplay()
     QFETCH(qint64, time);
     QFETCH(QString, first);
     QFETCH(QString, second);
-    EngineStage fixture(picture(1, kStyle, eff(7, fade("in", 1000, 500)) + eff(8, fade("out", 3000, 500)))
-                        + picture(2, style(300), eff(9, rotate(500, 1000)) + eff(10, fade("in", 2000, 0))));
+    EngineStage fixture(
+        picture(1, kStyle, eff(7, fade("in", 1000, 500)) + eff(8, fade("out", 3000, 500)))
+        + picture(2, style(300), eff(9, rotate(500, 1000)) + eff(10, fade("in", 2000, 0))));
     // From a picture that ran elsewhere, as after ticks and seeks back and forth.
     for (qint64 t : { 1000, 2600, 3300, 4000 })
         fixture.seek(t);
@@ -495,9 +503,8 @@ void TestEffectEngine::seekReplay()
 
 void TestEffectEngine::seekReplaysPerformedEffects()
 {
-    EngineStage fixture(picture(1, kStyle,
-                                eff(7, rotate(0, 200, "purpose=\"trigger\""))
-                                    + eff(8, fade("out", 3000, 500))));
+    EngineStage fixture(picture(
+        1, kStyle, eff(7, rotate(0, 200, "purpose=\"trigger\"")) + eff(8, fade("out", 3000, 500))));
     fixture.seek(1000);
     fixture.perform(1, 7);
     EffectPerformer *performer = fixture.engine.performers().first();
@@ -560,8 +567,9 @@ void TestEffectEngine::badInputIsSkipped()
 {
     EngineStage fixture(picture(1, kStyle,
                                 eff(7, rotate(0, 1000, "purpose=\"trigger\""))
-                                    + eff(8, "type=\"out\" action=\"rotation\" duration=\"100\" "
-                                             "purpose=\"trigger\"")));
+                                    + eff(8,
+                                          "type=\"out\" action=\"rotation\" duration=\"100\" "
+                                          "purpose=\"trigger\"")));
     const int page = fixture.stage.page()->id();
     fixture.engine.performEffect(page, 1, 99);
     fixture.engine.performEffect(page, 42, 7);
@@ -593,8 +601,9 @@ void TestEffectEngine::badInputIsSkipped()
 
 void TestEffectEngine::removedItemsTakeTheirEffects()
 {
-    EngineStage fixture(picture(1, kStyle, eff(7, rotate(0, 5000)) + eff(8, rotate(0, 5000, "purpose=\"trigger\"")))
-                        + picture(2, style(300), eff(9, rotate(0, 5000))));
+    EngineStage fixture(
+        picture(1, kStyle, eff(7, rotate(0, 5000)) + eff(8, rotate(0, 5000, "purpose=\"trigger\"")))
+        + picture(2, style(300), eff(9, rotate(0, 5000))));
     fixture.tick(100);
     fixture.perform(1, 8);
     QCOMPARE(fixture.engine.timelineComponents().size(), 2);
@@ -673,14 +682,15 @@ void TestEffectEngine::highlightPremise()
     QFETCH(QString, background);
     QFETCH(int, until);
     QFETCH(bool, premise);
-    EngineStage fixture(text(eff(7, QStringLiteral("type=\"stress\" action=\"text_highlight\" "
-                                                   "duration=\"500\" purpose=\"trigger\" "
-                                                   "textBgColor=\"#ffff00\" ")
-                                        + letters(0, 5))));
+    EngineStage fixture(text(eff(7,
+                                 QStringLiteral("type=\"stress\" action=\"text_highlight\" "
+                                                "duration=\"500\" purpose=\"trigger\" "
+                                                "textBgColor=\"#ffff00\" ")
+                                     + letters(0, 5))));
     ElementItem *item = fixture.stage.item(1);
     if (!background.isEmpty())
-        kivqbase::text_utility::setTextBackgroundColorEffect(item->textEdit(), 0, until,
-                                                             background, 1.0);
+        kivqbase::text_utility::setTextBackgroundColorEffect(item->textEdit(), 0, until, background,
+                                                             1.0);
     QCOMPARE(fixture.engine.isPremiseCondition(*item, 7), premise);
     fixture.perform(1, 7);
     QCOMPARE(fixture.engine.performers().size(), premise ? 1 : 0);
@@ -749,9 +759,10 @@ void TestEffectEngine::textEffectsMeetFades()
 
 void TestEffectEngine::textAssignmentEndsLetterEffects()
 {
-    EngineStage fixture(text(eff(7, QStringLiteral("type=\"stress\" action=\"text_underline\" "
-                                                   "startTime=\"00:01.000\" duration=\"5000\" ")
-                                        + letters(0, 5))
+    EngineStage fixture(text(eff(7,
+                                 QStringLiteral("type=\"stress\" action=\"text_underline\" "
+                                                "startTime=\"00:01.000\" duration=\"5000\" ")
+                                     + letters(0, 5))
                              + eff(8, rotate(1000, 5000))));
     fixture.tick(950);
     fixture.tick(1100);
@@ -840,8 +851,9 @@ void TestEffectEngine::panelStatesFromTriggeredEffects()
     QFETCH(bool, visible);
     // The panel also turns on the time line; its sub-panel's picture enters by a trigger.
     Driven<PanelPage> fixture(eff(7, effect) + eff(8, rotate(1000, 500)),
-                              eff(1, QStringLiteral("type=\"in\" action=\"fade\" "
-                                                    "duration=\"100\" purpose=\"trigger\"")));
+                              eff(1,
+                                  QStringLiteral("type=\"in\" action=\"fade\" "
+                                                 "duration=\"100\" purpose=\"trigger\"")));
     auto *panel = static_cast<DynamicPanelElement *>(fixture.stage.element(80));
     ElementItem *picture = fixture.stage.subItem(2, 90);
     fixture.stage.item(80)->setVisible(true);

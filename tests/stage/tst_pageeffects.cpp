@@ -21,10 +21,11 @@ constexpr int kWaitMs = 5000;
 
 QString rotation(int id, const QString &when, int duration)
 {
-    return eff(id, QStringLiteral("type=\"stress\" action=\"rotation\" duration=\"%1\" "
-                                  "rotation=\"90\" direction=\"clockwise\" %2")
-                       .arg(duration)
-                       .arg(when));
+    return eff(id,
+               QStringLiteral("type=\"stress\" action=\"rotation\" duration=\"%1\" "
+                              "rotation=\"90\" direction=\"clockwise\" %2")
+                   .arg(duration)
+                   .arg(when));
 }
 
 // The panel page in a page view: the top picture (id 5) turns on the time line from 500 and
@@ -146,10 +147,12 @@ void TestPageEffects::leavingVideosPause()
     QFETCH(bool, playing);
     StagePage stage(layerWith(element(
         QStringLiteral("video"), 1, QStringLiteral("alpha=\"100\" width=\"64\" height=\"48\""),
-        eff(7, QStringLiteral("type=\"out\" action=\"fade\" duration=\"300\" "
-                              "purpose=\"trigger\""))
-            + eff(8, QStringLiteral("type=\"out\" action=\"fade\" duration=\"300\" "
-                                    "startTime=\"00:01.000\""))
+        eff(7,
+            QStringLiteral("type=\"out\" action=\"fade\" duration=\"300\" "
+                           "purpose=\"trigger\""))
+            + eff(8,
+                  QStringLiteral("type=\"out\" action=\"fade\" duration=\"300\" "
+                                 "startTime=\"00:01.000\""))
             + rotation(9, QStringLiteral("purpose=\"trigger\""), 300),
         QStringLiteral("res=\"vid\""))));
     stage.lesson.courseware.setResourceRootDir(m_media.path());

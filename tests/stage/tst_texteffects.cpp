@@ -11,11 +11,11 @@
 #include "textutility.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -169,12 +169,12 @@ void TestTextEffects::letterAlphas_data()
     QTest::addColumn<QString>("expected");
     const QString hello = QLatin1String(kHello);
     const QString fadeIn = fadeOf("in", 1000, 2, 5);
-    QTest::newRow("fade in of letters hides them first")
-        << fadeIn << hello << "start" << "255 255 1 1 1 1 1 255 255 255 255";
-    QTest::newRow("fade in of letters at half")
-        << fadeIn << hello << "start 500" << "255 255 127 127 127 127 127 255 255 255 255";
-    QTest::newRow("fade in of letters at its end") << fadeIn << hello << "start 500 stop"
-                                                   << repeated("255", 11);
+    QTest::newRow("fade in of letters hides them first") << fadeIn << hello << "start"
+                                                         << "255 255 1 1 1 1 1 255 255 255 255";
+    QTest::newRow("fade in of letters at half") << fadeIn << hello << "start 500"
+                                                << "255 255 127 127 127 127 127 255 255 255 255";
+    QTest::newRow("fade in of letters at its end")
+        << fadeIn << hello << "start 500 stop" << repeated("255", 11);
     QTest::newRow("appear of no duration shows at once")
         << fadeOf("in", 0, 0, 3) << hello << "start 0" << repeated("255", 11);
     QTest::newRow("fade out of letters at three quarters")
@@ -184,30 +184,34 @@ void TestTextEffects::letterAlphas_data()
         << fadeOf("out", 1000, 0, 5) << hello << "start 750 stop"
         << "1 1 1 1 1 255 255 255 255 255 255";
     QTest::newRow("disappear of no duration hides at once")
-        << fadeOf("out", 0, 6, 5) << hello << "start 0" << "255 255 255 255 255 255 1 1 1 1 1";
+        << fadeOf("out", 0, 6, 5) << hello << "start 0"
+        << "255 255 255 255 255 255 1 1 1 1 1";
     const QString fill = QStringLiteral("type=\"in\" action=\"text_fill\" duration=\"500\" "
                                         "startLetter=\"6\" letterLength=\"5\"");
     QTest::newRow("text fill leaves blanks first") << fill << hello << "start 250"
                                                    << "255 255 255 255 255 255 3 3 3 3 3";
-    QTest::newRow("text fill fills them at its end") << fill << hello << "start 250 stop"
-                                                     << repeated("255", 11);
+    QTest::newRow("text fill fills them at its end")
+        << fill << hello << "start 250 stop" << repeated("255", 11);
     QTest::newRow("typewrite hides everything first")
         << "type=\"in\" action=\"text_type\" duration=\"1000\"" << hello << "start"
         << repeated("1", 11);
     QTest::newRow("typewrite by letters at half of ten positions")
-        << "type=\"in\" action=\"text_type\" duration=\"1000\"" << "Abcdefghi" << "start 500"
+        << "type=\"in\" action=\"text_type\" duration=\"1000\""
+        << "Abcdefghi"
+        << "start 500"
         << "255 255 255 255 255 1 1 1 1";
     QTest::newRow("typewrite by words at half")
         << "type=\"in\" action=\"text_type\" duration=\"1000\" textTypeMode=\"1\""
-        << "Hello big world" << "start 500"
+        << "Hello big world"
+        << "start 500"
         << "255 255 255 255 255 255 255 255 255 255 1 1 1 1 1";
-    QTest::newRow("typewrite at its end")
-        << "type=\"in\" action=\"text_type\" duration=\"1000\"" << hello << "start 100 stop"
-        << repeated("255", 11);
+    QTest::newRow("typewrite at its end") << "type=\"in\" action=\"text_type\" duration=\"1000\""
+                                          << hello << "start 100 stop" << repeated("255", 11);
     QTest::newRow("spark of letters at a quarter")
         << "type=\"stress\" action=\"spark\" duration=\"1000\" startLetter=\"6\" "
            "letterLength=\"5\""
-        << hello << "start 250" << "255 255 255 255 255 255 127 127 127 127 127";
+        << hello << "start 250"
+        << "255 255 255 255 255 255 127 127 127 127 127";
     QTest::newRow("spark at its darkest, again in its second run")
         << "type=\"stress\" action=\"spark\" duration=\"1000\" repeatCount=\"1\"" << hello
         << "start 1500" << repeated("1", 11);
@@ -242,24 +246,26 @@ void TestTextEffects::letterStyles_data()
                                              "duration=\"1000\" startLetter=\"2\" "
                                              "letterLength=\"5\"");
     QTest::newRow("underline at half: 2.5 letters make 3") << underline << "start 500"
-                                                          << "- - u u u - - - - - -";
+                                                           << "- - u u u - - - - - -";
     QTest::newRow("underline at a tenth: half a letter makes 1") << underline << "start 100"
-                                                                << "- - u - - - - - - - -";
+                                                                 << "- - u - - - - - - - -";
     QTest::newRow("underline past its end stays whole") << underline << "start 3000"
                                                         << "- - u u u u u - - - -";
     QTest::newRow("underline at its end") << underline << "start 500 stop"
                                           << "- - u u u u u - - - -";
     QTest::newRow("bold on its first step")
-        << "type=\"stress\" action=\"text_bold\" duration=\"1000\"" << "start 0"
-        << repeated("b", 11);
+        << "type=\"stress\" action=\"text_bold\" duration=\"1000\""
+        << "start 0" << repeated("b", 11);
     QTest::newRow("strikeout of letters")
         << "type=\"stress\" action=\"text_strikeout\" duration=\"1000\" startLetter=\"6\" "
            "letterLength=\"5\""
-        << "start 0" << "- - - - - - s s s s s";
+        << "start 0"
+        << "- - - - - - s s s s s";
     QTest::newRow("italic at its end")
         << "type=\"stress\" action=\"text_italic\" duration=\"1000\" startLetter=\"0\" "
            "letterLength=\"2\""
-        << "end" << "i i - - - - - - - - -";
+        << "end"
+        << "i i - - - - - - - - -";
 }
 
 void TestTextEffects::letterStyles()
@@ -289,14 +295,13 @@ void TestTextEffects::letterColours_data()
                                              "duration=\"1000\" textBgColor=\"#ffff00\"")
         + range;
     QTest::newRow("colour at half") << colour << "start 500" << QColor(127, 0, 0) << QColor();
-    QTest::newRow("colour at its end") << colour << "start 500 stop" << QColor(Qt::red)
-                                       << QColor();
+    QTest::newRow("colour at its end") << colour << "start 500 stop" << QColor(Qt::red) << QColor();
     QTest::newRow("highlight at half")
         << highlight << "start 500" << QColor(Qt::black) << QColor(255, 255, 0, 127);
     QTest::newRow("highlight past its end")
         << highlight << "start 2000" << QColor(Qt::black) << QColor(Qt::yellow);
-    QTest::newRow("highlight at its end") << highlight << "end" << QColor(Qt::black)
-                                          << QColor(Qt::yellow);
+    QTest::newRow("highlight at its end")
+        << highlight << "end" << QColor(Qt::black) << QColor(Qt::yellow);
 }
 
 void TestTextEffects::letterColours()
@@ -312,9 +317,8 @@ void TestTextEffects::letterColours()
         const bool inRange = position >= 2 && position < 7;
         const QTextCharFormat format = formatAt(fixture.edit(), position);
         const QColor front = format.foreground().color();
-        const QColor back = format.background().style() == Qt::NoBrush
-            ? QColor()
-            : format.background().color();
+        const QColor back
+            = format.background().style() == Qt::NoBrush ? QColor() : format.background().color();
         QCOMPARE(front, inRange ? foreground : QColor(Qt::black));
         QCOMPARE(back, inRange ? background : QColor());
     }
@@ -340,8 +344,7 @@ void TestTextEffects::restorePutsTheSavedHtmlBack_data()
     QTest::addColumn<QString>("styles");
     const QString plain = repeated("-", 11);
     QTest::newRow("bold of the whole text")
-        << "type=\"stress\" action=\"text_bold\" duration=\"1000\"" << repeated("255", 11)
-        << plain;
+        << "type=\"stress\" action=\"text_bold\" duration=\"1000\"" << repeated("255", 11) << plain;
     QTest::newRow("underline of letters")
         << "type=\"stress\" action=\"text_underline\" duration=\"1000\" startLetter=\"2\" "
            "letterLength=\"5\""
@@ -355,7 +358,8 @@ void TestTextEffects::restorePutsTheSavedHtmlBack_data()
     QTest::newRow("text fill empties its blanks again")
         << "type=\"in\" action=\"text_fill\" duration=\"1000\" startLetter=\"6\" "
            "letterLength=\"5\""
-        << "255 255 255 255 255 255 3 3 3 3 3" << "- - - - - - u u u u u";
+        << "255 255 255 255 255 255 3 3 3 3 3"
+        << "- - - - - - u u u u u";
 }
 
 void TestTextEffects::restorePutsTheSavedHtmlBack()
@@ -382,8 +386,7 @@ void TestTextEffects::restorePutsTheSavedHtmlBack()
     QCOMPARE(::styles(edit), styles);
     QCOMPARE(::alphas(edit), alphas);
     QCOMPARE(colours(), before);
-    QCOMPARE(static_cast<TextElement *>(fixture.stage.element(1))->currentHtml(),
-             edit->toHtml());
+    QCOMPARE(static_cast<TextElement *>(fixture.stage.element(1))->currentHtml(), edit->toHtml());
     QVERIFY(!component->canRestore());
     // Once only: a second restore leaves what was made since.
     kivqbase::text_utility::setTextBoldEffect(edit, 0, 1);
@@ -419,8 +422,9 @@ void TestTextEffects::nothingOutsideTheText()
     QCOMPARE(fixture.edit()->toHtml(), before);
 
     // A text kind on a picture changes nothing and goes through its states.
-    StagePage pictures(layerWith(picture(2, QStringLiteral("alpha=\"100\" width=\"10\" "
-                                                           "height=\"10\""),
+    StagePage pictures(layerWith(picture(2,
+                                         QStringLiteral("alpha=\"100\" width=\"10\" "
+                                                        "height=\"10\""),
                                          eff(7, effect))));
     pictures.show();
     EffectComponentManager factory(&pictures.scene);
@@ -445,8 +449,10 @@ void TestTextEffects::textAreaScrollsAfterAnEffect_data()
     QTest::newRow("typewrite that ran") << "type=\"in\" action=\"text_type\" duration=\"1000\""
                                         << "start 500 stop";
     QTest::newRow("typewrite sent to its end")
-        << "type=\"in\" action=\"text_type\" duration=\"1000\"" << "end";
-    QTest::newRow("fade in of letters restored") << fadeOf("in", 1000, 0, 30) << "start 900 restore";
+        << "type=\"in\" action=\"text_type\" duration=\"1000\""
+        << "end";
+    QTest::newRow("fade in of letters restored")
+        << fadeOf("in", 1000, 0, 30) << "start 900 restore";
 }
 
 void TestTextEffects::textAreaScrollsAfterAnEffect()

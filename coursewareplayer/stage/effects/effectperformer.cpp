@@ -58,7 +58,8 @@ void EffectPerformer::start(int effectId)
         }
     }
     if (!m_component) {
-        const Effect effect = m_item ? EffectList(m_item->element()).effectById(effectId) : Effect();
+        const Effect effect
+            = m_item ? EffectList(m_item->element()).effectById(effectId) : Effect();
         if (!effect.value() || !m_factory)
             return;
         m_component = m_factory->create(m_item, effect);

@@ -24,8 +24,7 @@ public:
     // Milliseconds of a monotonic clock.
     using TimeSource = std::function<qint64()>;
 
-    EffectPerformer(EffectComponentFactory *factory, ElementItem *item,
-                    QObject *parent = nullptr);
+    EffectPerformer(EffectComponentFactory *factory, ElementItem *item, QObject *parent = nullptr);
     ~EffectPerformer() override;
 
     // Replaces the clock "now" is read from.

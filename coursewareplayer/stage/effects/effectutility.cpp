@@ -34,10 +34,8 @@ QList<QTextCharFormat> getTextCharFormats(QTextEdit *edit, int start, int end)
     QTextDocument *document = edit->document();
     const int count = document->characterCount();
     const int last = count - 1;
-    const bool rightToLeft
-        = document->firstBlock().textDirection() == Qt::RightToLeft;
-    const QTextCursor::MoveOperation forward
-        = rightToLeft ? QTextCursor::Left : QTextCursor::Right;
+    const bool rightToLeft = document->firstBlock().textDirection() == Qt::RightToLeft;
+    const QTextCursor::MoveOperation forward = rightToLeft ? QTextCursor::Left : QTextCursor::Right;
     QTextCursor cursor(document);
     for (int position = qMin(start, last); position < qMin(end, count); ++position) {
         cursor.setPosition(position);

@@ -147,7 +147,8 @@ void TextEffectComponent::stop(bool hard)
     m_state = Stopped;
     if (was == Stopped)
         return;
-    if (changeRange([this](QTextEdit *editor, int start, int end) { applyFinal(editor, start, end); }))
+    if (changeRange(
+            [this](QTextEdit *editor, int start, int end) { applyFinal(editor, start, end); }))
         item()->updateCurrentContent();
 }
 

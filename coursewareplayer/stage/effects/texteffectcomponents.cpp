@@ -20,8 +20,8 @@ constexpr qint64 kRepeatSoundWindowMs = 200;
 
 bool isTextArea(const Element *element)
 {
-    const auto *text = element ? dynamic_cast<const kiv::ElementText *>(element->coreElement)
-                               : nullptr;
+    const auto *text
+        = element ? dynamic_cast<const kiv::ElementText *>(element->coreElement) : nullptr;
     return text && text->IsTextArea();
 }
 
@@ -93,8 +93,8 @@ void HighlightEffectComponent::setCurrentTime(qint64 ms)
 
 void HighlightEffectComponent::applyFinal(QTextEdit *editor, int start, int end)
 {
-    kivqbase::text_utility::setTextBackgroundColorEffect(editor, start, end,
-                                                         effect().textBgColor(), 1.0);
+    kivqbase::text_utility::setTextBackgroundColorEffect(editor, start, end, effect().textBgColor(),
+                                                         1.0);
 }
 
 // Text colour
@@ -103,8 +103,8 @@ void ColorEffectComponent::setCurrentTime(qint64 ms)
 {
     const double done = qBound(0.0, progress(ms), 1.0);
     changeRange([this, done](QTextEdit *editor, int start, int end) {
-        kivqbase::text_utility::setTextColorEffect(editor, start, end,
-                                                   effect().textColorChanged(), done);
+        kivqbase::text_utility::setTextColorEffect(editor, start, end, effect().textColorChanged(),
+                                                   done);
     });
 }
 

@@ -66,7 +66,8 @@ void WipeEffectComponent::restore()
 void WipeEffectComponent::setCurrentTime(qint64 ms)
 {
     if (m_graphicsEffect)
-        m_graphicsEffect->setCurrentTime(int(qBound<qint64>(-1, ms, std::numeric_limits<int>::max())));
+        m_graphicsEffect->setCurrentTime(
+            int(qBound<qint64>(-1, ms, std::numeric_limits<int>::max())));
 }
 
 } // namespace kivqplayer

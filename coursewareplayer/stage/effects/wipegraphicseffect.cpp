@@ -65,7 +65,7 @@ QPainterPath WipeGraphicsEffect::revealed()
         path.addRect(x, y + h - h * p, w, h * p);
     } else if (sweeps()) {
         const double turned = m_direction == QLatin1String("clockwise") ? qMax(0.0, 360 - p * 360)
-                                                                         : qMin(360.0, p * 360);
+                                                                        : qMin(360.0, p * 360);
         const QPointF up = m_startPoint - m_centre;
         const double angle = std::atan2(up.y(), up.x()) - turned * kPi / 180;
         m_sweep.append(m_centre + m_radius * QPointF(std::cos(angle), std::sin(angle)));
@@ -80,7 +80,8 @@ void WipeGraphicsEffect::draw(QPainter *painter)
     // items painted after it, and a parent's clip around it, stay as they were.
     painter->save();
     if (m_currentTime < m_duration)
-        painter->setClipPath(revealed(), painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter->setClipPath(revealed(),
+                             painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     QPoint offset;
     m_pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, PadToEffectiveBoundingRect);
     painter->setOpacity(1.0);
