@@ -116,7 +116,12 @@ void ReadElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories
         // Owned by the parent when there is one; otherwise ours until the list takes it.
         std::unique_ptr<kiv::Element> owned(parent ? nullptr : created);
         ReadElement(child, factories, pages, *created, dialect);
-        if (list && !list->Contains(created) && list->AppendElement(created))
+        if (!list)
+            continue;
+        // The list takes what it has no id of, so one search of it tells: it grew.
+        const int count = list->GetElementCount();
+        list->AppendElement(created);
+        if (list->GetElementCount() > count)
             owned.release();
     }
 }
