@@ -8,7 +8,9 @@ XmlAttributes::XmlAttributes(const TiXmlElement *element)
 {
     const TiXmlAttribute *attribute = element ? element->FirstAttribute() : nullptr;
     for (; attribute && m_count < kGathered; attribute = attribute->Next()) {
-        m_names[m_count] = Name { attribute->Name(), attribute->NameTStr().size() };
+        const Name name { attribute->Name(), attribute->NameTStr().size() };
+        m_bits |= Bit(name.text, name.size);
+        m_names[m_count] = name;
         m_values[m_count] = attribute->Value();
         ++m_count;
     }

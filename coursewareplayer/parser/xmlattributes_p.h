@@ -3,6 +3,7 @@
 #include "xmlutility.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 class TiXmlAttribute;
@@ -25,9 +26,11 @@ public:
     const char *Find(const char *name) const
     {
         const std::size_t size = std::strlen(name);
-        for (int i = 0; i < m_count; ++i) {
-            if (m_names[i].size == size && std::memcmp(m_names[i].text, name, size) == 0)
-                return m_values[i];
+        if (m_bits & Bit(name, size)) {
+            for (int i = 0; i < m_count; ++i) {
+                if (m_names[i].size == size && std::memcmp(m_names[i].text, name, size) == 0)
+                    return m_values[i];
+            }
         }
         return m_rest ? FindBeyond(name) : nullptr;
     }
@@ -58,8 +61,15 @@ private:
         std::size_t size;
     };
 
+    // One of 64 bits for a name's size and first letter: most names asked for and missing are
+    // told without a search.
+    static std::uint64_t Bit(const char *name, std::size_t size)
+    {
+        return std::uint64_t(1) << ((size * 7 + static_cast<unsigned char>(name[0])) & 63);
+    }
     const char *FindBeyond(const char *name) const;
 
+    std::uint64_t m_bits = 0;
     int m_count = 0;
     // The first attribute not gathered.
     const TiXmlAttribute *m_rest = nullptr;
