@@ -1,8 +1,7 @@
 // Four download jobs fetching 500 segments in all (125 each, 16 KB) with their contents and
 // lists, against raw QNetworkAccessManager with five parallel transfers of the same contents,
-// lists and segments, each written to a file, plus the same four key generations; a second
-// baseline also syncs and renames each file as the jobs do. Both from the same local service,
-// into fresh folders each round. Limit: 1.5 times the raw fetch.
+// lists and segments, each written to a file, plus the same four key generations. Both from
+// the same local service, into fresh folders each round. Limit: 1.5 times the raw fetch.
 #include "contentservice.h"
 #include "coursewaredownloader.h"
 #include "coursewaredownloadmanager.h"
@@ -25,10 +24,6 @@
 #include <QUrlQuery>
 
 #include <memory>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -58,9 +53,7 @@ bool runJobs(const QString &folder)
     return ok;
 }
 
-// durable: each file synced, renamed over its name and its folder synced, as the jobs'
-// transfers do so that a file is whole or absent after a power cut too.
-bool runRaw(const QString &folder, const QUrl &origin, bool durable)
+bool runRaw(const QString &folder, const QUrl &origin)
 {
     QList<QNetworkRequest> requests;
     for (int i = 0; i < kJobs; ++i) {
@@ -93,22 +86,9 @@ bool runRaw(const QString &folder, const QUrl &origin, bool durable)
             ++running;
             QNetworkReply *reply = manager.get(requests.at(index));
             QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, index] {
-                const QString name = QDir(folder).filePath(QString::number(index));
-                QFile file(durable ? name + ".tmp" : name);
+                QFile file(QDir(folder).filePath(QString::number(index)));
                 ok &= reply->error() == QNetworkReply::NoError && file.open(QIODevice::WriteOnly)
                     && file.write(reply->readAll()) >= 0;
-                if (durable) {
-                    ok &= file.flush() && ::fsync(file.handle()) == 0;
-                    file.close();
-                    ok &= std::rename(QFile::encodeName(file.fileName()).constData(),
-                                      QFile::encodeName(name).constData())
-                        == 0;
-                    const int fd
-                        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-                    ok &= fd >= 0 && ::fsync(fd) == 0;
-                    if (fd >= 0)
-                        ::close(fd);
-                }
                 reply->deleteLater();
                 --running;
                 if (next >= requests.size() && running == 0)
@@ -170,9 +150,6 @@ int main(int argc, char **argv)
     };
     const double ratio = loadingbench::compare(
         "4 jobs, 500 segments / raw", 9, [&] { return runJobs(fresh()); },
-        [&] { return runRaw(fresh(), server.url(QString()), false); }, 1.5);
-    const double durableRatio = loadingbench::compare(
-        "4 jobs, 500 segments / raw, synced", 9, [&] { return runJobs(fresh()); },
-        [&] { return runRaw(fresh(), server.url(QString()), true); }, 1.5);
-    return ratio > 0 && ratio <= 1.5 && durableRatio > 0 ? 0 : 1;
+        [&] { return runRaw(fresh(), server.url(QString())); }, 1.5);
+    return ratio > 0 && ratio <= 1.5 ? 0 : 1;
 }

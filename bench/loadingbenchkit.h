@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <algorithm>
@@ -20,6 +22,19 @@ inline double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The bare side of the store's benchmarks: a table "rows" (id, content) in its own SQLite file
+// with the store's journal settings.
+inline bool openBareRows(QSqlDatabase &db, const QString &path)
+{
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+    db.setDatabaseName(path);
+    if (!db.open())
+        return false;
+    QSqlQuery query(db);
+    return query.exec("PRAGMA journal_mode = WAL") && query.exec("PRAGMA synchronous = NORMAL")
+        && query.exec("create table rows (id varchar(80) primary key, content blob)");
+}
+
 inline QString loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
@@ -28,8 +43,10 @@ inline QString loadAverage()
 }
 
 // Returns the ratio of the medians (case over baseline); false from either side stops it.
+// caseMedian, when given, receives the case's median in milliseconds.
 inline double compare(const char *name, int rounds, const std::function<bool()> &subject,
-                      const std::function<bool()> &baseline, double limit)
+                      const std::function<bool()> &baseline, double limit,
+                      double *caseMedian = nullptr)
 {
     std::vector<double> a;
     std::vector<double> b;
@@ -47,6 +64,8 @@ inline double compare(const char *name, int rounds, const std::function<bool()> 
         }
     }
     const double ratio = median(a) / median(b);
+    if (caseMedian)
+        *caseMedian = median(a);
     std::printf("%-34s case %8.2f ms [%7.2f, %7.2f]  baseline %8.2f ms [%7.2f, %7.2f]  "
                 "ratio %.2f (limit %.2f) %s  load %s\n",
                 name, median(a), *std::min_element(a.begin(), a.end()),

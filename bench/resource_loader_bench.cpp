@@ -1,7 +1,6 @@
 // 200 files of 64 KB and 20 of 4 MB fetched by the resource loader, against raw
 // QNetworkAccessManager GETs of the same files from the same local service, five at a time,
-// each written to its own file; a second baseline also syncs each file and its folder, as the
-// base download does before its rename. Limit: 1.2 times the raw fetch.
+// each written to its own file. Limit: 1.2 times the raw fetch.
 #include "loadingbenchkit.h"
 #include "mediafolder.h"
 #include "requesttransport.h"
@@ -17,9 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -78,17 +75,8 @@ bool fetchWithLoader(kivqplayer::ResourceLoader *loader, const QList<Item> &item
     return ok;
 }
 
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool fetchRaw(QNetworkAccessManager *manager, const QString &root, const QList<Item> &items,
-              const QString &folder, bool sync)
+              const QString &folder)
 {
     emptyFolder(folder);
     QEventLoop loop;
@@ -106,13 +94,7 @@ bool fetchRaw(QNetworkAccessManager *manager, const QString &root, const QList<I
         QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, file, item] {
             file->write(reply->readAll());
             ok = ok && reply->error() == QNetworkReply::NoError && file->size() == item.size;
-            if (sync) {
-                file->flush();
-                ::fsync(file->handle());
-            }
             file->close();
-            if (sync)
-                syncFolder(folder);
             reply->deleteLater();
             --running;
             if (next < items.size())
@@ -160,11 +142,7 @@ int main(int argc, char **argv)
 
     const double ratio = loadingbench::compare(
         "220 files, five at once", 7, [&] { return fetchWithLoader(&loader, items, mine.path()); },
-        [&] { return fetchRaw(&manager, root, items, raw.path(), false); }, 1.2);
-    loadingbench::compare(
-        "220 files, baseline synced", 7,
-        [&] { return fetchWithLoader(&loader, items, mine.path()); },
-        [&] { return fetchRaw(&manager, root, items, raw.path(), true); }, 1.2);
+        [&] { return fetchRaw(&manager, root, items, raw.path()); }, 1.2);
 
     QMetaObject::invokeMethod(
         server, [server] { delete server; }, Qt::BlockingQueuedConnection);

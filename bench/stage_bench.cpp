@@ -14,8 +14,9 @@
 #include "stage/pagegraphicsscene.h"
 #include "stage/videowidget.h"
 
+#include "stagebenchkit.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
@@ -29,42 +30,16 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
+using namespace stagebench;
+
 constexpr int kElements = 200;
 constexpr int kPictures = 8;
 constexpr int kRounds = 300;
-
-struct Figures
-{
-    double median, p10, p90, p99;
-};
-
-Figures figures(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double q) { return times[size_t(q * (times.size() - 1))]; };
-    return { at(0.5), at(0.1), at(0.9), at(0.99) };
-}
-
-void print(const char *name, const Figures &f)
-{
-    std::printf("  %-28s median %8.3f ms  (p10 %.3f, p90 %.3f)  p99 %8.3f ms\n", name, f.median,
-                f.p10, f.p90, f.p99);
-}
-
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 QRect elementRect(int i)
 {

@@ -17,16 +17,7 @@ struct Bare
 {
     QSqlDatabase db;
 
-    bool open(const QString &path)
-    {
-        db = QSqlDatabase::addDatabase("QSQLITE", "bare");
-        db.setDatabaseName(path);
-        if (!db.open())
-            return false;
-        QSqlQuery query(db);
-        return query.exec("PRAGMA journal_mode = WAL") && query.exec("PRAGMA synchronous = NORMAL")
-            && query.exec("create table rows (id varchar(80) primary key, content blob)");
-    }
+    bool open(const QString &path) { return loadingbench::openBareRows(db, path); }
 
     bool pair(const QString &id, const QByteArray &value, QByteArray &read)
     {

@@ -40,6 +40,13 @@ void LogSink::install(LogHandler handler)
     }
 }
 
+void LogSink::uninstall(const QObject *guard)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_handler.guarded && m_handler.guard.data() == guard)
+        m_handler = LogHandler();
+}
+
 void LogSink::forgetGuard(quint64 generation)
 {
     QMutexLocker lock(&m_mutex);

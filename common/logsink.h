@@ -17,6 +17,9 @@ public:
     LogSink() = default;
 
     void install(LogHandler handler);
+    // Drops the handler when that object guards it; a later handler of another guard stays.
+    // Once this returns, no thread runs the dropped handler any more.
+    void uninstall(const QObject *guard);
     void deliver(int level, const QString &text);
 
 private:

@@ -105,7 +105,7 @@ void DownloadResourcesTask::next()
         source.headers = m_transport->defaultHeaders();
     if (m_itemTimeoutMs > 0)
         m_itemTimer->start(m_itemTimeoutMs);
-    m_transfer->start(source, target, m_attempts);
+    m_transfer->start(source, target, m_attempts, m_durability);
 }
 
 QString DownloadResourcesTask::targetPath(const DownloadResource &item, bool *inside) const

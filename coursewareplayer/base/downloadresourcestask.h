@@ -1,6 +1,7 @@
 #pragma once
 
 #include "downloadresource.h"
+#include "durability.h"
 #include "task.h"
 
 #include <QList>
@@ -15,10 +16,11 @@ class RequestTransport;
 
 // Downloads the items of a service list one after another, each under its own timer, each
 // written to a temporary file of its own beside its target (owner-only) and renamed to its
-// target when complete. A relative URL is joined to the base URL, and only http and https
-// items are fetched. A target is a name without control characters that stays inside the
-// folder: a relative one is taken from the folder, an absolute one must lie in it. An item with
-// a size (above 0) must arrive with exactly that many bytes.
+// target when complete, with the durability set (Renamed unless told otherwise). A relative
+// URL is joined to the base URL, and only http and https items are fetched. A target is a name
+// without control characters that stays inside the folder: a relative one is taken from the
+// folder, an absolute one must lie in it. An item with a size (above 0) must arrive with
+// exactly that many bytes.
 // Fails at the first item that cannot be fetched: the network error number with a text made
 // of it and the HTTP status (ProtocolUnknownError for an item that is not http or https,
 // RemoteHostClosedError for a body that differs from its size, as for a cut one,
@@ -35,6 +37,8 @@ public:
                           const QList<DownloadResource> &items, const QString &folder,
                           bool useTransportHeaders, int id, bool autoDelete, int timeoutMs,
                           int attempts);
+
+    void setDurability(Durability durability) { m_durability = durability; }
 
 signals:
     // received: the bytes of the finished items and the running one; total: the sum of the
@@ -60,6 +64,7 @@ private:
     bool m_useTransportHeaders;
     int m_itemTimeoutMs;
     int m_attempts;
+    Durability m_durability = Durability::Renamed;
     int m_index = 0;
     qint64 m_doneBytes = 0;
     qint64 m_sizeSum = 0;

@@ -27,11 +27,12 @@ DownloadResourceTask::DownloadResourceTask(QObject *parent, RequestTransport *tr
 }
 
 void DownloadResourceTask::setUrl(const QString &url, const QString &localPath,
-                                  const QString &contentType)
+                                  const QString &contentType, qint64 expectedSize)
 {
     m_url = url;
     m_localPath = localPath;
     m_contentType = contentType;
+    m_expectedSize = qMax<qint64>(0, expectedSize);
 }
 
 void DownloadResourceTask::startImpl()
@@ -50,9 +51,10 @@ void DownloadResourceTask::begin()
     source.url = m_url;
     source.method = m_method;
     source.contentType = m_contentType;
+    source.expectedSize = m_expectedSize;
     if (m_useTransportHeaders)
         source.headers = m_transport->defaultHeaders();
-    m_transfer->start(source, m_localPath, m_attempts);
+    m_transfer->start(source, m_localPath, m_attempts, m_durability);
 }
 
 void DownloadResourceTask::terminateImpl()

@@ -10,24 +10,9 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace kivqbase {
-
-namespace {
-
-void syncFolderOf(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
 
 FileTransfer::FileTransfer(QNetworkAccessManager *manager, QObject *parent)
     : QObject(parent)
@@ -40,11 +25,13 @@ FileTransfer::~FileTransfer()
     abort();
 }
 
-void FileTransfer::start(const Source &source, const QString &target, int attempts)
+void FileTransfer::start(const Source &source, const QString &target, int attempts,
+                         Durability durability)
 {
     abort();
     m_source = source;
     m_target = target;
+    m_durability = durability;
     m_attemptsLeft = qMax(1, attempts);
     send();
 }
@@ -145,7 +132,12 @@ void FileTransfer::onFinished()
 
 bool FileTransfer::commit()
 {
-    if (!m_file->flush() || ::fsync(m_file->handle()) != 0)
+    // Every byte leaves the buffer before the rename: a write that fails now fails the
+    // transfer instead of shortening the file under its final name.
+    if (!m_file->flush())
+        return false;
+    const bool synced = m_durability == Durability::Synced;
+    if (synced && ::fsync(m_file->handle()) != 0)
         return false;
     // rename() replaces the target in one step: never a partial file under its name.
     if (std::rename(QFile::encodeName(m_file->fileName()).constData(),
@@ -154,7 +146,8 @@ bool FileTransfer::commit()
         return false;
     m_file->setAutoRemove(false);
     m_file.reset();
-    syncFolderOf(m_target);
+    if (synced)
+        syncFolderEntries(QFileInfo(m_target).absolutePath());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "durability.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -16,12 +18,13 @@ namespace kivqbase {
 class GuardedReply;
 
 // One file fetched into a temporary file of its own beside the target ("<target>.XXXXXX.tmp",
-// readable by its owner only), synced and renamed over the target when complete, so that the
-// target holds the old file or the whole new one. The body streams to disk through a bounded
-// buffer; a body that differs from the size its headers declare or the expected size (above
-// 0), a redirect the guard refuses or a content encoding fails like a cut transfer. Failed or
-// aborted transfers remove the temporary file. Redirects are followed hop by hop as
-// GuardedReply allows. A network failure is tried again while attempts remain.
+// readable by its owner only) and renamed over the target when complete, so that the target
+// holds the old file or the whole new one; how far that holds is the durability asked. The
+// body streams to disk through a bounded buffer; a body that differs from the size its headers
+// declare or the expected size (above 0), a redirect the guard refuses or a content encoding
+// fails like a cut transfer. Failed or aborted transfers remove the temporary file. Redirects
+// are followed hop by hop as GuardedReply allows. A network failure is tried again while
+// attempts remain.
 class FileTransfer : public QObject
 {
     Q_OBJECT
@@ -41,7 +44,7 @@ public:
     FileTransfer(QNetworkAccessManager *manager, QObject *parent);
     ~FileTransfer() override;
 
-    void start(const Source &source, const QString &target, int attempts);
+    void start(const Source &source, const QString &target, int attempts, Durability durability);
     void abort();
     qint64 received() const { return m_received; }
 
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_file;
     QNetworkReply *m_reply = nullptr;
     GuardedReply *m_guard = nullptr;
+    Durability m_durability = Durability::Renamed;
     int m_attemptsLeft = 0;
     qint64 m_received = 0;
     bool m_writeFailed = false;

@@ -5,28 +5,29 @@
 #include "crypt.h"
 #include "deploymentsettings.h"
 #include "downloadresourcestask.h"
+#include "durability.h"
 #include "getcoursewarecontenttask.h"
 #include "logstream.h"
 #include "offlineplaylist.h"
 #include "offlineresourcelist.h"
 #include "requesttransport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QNetworkReply>
 #include <QPointer>
+#include <QThread>
 
-#include <atomic>
-#include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace kivqplayer {
 
 namespace {
 
 constexpr int kCodeUnreadable = 2;
+constexpr int kCodeLocalFailure = 2;
 constexpr int kCodeTimeout = 4;
 constexpr int kCodeNotStored = 97;
 constexpr int kCodeNoList = 98;
@@ -44,38 +45,17 @@ qint64 listLimit()
                                                 16 * 1024 * 1024);
 }
 
-// Each job writes under names of its own, so two jobs fetching one file never mix their
-// bytes; the rename puts one whole copy under the final name.
-QString temporaryName(const QString &target)
-{
-    static std::atomic<qint64> s_counter { 0 };
-    return QStringLiteral("%1.%2-%3.part")
-        .arg(target)
-        .arg(QCoreApplication::applicationPid())
-        .arg(++s_counter);
-}
-
-bool replaceFile(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 } // namespace
 
 struct CoursewareDownloader::Job
 {
     enum Phase { Content = 0, List = 1, Files = 2, Storing = 3 };
 
-    struct File
-    {
-        kivqbase::DownloadResource item;
-        QString target;
-    };
-
     CoursewareDownloader *q;
     CoursewareDownloadManager *manager;
     QPointer<GetCoursewareContentTask> contentTask;
     QPointer<kivqbase::Task> current;
+    QPointer<QThread> syncing;
     QString coursewareId;
     QString tenantId;
     QString userSign;
@@ -86,7 +66,8 @@ struct CoursewareDownloader::Job
     kivqbase::OpenCoursewareResponseBody body;
     qint64 listTotal = 0;
     qint64 completed = 0;
-    QList<File> files;
+    // Absolute targets.
+    QList<kivqbase::DownloadResource> files;
     int fileIndex = 0;
 
     QString cacheFolder() const { return manager->cacheDir(); }
@@ -99,11 +80,12 @@ struct CoursewareDownloader::Job
     void startContent();
     void onContent(const kivqbase::OpenCoursewareResponseBody &received);
     void startList();
-    void onListDone(const QString &temporary, const QString &target);
+    void onListDone(const QString &target);
     void nextFile();
-    void onFileDone(const File &file, const QString &temporary);
+    void onFileDone(const kivqbase::DownloadResource &file);
     void store();
-    kivqbase::DownloadResourcesTask *fileTask(const kivqbase::DownloadResource &item);
+    kivqbase::DownloadResourcesTask *fileTask(const kivqbase::DownloadResource &item,
+                                              kivqbase::Durability durability);
     void dropCurrent();
     void reset();
     void end(int code, QString message);
@@ -182,14 +164,19 @@ void CoursewareDownloader::Job::onContent(const kivqbase::OpenCoursewareResponse
     startList();
 }
 
+// Each transfer writes a temporary file of its own and checks the listed size before the
+// rename, so two jobs fetching one file never mix their bytes and nothing partial takes a final
+// name.
 kivqbase::DownloadResourcesTask *
-CoursewareDownloader::Job::fileTask(const kivqbase::DownloadResource &item)
+CoursewareDownloader::Job::fileTask(const kivqbase::DownloadResource &item,
+                                    kivqbase::Durability durability)
 {
     // The folder that holds both the shared and the courseware's own files: every target stays
     // inside it.
     auto *task = new kivqbase::DownloadResourcesTask(
         q, manager->transport(), manager->transport()->settings().resourceUrl, { item },
         cacheFolder(), false, 0, true, fileTimeoutMs(), 1);
+    task->setDurability(durability);
     current = task;
     connect(task, &kivqbase::Task::failed, q,
             [this](int code, const QString &message) { end(code, message); });
@@ -204,9 +191,9 @@ void CoursewareDownloader::Job::startList()
         return end(kCodeNoList, QString());
     }
     const QString target = QDir(resFolder()).absoluteFilePath(name);
-    const QString temporary = temporaryName(target);
+    // Read once and fetched again by every job: whatever a power loss leaves of it is replaced.
     kivqbase::DownloadResourcesTask *task
-        = fileTask({ body.resourceUri.resourceUri, temporary, 0, 0 });
+        = fileTask({ body.resourceUri.resourceUri, target, 0, 0 }, kivqbase::Durability::Renamed);
     connect(task, &kivqbase::DownloadResourcesTask::progress, q,
             [this](qint64 received, qint64 total) {
                 if (received > listLimit()) {
@@ -216,27 +203,24 @@ void CoursewareDownloader::Job::startList()
                 if (total > 0)
                     emit q->progress(5 + int(double(received) / double(total) * 5), 0, 0);
             });
-    connect(task, &kivqbase::Task::finished, q,
-            [this, temporary, target] { onListDone(temporary, target); });
+    connect(task, &kivqbase::Task::finished, q, [this, target] { onListDone(target); });
     task->start();
 }
 
-void CoursewareDownloader::Job::onListDone(const QString &temporary, const QString &target)
+void CoursewareDownloader::Job::onListDone(const QString &target)
 {
     phase = Files;
     current = nullptr;
     listTotal = 0;
     completed = 0;
     emit q->progress(10, 0, 0);
-    QFile list(temporary);
-    if (list.size() > listLimit() || !list.open(QIODevice::ReadOnly)) {
+    QFile list(target);
+    if (!list.open(QIODevice::ReadOnly) || list.size() > listLimit()) {
         kivqbase::logStream(0) << "kivplayer: failed to open" << target;
-        QFile::remove(temporary);
         return end(kCodeNoList, QString());
     }
     const QByteArray text = list.readAll();
     list.close();
-    replaceFile(temporary, target);
 
     files.clear();
     fileIndex = 0;
@@ -245,11 +229,12 @@ void CoursewareDownloader::Job::onListDone(const QString &temporary, const QStri
         listTotal += entry.size;
         const QString path = QDir(entry.inCoursewareFolder ? ownFolder() : resFolder())
                                  .absoluteFilePath(entry.fileName);
+        // A power loss before the job's sync may leave a short file under its final name.
         const QFileInfo info(path);
         if (info.isFile() && info.size() == entry.size)
             completed += entry.size;
         else
-            files.append({ { entry.url, path, 1, entry.size }, path });
+            files.append({ entry.url, path, 1, entry.size });
     }
     if (!body.copyrightWatermark.isEmpty()) {
         const QString name = OfflineResourceList::safeFileNameOf(body.copyrightWatermark);
@@ -261,7 +246,7 @@ void CoursewareDownloader::Job::onListDone(const QString &temporary, const QStri
             if (info.isFile() && info.size() > 0)
                 completed += info.size();
             else
-                files.append({ { body.copyrightWatermark, path, 0, 0 }, path });
+                files.append({ body.copyrightWatermark, path, 0, 0 });
         }
     }
     nextFile();
@@ -273,42 +258,24 @@ void CoursewareDownloader::Job::nextFile()
         return;
     if (fileIndex >= files.size())
         return store();
-    const File file = files.at(fileIndex);
-    const QString temporary = temporaryName(file.target);
-    kivqbase::DownloadResource item = file.item;
-    item.target = temporary;
-    kivqbase::DownloadResourcesTask *task = fileTask(item);
-    connect(
-        task, &kivqbase::DownloadResourcesTask::progress, q, [this, file](qint64 received, qint64) {
-            // More than listed: not the file the list names; stop before it fills the disk.
-            if (file.item.size > 0 && received > file.item.size) {
-                dropCurrent();
-                return end(QNetworkReply::RemoteHostClosedError,
-                           CoursewareDownloader::tr("The file is larger than listed."));
-            }
-            const qint64 done = completed + received;
-            if (listTotal > 0)
-                emit q->progress(int(double(done) / double(listTotal) * 85 + 10), done, listTotal);
-        });
-    connect(task, &kivqbase::Task::finished, q,
-            [this, file, temporary] { onFileDone(file, temporary); });
+    const kivqbase::DownloadResource file = files.at(fileIndex);
+    // Only a file of a listed size can be told whole by its size after a power loss; one
+    // without (the watermark, kept whenever present) is synced before it takes its name.
+    kivqbase::DownloadResourcesTask *task = fileTask(
+        file, file.size > 0 ? kivqbase::Durability::Renamed : kivqbase::Durability::Synced);
+    connect(task, &kivqbase::DownloadResourcesTask::progress, q, [this](qint64 received, qint64) {
+        const qint64 done = completed + received;
+        if (listTotal > 0)
+            emit q->progress(int(double(done) / double(listTotal) * 85 + 10), done, listTotal);
+    });
+    connect(task, &kivqbase::Task::finished, q, [this, file] { onFileDone(file); });
     task->start();
 }
 
-void CoursewareDownloader::Job::onFileDone(const File &file, const QString &temporary)
+void CoursewareDownloader::Job::onFileDone(const kivqbase::DownloadResource &file)
 {
     current = nullptr;
-    const qint64 size = QFileInfo(temporary).size();
-    if (file.item.size > 0 && size != file.item.size) {
-        QFile::remove(temporary);
-        return end(QNetworkReply::RemoteHostClosedError,
-                   CoursewareDownloader::tr("The file is smaller than listed."));
-    }
-    if (!replaceFile(temporary, file.target)) {
-        QFile::remove(temporary);
-        return end(kCodeUnreadable, CoursewareDownloader::tr("Can't open local file."));
-    }
-    completed += file.item.size > 0 ? file.item.size : size;
+    completed += file.size > 0 ? file.size : QFileInfo(file.target).size();
     ++fileIndex;
     nextFile();
 }
@@ -344,12 +311,34 @@ void CoursewareDownloader::Job::store()
     }
     const QString json
         = QString::fromUtf8(QJsonDocument(stored.toObject()).toJson(QJsonDocument::Compact));
-    end(manager->storage()->insertContent(coursewareId, json, userId) ? 0 : kCodeNotStored,
-        QString());
+    // The row makes the download count: everything the job and its killed or cut predecessors
+    // left is made to survive a power loss first, in one sync rather than one per file. The
+    // cache folder holds the entries of the other two. The sync waits for every written page of
+    // the file system, other programs' too, so it runs off the GUI thread and the other jobs.
+    const QStringList folders { ownFolder(), resFolder(), QDir(cacheFolder()).absolutePath() };
+    const auto synced = std::make_shared<bool>(false);
+    QThread *sync
+        = QThread::create([folders, synced] { *synced = kivqbase::syncFolders(folders); });
+    syncing = sync;
+    connect(sync, &QThread::finished, sync, &QObject::deleteLater);
+    connect(sync, &QThread::finished, q, [this, synced, json] {
+        syncing = nullptr;
+        if (!*synced) {
+            kivqbase::logStream(3) << "kivplayer: failed to sync the downloaded files.";
+            return end(kCodeLocalFailure,
+                       CoursewareDownloader::tr("Can't save the downloaded files."));
+        }
+        end(manager->storage()->insertContent(coursewareId, json, userId) ? 0 : kCodeNotStored,
+            QString());
+    });
+    sync->start();
 }
 
 void CoursewareDownloader::Job::dropCurrent()
 {
+    // A sync under way finishes by itself; its result is no longer wanted.
+    if (syncing)
+        QObject::disconnect(std::exchange(syncing, nullptr), nullptr, q, nullptr);
     if (!current)
         return;
     kivqbase::Task *task = current;

@@ -17,10 +17,12 @@ class CoursewareDownloadManager;
 // at the very end one stored row that a player opens offline. Every accepted download ends
 // with exactly one finished(code, message, lastModified) unless cancelled first; success is
 // progress(100, total, total) then finished(0, "", last-modified). Codes: 2 content that
-// decrypts to nothing (or an empty courseware), 4 a time-out, 97 the store refused the row,
-// 98 the resource list cannot be read, else the content service's or the network's own.
-// Files are written under temporary names of the job's own and renamed only when whole and
-// of their listed size. GUI thread; the manager must outlive the job.
+// decrypts to nothing (or an empty courseware), or files that cannot be written or synced, 4 a
+// time-out, 97 the store refused the row, 98 the resource list cannot be read, else the
+// content service's or the network's own. Files are written under temporary names of their
+// own and renamed only when whole and of their listed size; before the row is stored, what
+// the job wrote is synced to survive a power loss. A file found under its final name counts as
+// complete only with its listed size. GUI thread; the manager must outlive the job.
 class KIVPLAYER_SDK_EXPORT CoursewareDownloader : public QObject
 {
     Q_OBJECT

@@ -6,18 +6,14 @@
 #include "runtime/resourcefilepath.h"
 #include "utility.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace kivqplayer {
 
 namespace {
 
 constexpr int kLocalFailure = 2;
-constexpr int kTransferFailure = 3;
 constexpr int kTimedOut = 4;
 constexpr int kCancelled = 1;
 
@@ -145,33 +141,16 @@ void ResourceLoader::startNext()
     m_running.append(request);
     Worker &worker = m_workers[index];
     worker.id = request->id;
-    worker.size = request->size;
-    worker.finalPath = finalPath(request->fileName);
-    // The transfer lands beside the final name and takes it only once its size is checked.
-    worker.stagingPath = worker.finalPath + QStringLiteral(".part");
+    // The worker checks the listed size before the file takes its final name.
     worker.task->setUrl(kivqbase::utility::spliceFullUrl(m_rootUrl, request->url),
-                        worker.stagingPath);
+                        finalPath(request->fileName), QString(), request->size);
     worker.stall->start();
     worker.task->start();
 }
 
 void ResourceLoader::onWorkerFinished(int index)
 {
-    Worker &worker = m_workers[index];
-    worker.stall->stop();
-    const qint64 received = QFileInfo(worker.stagingPath).size();
-    if (worker.size > 0 && received != worker.size) {
-        QFile::remove(worker.stagingPath);
-        return complete(index, kTransferFailure,
-                        tr("The file has %1 bytes instead of %2.").arg(received).arg(worker.size));
-    }
-    // rename() replaces the final file in one step.
-    if (std::rename(QFile::encodeName(worker.stagingPath).constData(),
-                    QFile::encodeName(worker.finalPath).constData())
-        != 0) {
-        QFile::remove(worker.stagingPath);
-        return complete(index, kLocalFailure, tr("Can't open the local file."));
-    }
+    m_workers[index].stall->stop();
     complete(index, 0, QString());
 }
 

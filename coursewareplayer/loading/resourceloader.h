@@ -23,7 +23,8 @@ namespace kivqplayer {
 // local file that cannot be written; 3 the network layer's failure, or a body whose size
 // differs from the listed one; 4 "Timeout" when a transfer receives nothing for the
 // deployment limit "resources/stallTimeoutMs" (20000). A file reaches its final name only
-// whole and, when a size is listed, with that size. GUI thread.
+// whole and, when a size is listed, with that size; it is not synced, since a cached file is
+// checked on use and fetched again. GUI thread.
 class ResourceLoader : public QObject
 {
     Q_OBJECT
@@ -69,9 +70,6 @@ private:
         kivqbase::DownloadResourceTask *task = nullptr;
         QTimer *stall = nullptr;
         QString id; // of the request it runs
-        QString stagingPath;
-        QString finalPath;
-        qint64 size = 0;
     };
 
     static DownloadRequest *findById(const QList<DownloadRequest *> &list, const QString &id);

@@ -3,6 +3,7 @@
 #include "widgetscore.h"
 
 #include <QHash>
+#include <QString>
 #include <QtGlobal>
 
 namespace kivqplayer {
@@ -26,6 +27,15 @@ public:
 
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
+
+    // The older score file: big-endian records of 17 bytes (key as 64 bits, total and correct
+    // as 32 bits, one byte done), without the first-try count. load replaces the table and
+    // clears the modified flag; false only when the file does not open. A record cut short at
+    // the end is kept, its missing fields 0.
+    bool load(const QString &filePath);
+    // Writes the table when it was modified, clearing the flag; an empty table removes the
+    // file. False when nothing was written.
+    bool save(const QString &filePath);
 
 private:
     QHash<qint64, WidgetScore> m_scores;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kivplayer_sdk_export.h"
+
 #include "serviceline.h"
 
 #include <QPair>
@@ -13,7 +15,7 @@ namespace kivqplayer {
 // recorded-media hosts and share the other six. The hosts are deployment settings
 // ("services/env<e>/line<l>/<entry>" and "services/env<e>/<entry>", origins without a path);
 // the path parts are fixed. A plain value, filled once by the constructor.
-class ServiceEnvironments
+class KIVPLAYER_SDK_EXPORT ServiceEnvironments
 {
 public:
     static constexpr int kCount = 3;

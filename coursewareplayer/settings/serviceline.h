@@ -1,12 +1,14 @@
 #pragma once
 
+#include "kivplayer_sdk_export.h"
+
 #include <QString>
 
 namespace kivqplayer {
 
 // The nine service bases that belong together on one line of one environment. Every entry but
 // the speech-evaluation endpoint ends in "/"; consumers append their own paths.
-struct ServiceLine
+struct KIVPLAYER_SDK_EXPORT ServiceLine
 {
     QString coursewareApiUrl;
     QString fileCdnUrl;

@@ -55,9 +55,11 @@ void CoursewareView::setCourseware(Courseware *courseware)
     m_story = nullptr;
     m_pageView->setPage(nullptr);
     m_courseware = courseware;
-    if (courseware)
-        connect(courseware, &Courseware::modelAboutToBeReset, this,
-                &CoursewareView::onCoursewareAboutToBeReset);
+    if (!courseware)
+        return;
+    connect(courseware, &Courseware::modelAboutToBeReset, this,
+            &CoursewareView::onCoursewareAboutToBeReset);
+    connect(courseware, &Courseware::modelReset, this, [this] { m_pageView->showSafeWatermark(); });
 }
 
 void CoursewareView::clearStory()

@@ -1,9 +1,18 @@
 #include "elementitemfactorymanager.h"
+#include "audioelementitem.h"
+#include "checkboxelementitem.h"
+#include "dynamicpanelelementitem.h"
 #include "elementitemfactory.h"
 #include "groupelementitem.h"
 #include "imageelementitem.h"
+#include "inputtextelementitem.h"
+#include "radiobuttonelementitem.h"
 #include "shapeelementitem.h"
+#include "summarycontrolitem.h"
 #include "tableelementitem.h"
+#include "textelementitem.h"
+#include "videoelementitem.h"
+#include "whiteboardcontaineritem.h"
 
 #include "runtime/element.h"
 #include "runtime/utility.h"
@@ -37,10 +46,19 @@ public:
 
 ElementItemFactoryManager::ElementItemFactoryManager()
 {
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<AudioElementItem>>());
     m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<ImageElementItem>>());
     m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<TableElementItem>>());
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<TextElementItem>>());
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<VideoElementItem>>());
     m_factories.push_back(std::make_unique<ShapeElementItemFactory>());
     m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<GroupElementItem>>());
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<WhiteBoardContainerItem>>());
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<DynamicPanelElementItem>>());
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<SummaryControlItem>>());
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<RadioButtonElementItem>>());
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<CheckBoxElementItem>>());
+    m_factories.push_back(std::make_unique<ElementItemFactoryTmpl<InputTextElementItem>>());
     for (const FactoryMaker &maker : *registeredMakers())
         m_factories.push_back(maker());
 }

@@ -4,23 +4,28 @@
 #include "event.h"
 #include "layeritem.h"
 #include "pagegraphicsscene.h"
+#include "whiteboardlaseritem.h"
 
 #include "runtime/courseware.h"
 #include "runtime/element.h"
 #include "runtime/layer.h"
 #include "runtime/page.h"
 
+#include "model/lasermanager.h"
 #include "model/layer.h"
 #include "model/page.h"
 
 #include "textutility.h"
 
 #include <QBrush>
+#include <QGraphicsScene>
 #include <QPen>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <cmath>
 
 namespace kivqplayer {
 
@@ -73,6 +78,8 @@ void PageGraphicsItem::clear()
     m_layerOrder.clear();
     delete m_background;
     m_background = nullptr;
+    delete m_laser;
+    m_laser = nullptr;
 }
 
 void PageGraphicsItem::setPage(Page *page)
@@ -86,6 +93,7 @@ void PageGraphicsItem::setPage(Page *page)
     m_page = page;
     if (!page)
         return;
+    buildLaser();
     buildBackground();
     for (Layer *layer : page->layers())
         addLayerItem(layer);
@@ -93,6 +101,34 @@ void PageGraphicsItem::setPage(Page *page)
     updateWhiteBoard();
     update();
     connect(page, &Page::elementChanged, this, &PageGraphicsItem::onElementChanged);
+}
+
+void PageGraphicsItem::buildLaser()
+{
+    // The track follows the story's pages; a panel's page is never ticked and would keep the
+    // dot at its first place.
+    if (parentItem())
+        return;
+    kiv::LaserManager *manager = m_page->courseware()->laserManager();
+    if (!manager || manager->GetLaserCount() <= 0)
+        return;
+    m_laser = new WhiteBoardLaserItem(manager, this);
+    m_laser->setZValue(1000);
+    m_laser->setPos(100, 100);
+    m_laser->setVisible(true);
+}
+
+void PageGraphicsItem::moveLaser(qint64 time)
+{
+    m_laser->currentTimeChange(time + m_page->startTime());
+    const QPointF now = m_laser->scenePos();
+    const QRectF bounds = m_laser->boundingRect();
+    const QRectF swept(qMin(now.x(), m_lastLaserPoint.x()), qMin(now.y(), m_lastLaserPoint.y()),
+                       qAbs(now.x() - m_lastLaserPoint.x()) + bounds.width(),
+                       qAbs(now.y() - m_lastLaserPoint.y()) + bounds.height());
+    if (QGraphicsScene *owner = scene())
+        owner->update(swept);
+    m_lastLaserPoint = now;
 }
 
 void PageGraphicsItem::buildBackground()
@@ -143,8 +179,11 @@ void PageGraphicsItem::addLayerItem(Layer *layer)
 
 void PageGraphicsItem::tick(qint64 time)
 {
-    if (m_page)
-        forEachLayerItem([time](LayerItem *item) { item->tick(time); });
+    if (!m_page)
+        return;
+    forEachLayerItem([time](LayerItem *item) { item->tick(time); });
+    if (m_laser)
+        moveLaser(time);
 }
 
 void PageGraphicsItem::seek(qint64 time)
@@ -421,42 +460,60 @@ void PageGraphicsItem::restoreAssignment()
     forEachLayerItem([](LayerItem *item) { item->restoreAssignment(); });
 }
 
-void PageGraphicsItem::updateWhiteBoard()
+bool PageGraphicsItem::whiteBoardBox(const ElementItem &board, QRectF &box, QPointF &origin,
+                                     double &ratio) const
 {
-    ElementItem *board = nullptr;
-    for (Layer *layer : qAsConst(m_layerOrder)) {
-        if ((board = m_layerItems.value(layer)->typeElementItem(QStringLiteral("whiteboard"))))
-            break;
+    // The image the whiteboard's canvas is taken from: the first of the last layer that has
+    // one. One without a width or a height gives no ratio; the page's box serves then.
+    Element *image = nullptr;
+    for (Layer *layer : m_page->layers()) {
+        for (Element *element : layer->elements()) {
+            if (element->type() == QLatin1String("image")) {
+                image = element;
+                break;
+            }
+        }
     }
-    if (!board || !m_page)
-        return;
-    double ratio = 16.0 / 9.0;
-    ElementItem *image = nullptr;
-    for (Layer *layer : qAsConst(m_layerOrder)) {
-        if ((image = m_layerItems.value(layer)->typeElementItem(QStringLiteral("image"))))
-            break;
-    }
-    QRectF box;
-    QPointF origin;
-    if (image) {
-        const QRect layout = image->element()->rect();
-        if (layout.height() != 0)
-            ratio = double(layout.width()) / layout.height();
-        box = image->imageRect();
-        origin = board->mapToScene(board->boundingRect().topLeft());
+    const QRect layout = image ? image->rect() : QRect();
+    const ElementItem *imageItem
+        = layout.width() > 0 && layout.height() > 0 ? elementItem(image) : nullptr;
+    ratio = 16.0 / 9.0;
+    if (imageItem) {
+        ratio = double(layout.width()) / layout.height();
+        box = imageItem->imageRect();
+        origin = board.mapToScene(board.boundingRect().topLeft());
     } else {
         const QRectF page = mapRectToScene(QRectF(0, 0, m_page->width(), m_page->height()));
         const int width = int(4 * page.height() / 3);
         box = QRectF(0, 0, width, page.height());
         origin = QPointF((page.width() - width) / 2, 0);
     }
-    if (box.height() <= 0 || box.width() <= 0)
+    return box.width() > 0 && box.height() > 0;
+}
+
+void PageGraphicsItem::updateWhiteBoard()
+{
+    if (!m_page)
+        return;
+    ElementItem *board = nullptr;
+    for (Layer *layer : qAsConst(m_layerOrder)) {
+        if ((board = m_layerItems.value(layer)->typeElementItem(QStringLiteral("whiteboard"))))
+            break;
+    }
+    QRectF box;
+    QPointF origin;
+    double ratio;
+    if (!board || !whiteBoardBox(*board, box, origin, ratio))
         return;
     const QSizeF fitted = box.width() / box.height() > ratio
         ? QSizeF(ratio * box.height(), box.height())
         : QSizeF(box.width(), box.width() / ratio);
     const double scaleX = fitted.width() / kBoardWidth;
     const double scaleY = fitted.height() / kBoardHeight;
+    // The points are moved into the model once; a figure that is no number would stay.
+    if (!std::isfinite(scaleX) || !std::isfinite(scaleY) || !std::isfinite(origin.x())
+        || !std::isfinite(origin.y()))
+        return;
     m_page->resetPonits(scaleX, scaleY, origin.x(), origin.y());
     board->updateItems(scaleX, qMin(scaleX, scaleY), fitted.width());
 }

@@ -16,6 +16,7 @@ class Layer;
 class LayerItem;
 class Page;
 class StageHost;
+class WhiteBoardLaserItem;
 struct Event;
 
 // The root item of one runtime page: its background and one layer item per layer. It turns
@@ -39,6 +40,8 @@ public:
 
     Page *page() const { return m_page; }
     ContentFrameItem *background() const { return m_background; }
+    // Null without a laser track, and in the pages nested in dynamic panels.
+    WhiteBoardLaserItem *laserItem() const { return m_laser; }
     // Tears the old page's items down and builds the new page's; null clears.
     void setPage(Page *page);
     void tick(qint64 time);
@@ -94,6 +97,11 @@ signals:
 private:
     void clear();
     void buildBackground();
+    void buildLaser();
+    void moveLaser(qint64 time);
+    // The whiteboard's box, its origin and aspect ratio: those of the image the whiteboard's
+    // canvas is taken from, or a 4:3 box over the page; false when there is no box.
+    bool whiteBoardBox(const ElementItem &board, QRectF &box, QPointF &origin, double &ratio) const;
     void addLayerItem(Layer *layer);
     void onElementChanged(Element *element, int code, void *sender);
     void onLayerVisibleChanged(Layer *layer);
@@ -108,6 +116,8 @@ private:
     ElementItemFactoryManager *m_factory;
     Page *m_page = nullptr;
     ContentFrameItem *m_background = nullptr;
+    WhiteBoardLaserItem *m_laser = nullptr;
+    QPointF m_lastLaserPoint;
     QHash<Layer *, LayerItem *> m_layerItems;
     // The layers in the page's order, the order of the table's walks.
     QList<Layer *> m_layerOrder;

@@ -5,6 +5,7 @@
 #include "outputwidget.h"
 #include "pagegraphicsscene.h"
 #include "pagegraphicsview.h"
+#include "safewatermarkwidget.h"
 #include "stagehost.h"
 #include "triggercomponentmanager.h"
 #include "videowidget.h"
@@ -184,6 +185,7 @@ void PageView::setPage(Page *page)
             switchViewAndVideoWidget(false);
         init();
         setCopyrightWatermark(page->courseware()->info().copyrightWatermark);
+        setSafeWatermarkVisible(true);
     } else {
         m_scene->setPage(nullptr);
         m_view->setScene(nullptr);
@@ -199,6 +201,7 @@ void PageView::setPage(Page *page)
         setControlInfo(-1, false, false);
         setPrimaryVideoFrame(kiv::VideoFrame());
         setCopyrightWatermark(QString());
+        setSafeWatermarkVisible(false);
     }
     calcFloatingPositionAndSize();
     layoutViewAndVideoWidget();
@@ -546,6 +549,29 @@ void PageView::setExtensionLayer(QWidget *layer)
     m_extensionLayer = layer;
     layer->setParent(this);
     layer->setGeometry(0, 0, width(), height());
+}
+
+void PageView::showSafeWatermark()
+{
+    const QString name = m_host ? m_host->userName() : QString();
+    const SafeWatermarkInfo styles = m_host ? m_host->safeWatermarkInfo() : SafeWatermarkInfo();
+    if (name.isEmpty() || !(styles.breathing || styles.twill || styles.marquee)) {
+        setSafeWatermarkVisible(false);
+        return;
+    }
+    if (!m_safeWatermarkWidget)
+        m_safeWatermarkWidget = new SafeWatermarkWidget(this);
+    setExtensionLayer(m_safeWatermarkWidget);
+    m_safeWatermarkWidget->initCopyrightWatermark(styles.breathing, styles.twill, styles.marquee,
+                                                  name);
+    m_safeWatermarkWidget->showSafeWatermark();
+    m_safeWatermarkWidget->show();
+}
+
+void PageView::setSafeWatermarkVisible(bool visible)
+{
+    if (m_safeWatermarkWidget)
+        m_safeWatermarkWidget->setVisible(visible);
 }
 
 void PageView::performEffect(int pageId, int elementId, int effectId)

@@ -33,6 +33,7 @@ class Page;
 class PageGraphicsScene;
 class PageGraphicsView;
 class RequestTransport;
+class SafeWatermarkWidget;
 class ScriptInterpreter;
 class StageHost;
 class TriggerComponentManager;
@@ -84,6 +85,12 @@ public:
     void setCopyrightWatermark(const QString &url);
     // A full-size layer over the stage; not owned; null is ignored.
     void setExtensionLayer(QWidget *layer);
+    // The learner's name over the stage in the styles the host asks for; hidden without a name
+    // or without a style.
+    void showSafeWatermark();
+    // Nothing before the first showSafeWatermark.
+    void setSafeWatermarkVisible(bool visible);
+    SafeWatermarkWidget *safeWatermarkWidget() const { return m_safeWatermarkWidget; }
 
     bool isFloatingWidgetEnabled() const;
     bool isFloatingWidgetVisible() const;
@@ -169,6 +176,7 @@ private:
     TriggerComponentManager *m_triggerManager;
     EffectComponentManager *m_effectManager;
     QPointer<QWidget> m_extensionLayer;
+    SafeWatermarkWidget *m_safeWatermarkWidget = nullptr;
     DragDropController *m_dragDropController;
     Page *m_page = nullptr;
     qint64 m_pageTime = -1;

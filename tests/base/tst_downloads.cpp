@@ -1,9 +1,11 @@
 // Downloads land whole or not at all: a temporary file of their own is renamed over the target
 // only when complete, and a failed, cancelled or timed-out download leaves the old file alone.
+// A synced download reaches the disk before it takes its name; a renamed one is not synced.
 #include "downloadresourcestask.h"
 #include "downloadresourcetask.h"
 #include "requesttransport.h"
 #include "schoolserver.h"
+#include "syncrecorder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,12 +13,14 @@
 using kivqbase::DownloadResource;
 using kivqbase::DownloadResourcesTask;
 using kivqbase::DownloadResourceTask;
+using kivqbase::Durability;
 using kivqbase::RequestTransport;
 using kivqbase::ResultCode;
 using localschool::RecordedRequest;
 using localschool::ScriptedReply;
 
 Q_DECLARE_METATYPE(localschool::ScriptedReply)
+Q_DECLARE_METATYPE(kivqbase::Durability)
 
 namespace {
 
@@ -69,6 +73,8 @@ private slots:
     void listDownload();
     void listFailures_data();
     void listFailures();
+    void durability_data();
+    void durability();
 
 private:
     localschool::SchoolServer *m_server = nullptr;
@@ -96,24 +102,34 @@ void TestDownloads::singleDownload_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<int>("attempts");
+    QTest::addColumn<qint64>("size"); // expected, 0: any
     QTest::addColumn<int>("code"); // -1: finished
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("complete") << file("new contents") << 1 << -1 << QByteArray("new contents");
+    const QByteArray fresh("new contents");
+    QTest::newRow("complete") << file(fresh) << 1 << 0ll << -1 << fresh;
+    QTest::newRow("of its expected size")
+        << file(fresh) << 1 << qint64(fresh.size()) << -1 << fresh;
     const int transfer = ResultCode::TransferFailure;
-    QTest::newRow("404") << ScriptedReply::text("no", 404) << 1 << transfer << QByteArray("old");
+    QTest::newRow("shorter than expected")
+        << file(fresh) << 1 << qint64(fresh.size() + 1) << transfer << QByteArray("old");
+    QTest::newRow("longer than expected")
+        << file(fresh) << 1 << qint64(fresh.size() - 1) << transfer << QByteArray("old");
+    QTest::newRow("404") << ScriptedReply::text("no", 404) << 1 << 0ll << transfer
+                         << QByteArray("old");
     QTest::newRow("reset mid-body")
-        << resetAfter(QByteArray(5000, 'n'), 3000) << 1 << transfer << QByteArray("old");
+        << resetAfter(QByteArray(5000, 'n'), 3000) << 1 << 0ll << transfer << QByteArray("old");
     QTest::newRow("reset then retried")
-        << resetAfter(QByteArray(5000, 'n'), 3000) << 2 << transfer << QByteArray("old");
+        << resetAfter(QByteArray(5000, 'n'), 3000) << 2 << 0ll << transfer << QByteArray("old");
     QTest::newRow("stalls past the time-out")
-        << ScriptedReply::silence() << 1 << int(ResultCode::TimedOut) << QByteArray("old");
+        << ScriptedReply::silence() << 1 << 0ll << int(ResultCode::TimedOut) << QByteArray("old");
 }
 
 void TestDownloads::singleDownload()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(int, attempts);
+    QFETCH(qint64, size);
     QFETCH(int, code);
     QFETCH(QByteArray, after);
 
@@ -121,7 +137,7 @@ void TestDownloads::singleDownload()
     const QString target = m_dir->filePath("file.bin");
     write(target, "old");
     DownloadResourceTask task(nullptr, m_transport, 1, true, 7, false, 1000, attempts);
-    task.setUrl(m_server->url("/f").toString(), target);
+    task.setUrl(m_server->url("/f").toString(), target, QString(), size);
     QSignalSpy finished(&task, &DownloadResourceTask::finished);
     QSignalSpy failed(&task, &DownloadResourceTask::failed);
     task.start();
@@ -243,6 +259,88 @@ void TestDownloads::listFailures()
     QVERIFY(!QFile::exists(m_dir->filePath("escape.txt")));
     QVERIFY(QDir(m_dir->path()).entryList({ "*.tmp" }, QDir::Files).isEmpty());
     QVERIFY(QDir(folder).entryList({ "*.tmp" }, QDir::Files).isEmpty());
+}
+
+void TestDownloads::durability_data()
+{
+    QTest::addColumn<bool>("list"); // a list download, else a single one
+    QTest::addColumn<Durability>("durability");
+    QTest::addColumn<int>("failingSync"); // a SyncRecorder::Event::Kind, -1 for none
+
+    for (const bool list : { false, true }) {
+        const char *task = list ? "list" : "single";
+        QTest::addRow("%s, renamed", task) << list << Durability::Renamed << -1;
+        QTest::addRow("%s, synced", task) << list << Durability::Synced << -1;
+        QTest::addRow("%s, synced, the file's sync fails", task)
+            << list << Durability::Synced << int(SyncRecorder::Event::SyncFile);
+    }
+}
+
+void TestDownloads::durability()
+{
+    QFETCH(bool, list);
+    QFETCH(Durability, durability);
+    QFETCH(int, failingSync);
+
+    m_server->setFallback([](const RecordedRequest &) { return file("new contents"); });
+    const QString target = m_dir->filePath("file.bin");
+    write(target, "old");
+    SyncRecorder syncs;
+    if (failingSync >= 0)
+        syncs.failSyncs(SyncRecorder::Event::Kind(failingSync));
+    const QString url = m_server->url("/f").toString();
+    std::unique_ptr<kivqbase::Task> task;
+    if (list) {
+        auto *download = new DownloadResourcesTask(nullptr, m_transport, QString(),
+                                                   { { url, "file.bin", 0, 12 } }, m_dir->path(),
+                                                   false, 1, false, 1000, 1);
+        download->setDurability(durability);
+        task.reset(download);
+    } else {
+        auto *download
+            = new DownloadResourceTask(nullptr, m_transport, 1, false, 1, false, 1000, 1);
+        download->setUrl(url, target, QString(), 12);
+        download->setDurability(durability);
+        task.reset(download);
+    }
+    QSignalSpy finished(task.get(), &kivqbase::Task::finished);
+    QSignalSpy failed(task.get(), &kivqbase::Task::failed);
+    task->start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, 3000);
+
+    // What happened in the folder, in order; "tmp" is the transfer's temporary file, named or
+    // not yet.
+    const QStringList folder { QDir(m_dir->path()).absolutePath(),
+                               QDir(m_dir->path()).canonicalPath() };
+    const auto name = [&folder](const QString &path) {
+        return folder.contains(path)                   ? QStringLiteral("folder")
+            : QFileInfo(path).fileName() == "file.bin" ? QStringLiteral("file.bin")
+                                                       : QStringLiteral("tmp");
+    };
+    QStringList order;
+    for (const SyncRecorder::Event &event : syncs.events()) {
+        if (!folder.contains(event.path) && !folder.contains(QFileInfo(event.path).absolutePath()))
+            continue;
+        order << (event.kind == SyncRecorder::Event::Rename
+                      ? "rename " + name(event.path) + " to " + name(event.target)
+                      : "sync " + name(event.path));
+    }
+    QStringList expected;
+    if (failingSync >= 0)
+        expected = QStringList { "sync tmp" };
+    else if (durability == Durability::Synced)
+        expected = QStringList { "sync tmp", "rename tmp to file.bin", "sync folder" };
+    else
+        expected = QStringList { "rename tmp to file.bin" };
+    QCOMPARE(order, expected);
+    if (failingSync >= 0) {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toInt(), int(ResultCode::LocalFailure));
+    } else {
+        QCOMPARE(finished.count(), 1);
+    }
+    QCOMPARE(contents(target), failingSync >= 0 ? QByteArray("old") : QByteArray("new contents"));
+    QVERIFY(temporaries(target).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDownloads)

@@ -1,18 +1,24 @@
 // The offline downloader against the local school service: the progress of each path, the
 // codes of every ending, cancelling in each phase, service changes, removing, unsafe ids and
 // file names, two jobs sharing files, and a stand-in for the lesson library's download queue
-// running four jobs at once.
+// running four jobs at once, whose coursewares then open offline with the service gone, one
+// playing its encrypted playlist from the local files; the row stored only once the files are
+// synced, and a rerun that fetches again what a power loss may have cut.
 #include "contentservice.h"
 #include "coursewaredownloader.h"
 #include "coursewaredownloadmanager.h"
 #include "coursewarestorage.h"
+#include "enginelinemediaplayer.h"
 #include "loadingtestsettings.h"
+#include "mediaengine.h"
 #include "mediafiles.h"
+#include "offlineopening.h"
 #include "opencoursewareresponsebody.h"
 #include "resourcefiles.h"
 #include "schoolserver.h"
 #include "serviceanswer.h"
 #include "serviceenvironments.h"
+#include "syncrecorder.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -97,6 +103,8 @@ class TestCoursewareDownloader : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void paths_data();
@@ -112,6 +120,11 @@ private slots:
     void unsafeFileNames();
     void jobsSharingFiles();
     void fourJobsOfTheQueue();
+    void storesTheRowAfterTheSync_data();
+    void storesTheRowAfterTheSync();
+    void cancelDuringTheSync();
+    void rerunFetchesFilesOfAnotherSize_data();
+    void rerunFetchesFilesOfAnotherSize();
 
 private:
     // Publishes a courseware: its files on the file service, its resource list and its
@@ -119,6 +132,8 @@ private:
     QStringList publish(const QString &id, int files, ContentService::Courseware content = {},
                         QJsonObject body = {});
     QJsonObject bodyOf(const QString &id, bool withList, bool withPlaylist) const;
+    // "c1" with four files and a watermark of 500 bytes, "marks/mark.png".
+    QStringList publishWithWatermark();
     Ending runJob(CoursewareDownloader *job, Watch &watch, const QString &id,
                   const QString &sign = kSign);
     QString cache(const QString &path = QString()) const { return m_cache->filePath(path); }
@@ -131,6 +146,16 @@ private:
     QTemporaryDir *m_cache = nullptr;
     CoursewareDownloadManager *m_manager = nullptr;
 };
+
+void TestCoursewareDownloader::initTestCase()
+{
+    QVERIFY(kiv::MediaEngine::init(QString()));
+}
+
+void TestCoursewareDownloader::cleanupTestCase()
+{
+    kiv::MediaEngine::uninit();
+}
 
 void TestCoursewareDownloader::init()
 {
@@ -204,6 +229,14 @@ QStringList TestCoursewareDownloader::publish(const QString &id, int files,
     content.lastModified = kModified;
     m_content->addCourseware(id, content);
     return names;
+}
+
+QStringList TestCoursewareDownloader::publishWithWatermark()
+{
+    m_files->addFile("marks/mark.png", bytesOf("mark", 500));
+    QJsonObject body = bodyOf("c1", true, true);
+    body.insert("copyrightWatermark", m_files->baseUrl().toString() + "marks/mark.png");
+    return publish("c1", 4, {}, body);
 }
 
 Ending TestCoursewareDownloader::runJob(CoursewareDownloader *job, Watch &watch, const QString &id,
@@ -619,19 +652,25 @@ void TestCoursewareDownloader::jobsSharingFiles()
 
 void TestCoursewareDownloader::fourJobsOfTheQueue()
 {
-    // Four coursewares at once; the fourth an encrypted multi-part content under the second
-    // layer with an HLS medium of real segments and a supplied key, first refused.
-    publish("c1", 4);
+    // Four coursewares the player can open at once; the fourth an encrypted multi-part content
+    // under the second layer with an HLS medium of real segments and a supplied key, first
+    // refused.
+    const auto playable = [this](const QString &id, bool withList, bool withPlaylist) {
+        QJsonObject body = bodyOf(id, withList, withPlaylist);
+        body.insert("content", oneStoryXml());
+        return body;
+    };
+    publish("c1", 4, {}, playable("c1", true, true));
     ContentService::Courseware parts;
     parts.parts = 3;
-    publish("c2", 4, parts);
-    publish("c3", 0, {}, bodyOf("c3", false, false));
+    publish("c2", 4, parts, playable("c2", true, true));
+    publish("c3", 0, {}, playable("c3", false, false));
     QTemporaryDir media;
     QString error;
     const QByteArray key = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-    QVERIFY2(localschool::MediaFiles::tone(media.filePath("tone.wav"), 440, 3.0, &error),
+    QVERIFY2(localschool::MediaFiles::tone(media.filePath("tone.m4a"), 440, 3.0, &error),
              qPrintable(error));
-    QVERIFY2(localschool::MediaFiles::hls(media.filePath("tone.wav"), media.filePath("hls"), 1.0,
+    QVERIFY2(localschool::MediaFiles::hls(media.filePath("tone.m4a"), media.filePath("hls"), 1.0,
                                           key, "c4", &error),
              qPrintable(error));
     QDir hls(media.filePath("hls"));
@@ -644,10 +683,11 @@ void TestCoursewareDownloader::fourJobsOfTheQueue()
     m_files->addFile("lists/c4.txt", m_files->listOf(names));
     QString playlist = QString::fromUtf8(readFile(hls.filePath("index.m3u8")));
     playlist.replace("segment", "/media/c4/segment");
-    QJsonObject body = bodyOf("c4", true, false);
+    QJsonObject body = playable("c4", true, false);
+    // Its address on the service, which is gone when it plays.
     body.insert("m3u8s",
-                QJsonArray { QJsonObject { { "url", "https://h/c4.m3u8" },
-                                           { "resourceId", "r1" },
+                QJsonArray { QJsonObject { { "url", m_files->baseUrl().toString() + "c4.m3u8" },
+                                           { "resourceId", "vid-1" },
                                            { "content", playlist },
                                            { "key", QString::fromLatin1(key.toHex()) } } });
     ContentService::Courseware sealed;
@@ -682,18 +722,25 @@ void TestCoursewareDownloader::fourJobsOfTheQueue()
     QCOMPARE(requestsFor("/v5.1/courseware_contents/c4"), 4);
     qDeleteAll(queue);
 
-    // With the service gone, what an offline open reads: the rows and the local files.
+    // With the service gone, what an offline open reads: the rows and the local files. Each
+    // opens through a player's offline load on the cache folder.
     delete m_files;
     m_files = nullptr;
     delete m_content;
     m_content = nullptr;
     delete m_server;
     m_server = nullptr;
+    kiv::EngineLineMediaPlayer linePlayer(true);
     for (int i = 1; i <= 4; ++i) {
         const QString id = QStringLiteral("c%1").arg(i);
         const auto row = kivqbase::OpenCoursewareResponseBody::fromJsonObject(
             QJsonDocument::fromJson(m_manager->storage()->getContent(id, kUser).toUtf8()).object());
-        QCOMPARE(row.content, QString::fromUtf8("<courseware>%1 grüße</courseware>").arg(id));
+        QCOMPARE(row.content, oneStoryXml());
+        OfflineOpening opening(cache(), kUser, &linePlayer);
+        QCOMPARE(opening.open(id), 0);
+        QCOMPARE(opening.courseware().storyCount(), 1);
+        QCOMPARE(opening.courseware().id(), id);
+        QCOMPARE(opening.m3u8ServiceUrl(), QDir(cache()).absoluteFilePath(id));
         for (const kivqbase::M3u8Info &entry : row.m3u8s) {
             for (const QString &line : entry.content.split('\n')) {
                 if (line.endsWith(".ts"))
@@ -706,6 +753,186 @@ void TestCoursewareDownloader::fourJobsOfTheQueue()
     QVERIFY(c4.m3u8s.first().content.startsWith("#EXTM3U"));
     QVERIFY(c4.m3u8s.first().content.contains("\n/segment000.ts"));
     QCOMPARE(c4.m3u8s.first().key, QString::fromLatin1(key.toHex()));
+
+    // Its playlist plays from the local segments with the supplied key; a request would find
+    // no service and fail the medium.
+    OfflineOpening opening(cache(), kUser, &linePlayer);
+    QCOMPARE(opening.open("c4"), 0);
+    QSignalSpy failed(&linePlayer, &kiv::AbstractLineMediaPlayer::error);
+    QVERIFY(openFirstMedium(opening.courseware(), opening.m3u8ServiceUrl(), &linePlayer));
+    linePlayer.play();
+    QTRY_COMPARE_WITH_TIMEOUT(linePlayer.state(), int(kiv::AbstractLineMediaPlayer::Playing),
+                              kLimitMs);
+    const qint64 started = linePlayer.position();
+    QTRY_VERIFY_WITH_TIMEOUT(linePlayer.position() >= started + 300, kLimitMs);
+    QVERIFY2(failed.isEmpty(), qPrintable(QString::number(failed.value(0).value(0).toInt())));
+    // The 3 s tone, every segment of it.
+    QVERIFY2(qAbs(linePlayer.duration() - 3000) < 200,
+             qPrintable(QString::number(linePlayer.duration())));
+    linePlayer.stop();
+}
+
+void TestCoursewareDownloader::storesTheRowAfterTheSync_data()
+{
+    QTest::addColumn<int>("failingSync"); // a SyncRecorder::Event::Kind, -1 for none
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("syncs pass") << -1 << 0;
+    QTest::newRow("the file system sync fails") << int(SyncRecorder::Event::SyncFileSystem) << 2;
+    QTest::newRow("a folder sync fails") << int(SyncRecorder::Event::SyncFolder) << 2;
+}
+
+void TestCoursewareDownloader::storesTheRowAfterTheSync()
+{
+    QFETCH(int, failingSync);
+    QFETCH(int, code);
+
+    const QStringList names = publishWithWatermark();
+    kivqplayer::CoursewareStorage store;
+    QVERIFY(store.open(cache("kivplayer.dat")));
+    QVERIFY(store.insertContent("c1", "{\"coursewareId\":\"c1\",\"content\":\"old\"}", kUser));
+    // On a connection of the calling thread's own: the job may sync on another.
+    const auto stored = [this] {
+        kivqplayer::CoursewareStorage reader;
+        return reader.open(cache("kivplayer.dat"))
+            && reader.getContent("c1", kUser).contains("<courseware>");
+    };
+
+    // Each sync and rename as it is made, with whether the new row was in the store then.
+    const QString cacheFolder = QDir(cache()).canonicalPath();
+    QStringList order;
+    SyncRecorder syncs;
+    if (failingSync >= 0)
+        syncs.failSyncs(SyncRecorder::Event::Kind(failingSync));
+    syncs.setProbe([&](const SyncRecorder::Event &event) {
+        if (!event.path.startsWith(cacheFolder) || event.path.contains("kivplayer.dat"))
+            return;
+        const QString name = QDir(cacheFolder).relativeFilePath(event.path);
+        const QString target = QDir(cacheFolder).relativeFilePath(event.target);
+        switch (event.kind) {
+        case SyncRecorder::Event::Rename:
+            order << "rename to " + target;
+            break;
+        case SyncRecorder::Event::SyncFile:
+            order << "sync a file";
+            break;
+        case SyncRecorder::Event::SyncFolder:
+        case SyncRecorder::Event::SyncFileSystem:
+            // Read during a sync of the job's own, while nothing writes to the store.
+            order << QStringLiteral("sync %1 %2%3")
+                         .arg(event.kind == SyncRecorder::Event::SyncFolder ? "folder"
+                                                                            : "file system of")
+                         .arg(name)
+                         .arg(stored() ? ", row stored" : "");
+            break;
+        }
+    });
+    CoursewareDownloader job(m_manager);
+    Watch watch;
+    watch.attach(&job, this);
+    const Ending ending = runJob(&job, watch, "c1");
+    QCOMPARE(ending.code, code);
+    QCOMPARE(stored(), code == 0);
+
+    // The listed files only renamed; the watermark, kept whenever present, synced first; then
+    // one sync of the file system and of each folder, all before the row.
+    QStringList expected { "rename to res/c1.txt" };
+    for (const QString &name : names)
+        expected << "rename to " + QString(name.endsWith(".ts") ? "c1/" : "res/")
+                + name.section('/', -1);
+    expected << "sync a file"
+             << "rename to res/mark.png"
+             << "sync folder res";
+    expected << "sync file system of c1";
+    if (failingSync != SyncRecorder::Event::SyncFileSystem)
+        expected << "sync folder c1";
+    if (failingSync < 0)
+        expected << "sync folder res"
+                 << "sync folder .";
+    // After a failed folder sync the others are still tried; what counts is what came first.
+    QCOMPARE(failingSync < 0 ? order : order.mid(0, expected.size()), expected);
+    if (code == 0)
+        QCOMPARE(watch.percents.last(), 100);
+    else
+        QCOMPARE(ending.message, QStringLiteral("Can't save the downloaded files."));
+}
+
+void TestCoursewareDownloader::cancelDuringTheSync()
+{
+    publish("c1", 2);
+    kivqplayer::CoursewareStorage store;
+    QVERIFY(store.open(cache("kivplayer.dat")));
+    QVERIFY(store.insertContent("c1", "{\"coursewareId\":\"c1\",\"content\":\"old\"}", kUser));
+    // The first file system sync waits until the job has been cancelled.
+    SyncRecorder syncs;
+    QAtomicInt syncing = 0;
+    QSemaphore cancelled;
+    syncs.setProbe([&](const SyncRecorder::Event &event) {
+        if (event.kind == SyncRecorder::Event::SyncFileSystem && syncing.fetchAndAddOrdered(1) == 0)
+            cancelled.acquire();
+    });
+    CoursewareDownloader job(m_manager);
+    Watch watch;
+    watch.attach(&job, this);
+    QVERIFY(job.download(kTenant, kSign, kUser, "c1"));
+    QTRY_VERIFY_WITH_TIMEOUT(syncing.loadAcquire() == 1, kLimitMs);
+    job.cancel();
+    cancelled.release();
+    // Nothing from the cancelled job once its sync is over (its last is the cache folder's);
+    // the next one completes.
+    const QString cacheFolder = QDir(cache()).canonicalPath();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(syncs.events().cbegin(), syncs.events().cend(),
+                    [&](const SyncRecorder::Event &event) { return event.path == cacheFolder; }),
+        kLimitMs);
+    QVERIFY(!QTest::qWaitFor([&] { return !watch.endings.isEmpty(); }, 300));
+    QVERIFY(store.getContent("c1", kUser).contains("old"));
+    QCOMPARE(runJob(&job, watch, "c1").code, 0);
+    QCOMPARE(watch.endings.size(), 1);
+    QCOMPARE(syncing.loadAcquire(), 2);
+    QVERIFY(store.getContent("c1", kUser).contains("<courseware>"));
+}
+
+void TestCoursewareDownloader::rerunFetchesFilesOfAnotherSize_data()
+{
+    QTest::addColumn<QString>("name"); // on the service
+    QTest::addColumn<QString>("local"); // in the cache
+    QTest::addColumn<int>("size"); // what the local file is cut or grown to
+    QTest::addColumn<int>("requests"); // of the file by both jobs
+
+    const QString seg = QStringLiteral("media/c1/seg0.ts");
+    const QString mark = QStringLiteral("marks/mark.png");
+    QTest::newRow("cut short") << seg << "c1/seg0.ts" << 1000 << 2;
+    QTest::newRow("emptied") << seg << "c1/seg0.ts" << 0 << 2;
+    QTest::newRow("longer than listed") << seg << "c1/seg0.ts" << 4000 << 2;
+    QTest::newRow("of its listed size") << seg << "c1/seg0.ts" << 3100 << 1;
+    QTest::newRow("watermark emptied") << mark << "res/mark.png" << 0 << 2;
+    QTest::newRow("watermark present") << mark << "res/mark.png" << 500 << 1;
+}
+
+void TestCoursewareDownloader::rerunFetchesFilesOfAnotherSize()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, local);
+    QFETCH(int, size);
+    QFETCH(int, requests);
+
+    publishWithWatermark();
+    QCOMPARE(m_files->file("media/c1/seg0.ts").size(), 3100);
+    CoursewareDownloader job(m_manager);
+    Watch watch;
+    watch.attach(&job, this);
+    QCOMPARE(runJob(&job, watch, "c1").code, 0);
+    // What a power loss before the job's sync can leave under a final name.
+    QFile file(cache(local));
+    QVERIFY(file.resize(size));
+    watch.endings.clear();
+    QCOMPARE(runJob(&job, watch, "c1").code, 0);
+    QCOMPARE(requestsFor("/" + name.toUtf8()), requests);
+    QCOMPARE(readFile(cache(local)).size(), requests == 2 ? m_files->file(name).size() : size);
+    if (requests == 2)
+        QCOMPARE(readFile(cache(local)), m_files->file(name));
+    QCOMPARE(requestsFor("/media/c1/seg1.ts"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCoursewareDownloader)

@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -33,7 +34,7 @@ struct RecordingHost : kivqplayer::StageHost
     bool isPlaying() const override { return playing; }
     QString userName() const override { return name; }
     QString userId() const override { return QStringLiteral("u-7"); }
-    bool isLearned() const override { return false; }
+    bool isLearned() const override { return learned; }
     QPair<QString, QString> widgetPackageName(const QString &) const override
     {
         return { QStringLiteral("pack"), QStringLiteral("0.1.0") };
@@ -49,6 +50,7 @@ struct RecordingHost : kivqplayer::StageHost
     QString name = QStringLiteral("Ana");
     QString styleSheet;
     bool playing = false;
+    bool learned = false;
     kivqplayer::SafeWatermarkInfo watermark;
 };
 
@@ -58,7 +60,21 @@ inline QString stageResources()
     return QStringLiteral("<resources><res id=\"pic\" extension=\"png\" url=\"p.png\"/>"
                           "<res id=\"shp\" extension=\"png\" url=\"s.png\"/>"
                           "<res id=\"tbl\" extension=\"png\" url=\"t.png\"/>"
-                          "<res id=\"gone\" extension=\"png\" url=\"g.png\"/></resources>");
+                          "<res id=\"gone\" extension=\"png\" url=\"g.png\"/>"
+                          "<res id=\"wb\" extension=\"json\" url=\"wb.json\"/>"
+                          "<res id=\"snd\" extension=\"wav\" url=\"snd.wav\"/>"
+                          "<res id=\"vid\" extension=\"mp4\" url=\"vid.mp4\"/>"
+                          "<res id=\"cov\" extension=\"png\" url=\"cov.png\"/></resources>");
+}
+
+// What the scene draws in the area, on white.
+inline QImage renderScene(QGraphicsScene &scene, const QRect &area)
+{
+    QImage canvas(area.size(), QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    scene.render(&painter, QRectF(QPointF(0, 0), area.size()), area);
+    return canvas;
 }
 
 // A one-story courseware read through the real reader, its resources in a temporary folder, and
@@ -78,6 +94,13 @@ struct StagePage
         return scene.elementItem(page()->id(), id, true);
     }
     void show() { scene.setPage(page()); }
+    // A file named after the resource id, with its extension.
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
     void writePicture(const QString &id, const QSize &size, const QColor &colour = Qt::green)
     {
         QImage picture(size, QImage::Format_ARGB32);

@@ -1,13 +1,6 @@
-#include "stagefixture.h"
+#include "viewedstage.h"
 
 #include "stage/bordergraphicsitem.h"
-#include "stage/event.h"
-#include "stage/pagegraphicsview.h"
-
-#include <QApplication>
-#include <QMouseEvent>
-#include <QSignalSpy>
-#include <QtTest>
 
 using namespace kivqplayer;
 
@@ -51,55 +44,23 @@ QString interactionLayers()
                             QString::fromLatin1(kStatePicture).arg(100))));
 }
 
-// The stage in a view whose coordinates are the scene's.
-struct InteractionStage : StagePage
+// The interaction page in a view.
+struct InteractionStage : ViewedStage
 {
     InteractionStage()
-        : StagePage(interactionLayers())
-        , view(&scene)
+        : ViewedStage(interactionLayers())
     {
         writePicture(QStringLiteral("pic"), QSize(4, 4));
-        show();
+        showInView();
         element(2)->setCurrentDragEnabled(true, nullptr);
         element(3)->setCurrentAcceptDrops(true, nullptr);
         element(4)->setCurrentAcceptDrops(true, nullptr);
-        scene.setSceneRect(0, 0, 1280, 720);
-        view.setFrameShape(QFrame::NoFrame);
-        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        view.resize(1280, 720);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
     }
-
-    void move(const QPoint &at, Qt::MouseButtons buttons = Qt::NoButton)
-    {
-        QMouseEvent event(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton,
-                          buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &event);
-    }
-    void press(const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(view.viewport(), button, Qt::NoModifier, at);
-    }
-    void release(const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseRelease(view.viewport(), button, Qt::NoModifier, at);
-    }
-
-    PageGraphicsView view;
 };
 
 QList<int> typesOf(const QSignalSpy &spy, bool withHover = true)
 {
-    QList<int> types;
-    for (const QList<QVariant> &arguments : spy) {
-        const int type = arguments.at(0).value<Event>().type;
-        if (withHover || (type != Event::HoverEnter && type != Event::HoverLeave))
-            types << type;
-    }
-    return types;
+    return eventTypes(spy, withHover);
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+// One save of the learning records of 100 kept pages of 40 elements each (take the record,
+// build its JSON document, one store write) against a bare QJsonDocument write plus a bare
+// QSqlQuery insert of the same document into a second file with the same journal settings.
+// Limits: the save's median under 20 ms and not above the bare writing's.
+#include "coursewarestorage.h"
+#include "learningrecords.h"
+#include "loadingbenchkit.h"
+
+#include "runtime/courseware.h"
+#include "runtime/element.h"
+#include "runtime/layer.h"
+#include "runtime/page.h"
+#include "runtime/scriptinterpreter.h"
+#include "runtime/story.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+namespace {
+
+constexpr int kPages = 100;
+constexpr int kElements = 40;
+constexpr double kLimitMs = 20;
+// Nor slower than the bare writing of its document.
+constexpr double kRatioLimit = 1.0;
+
+// Forty elements of the recorded kinds, the plain ones most.
+QString pageElements(int page)
+{
+    static const char *kinds[]
+        = { "text", "inputText", "radioButton", "checkBox", "image", "image", "image", "text" };
+    QString elements;
+    for (int i = 0; i < kElements; ++i) {
+        const int id = page * 100 + i;
+        const char *kind = i == 0 ? "widget" : i == 1 ? "oralControl" : kinds[i % 8];
+        elements += QStringLiteral("<%1 id=\"%2\"><style x=\"%3\" y=\"%4\" width=\"40\" "
+                                   "height=\"30\"/></%1>")
+                        .arg(QLatin1String(kind))
+                        .arg(id)
+                        .arg(i * 10)
+                        .arg(i * 5);
+    }
+    return elements;
+}
+
+QString coursewareXml()
+{
+    QString pages;
+    QString refs;
+    for (int page = 1; page <= kPages; ++page) {
+        const QString span = QStringLiteral("startTime=\"%1:00.000\" endTime=\"%2:00.000\"")
+                                 .arg(page - 1, 2, 10, QLatin1Char('0'))
+                                 .arg(page, 2, 10, QLatin1Char('0'));
+        pages += QStringLiteral("<normalPage id=\"%1\" %2 number=\"%1\" "
+                                "recordLeavingStateEnabled=\"true\"><slideLayers><slideLayer "
+                                "id=\"%1\" isBaseLayer=\"true\" visible=\"true\"><elements>%3"
+                                "</elements></slideLayer></slideLayers></normalPage>")
+                     .arg(page)
+                     .arg(span, pageElements(page));
+        refs += QStringLiteral("<page ref=\"%1\" %2/>").arg(page).arg(span);
+    }
+    return QStringLiteral("<kiv><courseware versionName=\"1.6\"><style width=\"1280\" "
+                          "height=\"720\"/><chapters><chapter><pages>%1</pages></chapter>"
+                          "</chapters><stories><story id=\"1\">%2</story></stories>"
+                          "</courseware></kiv>")
+        .arg(pages, refs);
+}
+
+// The learner has been on every page: the stage recorded their elements.
+void leaveEveryPage(kivqplayer::Courseware &courseware)
+{
+    const kivqplayer::Story *story = courseware.storyAt(0);
+    for (int i = 0; i < story->pageCount(); ++i) {
+        kivqplayer::Page *page = story->pageAt(i);
+        page->recordsSaved = true;
+        for (kivqplayer::Layer *layer : page->layers()) {
+            for (kivqplayer::Element *element : layer->elementsWithGroupChildren()) {
+                element->recordedVisible = true;
+                element->recordedX += 0.5;
+                element->recordedAlpha = 80;
+                element->recordedState = QStringLiteral("normal");
+            }
+        }
+    }
+}
+
+struct Bare
+{
+    QSqlDatabase db;
+
+    bool open(const QString &path) { return loadingbench::openBareRows(db, path); }
+
+    bool write(const QJsonObject &document)
+    {
+        const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Compact);
+        QSqlQuery insert(db);
+        insert.prepare("insert or replace into rows (id, content) values (?, ?)");
+        insert.addBindValue(QStringLiteral("c1_u1"));
+        insert.addBindValue(text);
+        return insert.exec();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    kivqplayer::CoursewareStorage store;
+    Bare bare;
+    if (!store.open(dir.filePath("kivplayer.dat")) || !bare.open(dir.filePath("bare.dat")))
+        return 1;
+    kivqplayer::LearningRecords records(&store);
+    kivqplayer::Courseware courseware(&records);
+    courseware.loadFromXml(coursewareXml());
+    courseware.setId(QStringLiteral("c1"));
+    kivqplayer::ScriptInterpreter interpreter(&courseware);
+    interpreter.initialise();
+    records.load(QStringLiteral("u1"), courseware);
+    leaveEveryPage(courseware);
+
+    // The bare side writes the document the save makes.
+    records.record.reset(courseware, interpreter);
+    records.save(courseware);
+    const QByteArray saved = store.getLearningRecords(QStringLiteral("c1_u1")).toUtf8();
+    const QJsonObject document = QJsonDocument::fromJson(saved).object();
+    int elements = 0;
+    for (const auto &page : records.record.stories.at(1)->pages) {
+        for (const auto &layer : page.second->layers)
+            elements += int(layer.second->elements.size());
+    }
+    std::printf("%d pages, %d element records, a document of %d bytes\n",
+                int(records.record.stories.at(1)->pages.size()), elements, int(saved.size()));
+
+    double saveMs = 0;
+    const double ratio = loadingbench::compare(
+        "learning records save", 21,
+        [&] {
+            records.record.reset(courseware, interpreter);
+            records.save(courseware);
+            return true;
+        },
+        [&] { return bare.write(document); }, kRatioLimit, &saveMs);
+    const bool within
+        = ratio > 0 && ratio <= kRatioLimit && !document.isEmpty() && saveMs < kLimitMs;
+    std::printf("save median %.2f ms, limit %.0f ms: %s\n", saveMs, kLimitMs,
+                within ? "ok" : "OVER");
+    return within ? 0 : 1;
+}

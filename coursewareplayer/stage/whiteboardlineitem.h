@@ -1,0 +1,18 @@
+#pragma once
+
+#include "whiteboardbaseitem.h"
+
+namespace kivqplayer {
+
+// A straight line between the node's first two points.
+class WhiteBoardLineItem : public WhiteBoardBaseItem
+{
+public:
+    static constexpr int kType = 3;
+
+    using WhiteBoardBaseItem::WhiteBoardBaseItem;
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+};
+
+} // namespace kivqplayer

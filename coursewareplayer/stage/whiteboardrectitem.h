@@ -1,0 +1,18 @@
+#pragma once
+
+#include "whiteboardbaseitem.h"
+
+namespace kivqplayer {
+
+// The outline of the rectangle between the node's first two points.
+class WhiteBoardRectItem : public WhiteBoardBaseItem
+{
+public:
+    static constexpr int kType = 4;
+
+    using WhiteBoardBaseItem::WhiteBoardBaseItem;
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+};
+
+} // namespace kivqplayer

@@ -1,0 +1,121 @@
+// The courseware player library exports its public API and nothing of its inner classes: the
+// dynamic symbol table names each call hosts make, and every symbol of the library's
+// namespace belongs to a public class or function.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// `nm -D -C --defined-only`: the names of the defined dynamic symbols.
+QStringList dynamicSymbols(const QString &file, QString *error)
+{
+    QProcess nm;
+    nm.start(QStringLiteral(KIV_NM), { "-D", "-C", "--defined-only", file });
+    if (!nm.waitForFinished(60000) || nm.exitStatus() != QProcess::NormalExit
+        || nm.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(nm.readAllStandardError());
+        return {};
+    }
+    QStringList names;
+    for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 3)
+            names << QString::fromUtf8(line.mid(fields.at(0).size() + fields.at(1).size() + 2));
+    }
+    return names;
+}
+
+} // namespace
+
+class ExportsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void publicApiIsExported_data();
+    void publicApiIsExported();
+    void nothingElseOfTheNamespace();
+
+private:
+    QStringList m_symbols;
+};
+
+void ExportsTest::initTestCase()
+{
+    QString error;
+    m_symbols = dynamicSymbols(QStringLiteral(KIVPLAYER_SDK_FILE), &error);
+    QVERIFY2(!m_symbols.isEmpty(), qPrintable(error));
+}
+
+void ExportsTest::publicApiIsExported_data()
+{
+    QTest::addColumn<QString>("symbol");
+
+    for (const char *symbol : {
+             "kivqplayer::Initialize(QString const&)",
+             "kivqplayer::UnInitialize()",
+             "kivqplayer::Player::Player(QString const&, QString const&, QWidget*)",
+             "kivqplayer::Player::~Player()",
+             "kivqplayer::Player::settings()",
+             "kivqplayer::Player::serviceEnviorments() const",
+             "kivqplayer::Player::view() const",
+             "kivqplayer::Player::open(QString const&, int, long long)",
+             "kivqplayer::Player::openOffline(QString const&, int, long long)",
+             "kivqplayer::Player::openContent(QString const&, QString const&, QString const&, "
+             "int, long long)",
+             "kivqplayer::Player::openUrl(QString const&, bool, long long)",
+             "kivqplayer::Player::setAuthentication(QString const&, QString const&, QString "
+             "const&)",
+             "kivqplayer::Player::setSafeWatermarkInfo(kivqplayer::SafeWatermarkInfo const&)",
+             "kivqplayer::Player::questionInfo() const",
+             "kivqplayer::Player::setReportDurations(long long, long long)",
+             "kivqplayer::Player::loadFinished(int, QString const&)",
+             "kivqplayer::Player::reportRequested(int, QString const&, QString const&)",
+             "kivqplayer::Player::logRequested(int, QString const&)",
+             "kivqplayer::Player::staticMetaObject",
+             "kivqplayer::PlayerWidget::PlayerWidget(kivqplayer::Player*, QWidget*)",
+             "kivqplayer::PlayerWidget::clientRect() const",
+             "kivqplayer::PlayerWidget::grabVideo()",
+             "kivqplayer::PlayerWidget::addNoteRequested(QString const&)",
+             "kivqplayer::PlayerSettings::serialize() const",
+             "kivqplayer::ServiceEnvironments::currentLine() const",
+             "kivqplayer::ServiceEnvironments::widgetPackageName(QString const&) const",
+             "kivqplayer::CoursewareDownloadManager::staticMetaObject",
+             "kivqplayer::CoursewareDownloader::staticMetaObject",
+         }) {
+        QTest::newRow(symbol) << QString::fromLatin1(symbol);
+    }
+}
+
+void ExportsTest::publicApiIsExported()
+{
+    QFETCH(QString, symbol);
+
+    QVERIFY(m_symbols.contains(symbol));
+}
+
+void ExportsTest::nothingElseOfTheNamespace()
+{
+    // A symbol of the namespace, also as a type's typeinfo, vtable or thunk; templates of
+    // other namespaces over its types are not its own.
+    static const QRegularExpression own(
+        QStringLiteral("^(?:(?:typeinfo name|typeinfo|vtable|non-virtual thunk|virtual thunk) "
+                       "(?:for|to) )?kivqplayer::(\\w+)"));
+    const QStringList allowed {
+        "Initialize",          "UnInitialize",        "Player",      "PlayerWidget",
+        "PlayerSettings",      "ServiceEnvironments", "ServiceLine", "CoursewareDownloadManager",
+        "CoursewareDownloader"
+    };
+    QStringList inner;
+    for (const QString &symbol : qAsConst(m_symbols)) {
+        const QRegularExpressionMatch match = own.match(symbol);
+        if (match.hasMatch() && !allowed.contains(match.captured(1)))
+            inner << symbol;
+    }
+    QVERIFY2(inner.isEmpty(), qPrintable(inner.join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(ExportsTest)
+#include "tst_exports.moc"
