@@ -1,8 +1,10 @@
 # The sample school: its description and committed texts in sample-school/, what the build
 # makes of it (media, the HLS medium, the large courseware) in the build folder, and the
 # school-service command that serves both for the demo.
-set(KIV_SAMPLE_SCHOOL ${CMAKE_CURRENT_SOURCE_DIR}/sample-school)
-set(KIV_SAMPLE_SCHOOL_MADE ${CMAKE_CURRENT_BINARY_DIR}/sample-school)
+set(KIV_SAMPLE_SCHOOL ${CMAKE_CURRENT_SOURCE_DIR}/sample-school CACHE INTERNAL
+    "The sample school's committed folder")
+set(KIV_SAMPLE_SCHOOL_MADE ${CMAKE_CURRENT_BINARY_DIR}/sample-school CACHE INTERNAL
+    "The folder the build makes the sample school's media in")
 
 add_library(sample_school STATIC
     sampleschool.cpp sampleschool.h
