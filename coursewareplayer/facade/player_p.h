@@ -94,7 +94,8 @@ public:
     // every web widget done at a first-try rate of 0.8 or more. Once learned, it stays.
     void updateLearned();
 
-    // Milliseconds of a monotonic clock for the pace of evaluation requests; tests replace it.
+    // Milliseconds of a monotonic clock for the pace of evaluation requests and the view's
+    // countdown; tests replace it.
     std::function<qint64()> now;
 
     Player *q;

@@ -1,25 +1,23 @@
 #include "playerwidget.h"
 
+#include "contextmenu.h"
 #include "pageloader.h"
 #include "player.h"
 #include "player_p.h"
+#include "playerview.h"
 
 #include "runtime/courseware.h"
 #include "runtime/coursewareplayer.h"
 #include "runtime/page.h"
-#include "stage/coursewareview.h"
 
 #include <QVBoxLayout>
 
 namespace kivqplayer {
 
-// The frame holds the page stage; the player view with its control bar, slider and panels
-// comes around it later, and with it the mode, language, control bar, evaluate button and
-// full-screen layout that the calls below leave unchanged until then.
 class PlayerWidgetPrivate
 {
 public:
-    CoursewareView *view = nullptr;
+    PlayerView *view = nullptr;
 };
 
 PlayerWidget::PlayerWidget(Player *player, QWidget *parent)
@@ -29,29 +27,28 @@ PlayerWidget::PlayerWidget(Player *player, QWidget *parent)
     PlayerPrivate *parts = PlayerPrivate::get(player);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    d->view = new CoursewareView(parts->pageLoader, &parts->link, parts->transport,
-                                 parts->coursewarePlayer, parts->interpreter, this);
-    d->view->setCourseware(parts->courseware);
-    layout->addWidget(d->view);
+    PlayerView *view
+        = new PlayerView(player, parts->loader, parts->pageLoader, parts->coursewarePlayer,
+                         parts->transport, parts->interpreter, this);
+    d->view = view;
+    view->setCourseware(parts->courseware);
+    layout->addWidget(view);
+    auto *menu = new ContextMenu(view);
+    menu->hide();
+    view->setContextMenu(menu);
 
     CoursewarePlayer *coursewarePlayer = parts->coursewarePlayer;
-    CoursewareView *view = d->view;
     connect(coursewarePlayer, &CoursewarePlayer::currentStoryChanged, view,
-            &CoursewareView::setCurrentStory);
-    // A non-zero reason is a jump.
-    connect(coursewarePlayer, &CoursewarePlayer::currentTimeChanged, view,
-            [view](qint64 time, int reason) { reason != 0 ? view->seek(time) : view->tick(time); });
-    connect(coursewarePlayer, &CoursewarePlayer::stateChanged, view, [view](int state) {
-        if (state == 0)
-            view->resume();
-        else if (state == 1)
-            view->pause();
-        else
-            view->stop();
-    });
-    connect(coursewarePlayer, &CoursewarePlayer::loadFinished, view, &CoursewareView::refresh);
-    connect(view, &CoursewareView::downloadResourceRequested, parts->pageLoader,
+            &PlayerView::setCurrentStory);
+    connect(coursewarePlayer, &CoursewarePlayer::bufferChanged, view, &PlayerView::updateBufferPos);
+    connect(view, &PlayerView::downloadResourceRequested, parts->pageLoader,
             &PageLoader::loadElementResource);
+    connect(view, &PlayerView::retryRequested, player, [parts] { parts->retry(); });
+    connect(view, &PlayerView::fullScreenChanged, this, &PlayerWidget::fullScreenChanged);
+    connect(view, &PlayerView::evaluateRequested, this, &PlayerWidget::evaluateRequested);
+    connect(view, &PlayerView::reportRequested, this, &PlayerWidget::reportRequested);
+    connect(view, &PlayerView::downloadRequested, this, &PlayerWidget::downloadRequested);
+    connect(menu, &ContextMenu::addNoteRequested, this, &PlayerWidget::addNoteRequested);
 }
 
 PlayerWidget::~PlayerWidget()
@@ -61,14 +58,23 @@ PlayerWidget::~PlayerWidget()
 
 QRect PlayerWidget::clientRect() const
 {
-    return d->view->geometry();
+    return d->view->clientRect();
 }
 
-void PlayerWidget::setCoursewareLang(const QString &) { }
+void PlayerWidget::setCoursewareLang(const QString &lang)
+{
+    d->view->setCoursewareLang(lang);
+}
 
-void PlayerWidget::setMode(int) { }
+void PlayerWidget::setMode(int mode)
+{
+    d->view->setMode(mode);
+}
 
-void PlayerWidget::setControlBarVisible(bool) { }
+void PlayerWidget::setControlBarVisible(bool visible)
+{
+    d->view->setControlBarVisible(visible);
+}
 
 void PlayerWidget::setViewAdaptive(bool adaptive)
 {
@@ -90,7 +96,10 @@ void PlayerWidget::setExtensionLayer(QWidget *layer)
     d->view->setExtensionLayer(layer);
 }
 
-void PlayerWidget::setEvaluateVisible(bool) { }
+void PlayerWidget::setEvaluateVisible(bool visible)
+{
+    d->view->setEvaluateVisible(visible);
+}
 
 QPixmap PlayerWidget::grabVideo()
 {
@@ -102,6 +111,9 @@ void PlayerWidget::refresh()
     d->view->refresh();
 }
 
-void PlayerWidget::setFullScreen(bool) { }
+void PlayerWidget::setFullScreen(bool fullScreen)
+{
+    d->view->setFullScreen(fullScreen);
+}
 
 } // namespace kivqplayer

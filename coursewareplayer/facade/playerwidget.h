@@ -12,9 +12,10 @@ namespace kivqplayer {
 class Player;
 class PlayerWidgetPrivate;
 
-// The widget a host embeds to show a player: a frame around the page stage, created by the
-// player only and parented to the host's widget. Deleting it through its parent leaves the
-// player working without it. GUI thread only.
+// The widget a host embeds to show a player: a frame around the player view with its page
+// stage, control bar and panels, created by the player only and parented to the host's
+// widget. Deleting it through its parent leaves the player working without it. GUI thread
+// only.
 class KIVPLAYER_SDK_EXPORT PlayerWidget : public QFrame
 {
     Q_OBJECT

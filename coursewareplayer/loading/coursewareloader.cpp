@@ -383,7 +383,9 @@ void CoursewareLoader::setM3u8ServiceUrl(const kivqbase::OpenCoursewareResponseB
                                          const QString &mediaBase)
 {
     m_m3u8ServiceUrl = mediaBase;
-    if (body.m3u8s.isEmpty())
+    // An offline courseware's segments and keys are in its folder, whichever host its stored
+    // playlists came from.
+    if (!mediaBase.isEmpty() || body.m3u8s.isEmpty())
         return;
     const QString url = body.m3u8s.first().url.trimmed();
     if (url.isEmpty() || url.startsWith(QLatin1Char('/')))

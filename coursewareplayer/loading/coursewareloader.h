@@ -80,7 +80,8 @@ public:
     bool isWaitingForAuthentication() const;
     // Lets a content request that waits for new credentials send again.
     void resume();
-    // The base URL of the story's HLS playlists, from the last load.
+    // The base URL of the story's HLS playlists, from the last load; after an offline load
+    // the courseware's folder.
     QString m3u8ServiceUrl() const { return m_m3u8ServiceUrl; }
 
 signals:

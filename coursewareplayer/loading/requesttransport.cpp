@@ -11,7 +11,6 @@ namespace kivqplayer {
 namespace {
 
 constexpr int kParallel = 5;
-constexpr int kTimeoutMs = 20000;
 const QString kPlaceholderKey = QStringLiteral("00000000000000000000000000000000");
 
 QString appKey()
@@ -67,7 +66,7 @@ int RequestTransport::translate(const QString &fromLang, const QString &toLang, 
     request.headers.insert(QStringLiteral("varnuk-appkey"), appKey());
     request.headers.insert(QStringLiteral("varnuk-appsign"),
                            dictionarySignature(fromLang, toLang, word));
-    return sendRequest(request, kTimeoutMs, receiver, slot, 1);
+    return sendRequest(request, serviceTimeoutMs(), receiver, slot, 1);
 }
 
 int RequestTransport::checkWord(int wordId, const QString &word, const QString &fromLang,
@@ -100,7 +99,7 @@ int RequestTransport::sendNotebook(const QString &path, int wordId, const QStrin
     request.contentType = QStringLiteral("application/json");
     request.body = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
     request.headers.insert(QStringLiteral("access_token"), settings().accessToken);
-    return sendRequest(request, kTimeoutMs, receiver, slot, 1);
+    return sendRequest(request, serviceTimeoutMs(), receiver, slot, 1);
 }
 
 } // namespace kivqplayer

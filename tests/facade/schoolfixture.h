@@ -125,6 +125,15 @@ private:
     QTemporaryDir m_settingsDir;
 };
 
+// A time of courseware XML, "mm:ss.zzz".
+inline QString xmlTime(qint64 ms)
+{
+    return QStringLiteral("%1:%2.%3")
+        .arg(ms / 60000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
 // Courseware XML: stories of the given page counts, every page pageMs long. Story k has id
 // k + 1 and pages (k + 1) * 10 + i; elements.value(i) goes into the base layer of each
 // story's page i. Every story has a primary medium that is nowhere on disk, so the story
@@ -132,12 +141,7 @@ private:
 inline QString coursewareXml(const QList<int> &pagesPerStory, qint64 pageMs,
                              const QStringList &elements = QStringList())
 {
-    const auto time = [](qint64 ms) {
-        return QStringLiteral("%1:%2.%3")
-            .arg(ms / 60000, 2, 10, QLatin1Char('0'))
-            .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
-            .arg(ms % 1000, 3, 10, QLatin1Char('0'));
-    };
+    const auto time = &xmlTime;
     QString pages;
     QString stories;
     QString primary;

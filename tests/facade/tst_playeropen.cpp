@@ -598,6 +598,9 @@ void PlayerOpenTest::deletedTopWidget()
     Trace trace(m_player);
     QVERIFY(m_player->openContent("c1", "Lesson", coursewareXml({ 1 }, 1000), 0, 0));
     QCOMPARE(trace.result(), 0);
+    // The clock goes on without the view.
+    m_player->setPosition(500);
+    QCOMPARE(m_player->position(), qint64(500));
     m_player->setEvaluated(false);
     m_player->switchServiceLineIndex(1);
     QVERIFY(m_player->safeWatermarkInfo().twill);

@@ -1,14 +1,18 @@
 // The offline downloader against the local school service: the progress of each path, the
 // codes of every ending, cancelling in each phase, service changes, removing, unsafe ids and
 // file names, two jobs sharing files, and a stand-in for the lesson library's download queue
-// running four jobs at once; the row stored only once the files are synced, and a rerun that
-// fetches again what a power loss may have cut.
+// running four jobs at once, whose coursewares then open offline with the service gone, one
+// playing its encrypted playlist from the local files; the row stored only once the files are
+// synced, and a rerun that fetches again what a power loss may have cut.
 #include "contentservice.h"
 #include "coursewaredownloader.h"
 #include "coursewaredownloadmanager.h"
 #include "coursewarestorage.h"
+#include "enginelinemediaplayer.h"
 #include "loadingtestsettings.h"
+#include "mediaengine.h"
 #include "mediafiles.h"
+#include "offlineopening.h"
 #include "opencoursewareresponsebody.h"
 #include "resourcefiles.h"
 #include "schoolserver.h"
@@ -99,6 +103,8 @@ class TestCoursewareDownloader : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void paths_data();
@@ -140,6 +146,16 @@ private:
     QTemporaryDir *m_cache = nullptr;
     CoursewareDownloadManager *m_manager = nullptr;
 };
+
+void TestCoursewareDownloader::initTestCase()
+{
+    QVERIFY(kiv::MediaEngine::init(QString()));
+}
+
+void TestCoursewareDownloader::cleanupTestCase()
+{
+    kiv::MediaEngine::uninit();
+}
 
 void TestCoursewareDownloader::init()
 {
@@ -636,19 +652,25 @@ void TestCoursewareDownloader::jobsSharingFiles()
 
 void TestCoursewareDownloader::fourJobsOfTheQueue()
 {
-    // Four coursewares at once; the fourth an encrypted multi-part content under the second
-    // layer with an HLS medium of real segments and a supplied key, first refused.
-    publish("c1", 4);
+    // Four coursewares the player can open at once; the fourth an encrypted multi-part content
+    // under the second layer with an HLS medium of real segments and a supplied key, first
+    // refused.
+    const auto playable = [this](const QString &id, bool withList, bool withPlaylist) {
+        QJsonObject body = bodyOf(id, withList, withPlaylist);
+        body.insert("content", oneStoryXml());
+        return body;
+    };
+    publish("c1", 4, {}, playable("c1", true, true));
     ContentService::Courseware parts;
     parts.parts = 3;
-    publish("c2", 4, parts);
-    publish("c3", 0, {}, bodyOf("c3", false, false));
+    publish("c2", 4, parts, playable("c2", true, true));
+    publish("c3", 0, {}, playable("c3", false, false));
     QTemporaryDir media;
     QString error;
     const QByteArray key = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-    QVERIFY2(localschool::MediaFiles::tone(media.filePath("tone.wav"), 440, 3.0, &error),
+    QVERIFY2(localschool::MediaFiles::tone(media.filePath("tone.m4a"), 440, 3.0, &error),
              qPrintable(error));
-    QVERIFY2(localschool::MediaFiles::hls(media.filePath("tone.wav"), media.filePath("hls"), 1.0,
+    QVERIFY2(localschool::MediaFiles::hls(media.filePath("tone.m4a"), media.filePath("hls"), 1.0,
                                           key, "c4", &error),
              qPrintable(error));
     QDir hls(media.filePath("hls"));
@@ -661,10 +683,11 @@ void TestCoursewareDownloader::fourJobsOfTheQueue()
     m_files->addFile("lists/c4.txt", m_files->listOf(names));
     QString playlist = QString::fromUtf8(readFile(hls.filePath("index.m3u8")));
     playlist.replace("segment", "/media/c4/segment");
-    QJsonObject body = bodyOf("c4", true, false);
+    QJsonObject body = playable("c4", true, false);
+    // Its address on the service, which is gone when it plays.
     body.insert("m3u8s",
-                QJsonArray { QJsonObject { { "url", "https://h/c4.m3u8" },
-                                           { "resourceId", "r1" },
+                QJsonArray { QJsonObject { { "url", m_files->baseUrl().toString() + "c4.m3u8" },
+                                           { "resourceId", "vid-1" },
                                            { "content", playlist },
                                            { "key", QString::fromLatin1(key.toHex()) } } });
     ContentService::Courseware sealed;
@@ -699,18 +722,25 @@ void TestCoursewareDownloader::fourJobsOfTheQueue()
     QCOMPARE(requestsFor("/v5.1/courseware_contents/c4"), 4);
     qDeleteAll(queue);
 
-    // With the service gone, what an offline open reads: the rows and the local files.
+    // With the service gone, what an offline open reads: the rows and the local files. Each
+    // opens through a player's offline load on the cache folder.
     delete m_files;
     m_files = nullptr;
     delete m_content;
     m_content = nullptr;
     delete m_server;
     m_server = nullptr;
+    kiv::EngineLineMediaPlayer linePlayer(true);
     for (int i = 1; i <= 4; ++i) {
         const QString id = QStringLiteral("c%1").arg(i);
         const auto row = kivqbase::OpenCoursewareResponseBody::fromJsonObject(
             QJsonDocument::fromJson(m_manager->storage()->getContent(id, kUser).toUtf8()).object());
-        QCOMPARE(row.content, QString::fromUtf8("<courseware>%1 grüße</courseware>").arg(id));
+        QCOMPARE(row.content, oneStoryXml());
+        OfflineOpening opening(cache(), kUser, &linePlayer);
+        QCOMPARE(opening.open(id), 0);
+        QCOMPARE(opening.courseware().storyCount(), 1);
+        QCOMPARE(opening.courseware().id(), id);
+        QCOMPARE(opening.m3u8ServiceUrl(), QDir(cache()).absoluteFilePath(id));
         for (const kivqbase::M3u8Info &entry : row.m3u8s) {
             for (const QString &line : entry.content.split('\n')) {
                 if (line.endsWith(".ts"))
@@ -723,6 +753,23 @@ void TestCoursewareDownloader::fourJobsOfTheQueue()
     QVERIFY(c4.m3u8s.first().content.startsWith("#EXTM3U"));
     QVERIFY(c4.m3u8s.first().content.contains("\n/segment000.ts"));
     QCOMPARE(c4.m3u8s.first().key, QString::fromLatin1(key.toHex()));
+
+    // Its playlist plays from the local segments with the supplied key; a request would find
+    // no service and fail the medium.
+    OfflineOpening opening(cache(), kUser, &linePlayer);
+    QCOMPARE(opening.open("c4"), 0);
+    QSignalSpy failed(&linePlayer, &kiv::AbstractLineMediaPlayer::error);
+    QVERIFY(openFirstMedium(opening.courseware(), opening.m3u8ServiceUrl(), &linePlayer));
+    linePlayer.play();
+    QTRY_COMPARE_WITH_TIMEOUT(linePlayer.state(), int(kiv::AbstractLineMediaPlayer::Playing),
+                              kLimitMs);
+    const qint64 started = linePlayer.position();
+    QTRY_VERIFY_WITH_TIMEOUT(linePlayer.position() >= started + 300, kLimitMs);
+    QVERIFY2(failed.isEmpty(), qPrintable(QString::number(failed.value(0).value(0).toInt())));
+    // The 3 s tone, every segment of it.
+    QVERIFY2(qAbs(linePlayer.duration() - 3000) < 200,
+             qPrintable(QString::number(linePlayer.duration())));
+    linePlayer.stop();
 }
 
 void TestCoursewareDownloader::storesTheRowAfterTheSync_data()

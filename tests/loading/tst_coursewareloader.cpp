@@ -10,6 +10,7 @@
 #include "fileservice.h"
 #include "loadingtestsettings.h"
 #include "messagebox.h"
+#include "offlineopening.h"
 #include "playersettings.h"
 #include "requesttransport.h"
 #include "serviceanswer.h"
@@ -57,16 +58,6 @@ const QString kYahei = QString::fromUtf8("微软雅黑");
 const QString kPattern = QStringLiteral("font-family:'%1'").arg(kYahei);
 const QByteArray kKey = "00112233445566778899aabbccddeeff";
 const QByteArray kLaser = R"({"laserPen":[{"drawtime":"00:01.000","page":1,"points":"1,2|3,4"}]})";
-
-class TestPlayer : public kivqplayer::AbstractPlayer
-{
-public:
-    kivqplayer::PlayerSettings *settings() override { return &m_settings; }
-    QWidget *view() const override { return m_view; }
-
-    kivqplayer::PlayerSettings m_settings;
-    QPointer<QWidget> m_view;
-};
 
 struct Fixture
 {
@@ -138,12 +129,6 @@ QString textContent(const kivqplayer::Courseware &courseware)
     auto *text
         = dynamic_cast<kiv::ElementText *>(page->GetLayerAt(0)->GetElementList().GetElementAt(0));
     return text ? QString::fromStdString(text->content) : QString();
-}
-
-kiv::MediaResource *firstPrimaryMedia(const kivqplayer::Courseware &courseware)
-{
-    kivqplayer::Story *story = courseware.storyAt(0);
-    return story && story->primaryMediaCount() > 0 ? story->primaryMediaAt(0) : nullptr;
 }
 
 } // namespace
@@ -483,15 +468,20 @@ void TestCoursewareLoader::offlineLoad_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("rowUser"); // empty: no row
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("playlistUrl"); // where the stored playlist came from
 
-    QTest::newRow("stored for this user") << "c1" << kUser << 0;
-    QTest::newRow("no row") << "c1" << QString() << 99;
+    const QString relative = QStringLiteral("index.m3u8");
+    QTest::newRow("stored for this user") << "c1" << kUser << 0 << relative;
+    // A downloaded row keeps the service's address; its segments are still in the folder.
+    QTest::newRow("playlist from a web host")
+        << "c1" << kUser << 0 << "https://media.school.test/hls/c1/index.m3u8";
+    QTest::newRow("no row") << "c1" << QString() << 99 << relative;
     QTest::newRow("stored for another user") << "c1"
-                                             << "u8" << 99;
-    QTest::newRow("id climbs out") << "../c1" << kUser << 90;
-    QTest::newRow("id names a subfolder") << "a/b" << kUser << 90;
-    QTest::newRow("id is dot-dot") << ".." << kUser << 90;
-    QTest::newRow("empty id") << "" << kUser << 90;
+                                             << "u8" << 99 << relative;
+    QTest::newRow("id climbs out") << "../c1" << kUser << 90 << relative;
+    QTest::newRow("id names a subfolder") << "a/b" << kUser << 90 << relative;
+    QTest::newRow("id is dot-dot") << ".." << kUser << 90 << relative;
+    QTest::newRow("empty id") << "" << kUser << 90 << relative;
 }
 
 void TestCoursewareLoader::offlineLoad()
@@ -499,10 +489,11 @@ void TestCoursewareLoader::offlineLoad()
     QFETCH(QString, id);
     QFETCH(QString, rowUser);
     QFETCH(int, code);
+    QFETCH(QString, playlistUrl);
 
     Fixture fixture;
     fixture.fontBytes = m_font;
-    const QJsonArray m3u8s { QJsonObject { { "url", "index.m3u8" },
+    const QJsonArray m3u8s { QJsonObject { { "url", playlistUrl },
                                            { "resourceId", "vid-1" },
                                            { "content", "#EXTM3U\n" },
                                            { "key", QString::fromLatin1(kKey) } } };

@@ -1,14 +1,16 @@
 // Downloads survive kill -9: a runner process downloads coursewares from the local school
 // service and stores their rows; the test kills it by its pid at random moments. After each
 // kill the store checks whole, every file under a final name equals the service's copy, and
-// each stored row is absent or whole with every file it plays present. A rerun completes.
+// each stored row is absent or whole with every file it plays present, and opens through a
+// fresh loader's offline mode on the cache. A rerun completes and its rows open.
 #include "contentservice.h"
 #include "coursewarestorage.h"
 #include "loadingtestsettings.h"
-#include "storeintegrity.h"
+#include "offlineopening.h"
 #include "opencoursewareresponsebody.h"
 #include "resourcefiles.h"
 #include "schoolserver.h"
+#include "storeintegrity.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -84,11 +86,13 @@ void TestDownloadCrash::survivesKills()
         expected.insert("res/" + id + ".txt", files.file("lists/" + id + ".txt"));
         const QJsonObject body {
             { "coursewareId", id },
-            { "content", "<courseware>" + id + "</courseware>" },
+            { "content", oneStoryXml() },
             { "resourceUri",
               QJsonArray { QJsonObject {
                   { "resourceUri", files.baseUrl().toString() + "lists/" + id + ".txt" } } } },
-            { "m3u8s", QJsonArray { QJsonObject { { "url", "u" }, { "content", playlist } } } }
+            { "m3u8s",
+              QJsonArray { QJsonObject {
+                  { "url", "u" }, { "resourceId", "vid-1" }, { "content", playlist } } } }
         };
         content.addCourseware(
             id,
@@ -125,6 +129,7 @@ void TestDownloadCrash::survivesKills()
     int kills = 0;
     int corrupt = 0;
     int rowsChecked = 0;
+    int unopened = 0;
     int filesChecked = 0;
     const int wanted = qEnvironmentVariableIntValue("KIV_CRASH_KILLS") > 0
         ? qEnvironmentVariableIntValue("KIV_CRASH_KILLS")
@@ -181,6 +186,8 @@ void TestDownloadCrash::survivesKills()
             }
             kivqplayer::CoursewareStorage store;
             QVERIFY(store.open(database));
+            // What a player starting on this cache opens.
+            OfflineOpening opening(cache, "7");
             for (const QString &id : lane->ids) {
                 const QString row = store.getContent(id, "7");
                 if (row.isEmpty())
@@ -188,8 +195,7 @@ void TestDownloadCrash::survivesKills()
                 ++rowsChecked;
                 const auto body = kivqbase::OpenCoursewareResponseBody::fromJsonObject(
                     QJsonDocument::fromJson(row.toUtf8()).object());
-                bool whole = body.content == "<courseware>" + id + "</courseware>"
-                    && body.m3u8s.size() == 1;
+                bool whole = body.content == oneStoryXml() && body.m3u8s.size() == 1;
                 for (int i = 0; whole && i < 4; ++i) {
                     whole = body.m3u8s.first().content.contains(
                                 QStringLiteral("\n/seg%1.ts\n").arg(i))
@@ -200,12 +206,20 @@ void TestDownloadCrash::survivesKills()
                     qWarning("a stored row that is not whole: %s", qPrintable(id));
                     ++corrupt;
                 }
+                const int code = opening.open(id);
+                if (code != 0) {
+                    qWarning("a stored row that does not open offline: %s, %d", qPrintable(id),
+                             code);
+                    ++unopened;
+                }
             }
         }
     }
-    qInfo("kills: %d, rows checked: %d, files checked: %d, corrupt: %d", kills, rowsChecked,
-          filesChecked, corrupt);
+    qInfo("kills: %d, rows checked and opened: %d, files checked: %d, corrupt: %d, rows that "
+          "did not open: %d",
+          kills, rowsChecked, filesChecked, corrupt, unopened);
     QCOMPARE(corrupt, 0);
+    QCOMPARE(unopened, 0);
     QVERIFY(kills >= wanted);
 
     // A rerun completes.
@@ -214,8 +228,11 @@ void TestDownloadCrash::survivesKills()
     QVERIFY(lane.process.waitForStarted(5000));
     QVERIFY(QTest::qWaitFor([&] { return lane.process.state() == QProcess::NotRunning; }, 20000));
     const QByteArray output = lane.process.readAllStandardOutput();
-    for (const QString &id : lane.ids)
+    OfflineOpening opening(lane.cache.path(), "7");
+    for (const QString &id : lane.ids) {
         QVERIFY2(output.contains("finished " + id.toUtf8() + " 0"), output.constData());
+        QCOMPARE(opening.open(id), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDownloadCrash)

@@ -9,6 +9,7 @@
 #include "mediaengine.h"
 #include "mediafiles.h"
 #include "mediafolder.h"
+#include "offlineopening.h"
 #include "playersettings.h"
 #include "requesttransport.h"
 #include "schoolserver.h"
@@ -37,29 +38,6 @@ constexpr int kWaitMs = 8000;
 const QByteArray kKey = "00112233445566778899aabbccddeeff";
 const QString kUser = QStringLiteral("u7");
 const QString kOfflineId = QStringLiteral("c9");
-
-class TestPlayer : public kivqplayer::AbstractPlayer
-{
-public:
-    kivqplayer::PlayerSettings *settings() override { return &m_settings; }
-    QWidget *view() const override { return nullptr; }
-    kivqplayer::PlayerSettings m_settings;
-};
-
-QString storyXml()
-{
-    return QStringLiteral(
-        "<kiv><courseware versionName=\"1.6\"><style width=\"1280\" height=\"720\"/>"
-        "<chapters><chapter><pages><normalPage id=\"1\" startTime=\"00:00.000\" "
-        "endTime=\"00:01.000\"/>"
-        "</pages></chapter></chapters><primary><res id=\"vid-1\" extension=\"m3u8\" "
-        "url=\"index.m3u8\" "
-        "type=\"media\" startTime=\"00:00.000\" endTime=\"00:01.000\"/></primary><stories><story "
-        "id=\"1\" "
-        "isStart=\"true\" res=\"vid-1\"><page ref=\"1\" startTime=\"00:00.000\" "
-        "endTime=\"00:01.000\"/>"
-        "</story></stories></courseware></kiv>");
-}
 
 } // namespace
 
@@ -146,7 +124,7 @@ void TestMediaLinks::cleanup()
 void TestMediaLinks::linkBecomesOneStory()
 {
     // A courseware held before: the link replaces it.
-    QVERIFY(m_loader->load(m_courseware, "x1", "before", storyXml()));
+    QVERIFY(m_loader->load(m_courseware, "x1", "before", oneStoryXml()));
     QSignalSpy finished(m_loader, &CoursewareLoader::finished);
     const QString link = served("tone.wav");
     QVERIFY(m_loader->openUrl(m_courseware, link, 500));
@@ -182,7 +160,7 @@ void TestMediaLinks::failedLinks()
 {
     QFETCH(QString, name);
 
-    QVERIFY(m_loader->load(m_courseware, "x1", "before", storyXml()));
+    QVERIFY(m_loader->load(m_courseware, "x1", "before", oneStoryXml()));
     QSignalSpy finished(m_loader, &CoursewareLoader::finished);
     QVERIFY(m_loader->openUrl(m_courseware, served(name), 0));
     QVERIFY(finished.wait(kWaitMs));
@@ -217,7 +195,7 @@ void TestMediaLinks::offlinePlaylistPlaysFromItsFolder()
     QVERIFY(playlistFile.open(QIODevice::ReadOnly));
     const QString playlist = QString::fromUtf8(playlistFile.readAll());
     const QJsonObject row { { "coursewareId", kOfflineId },
-                            { "content", storyXml() },
+                            { "content", oneStoryXml() },
                             { "m3u8s",
                               QJsonArray { QJsonObject { { "url", "index.m3u8" },
                                                          { "resourceId", "vid-1" },
@@ -229,15 +207,9 @@ void TestMediaLinks::offlinePlaylistPlaysFromItsFolder()
     QVERIFY(m_loader->loadOffline(m_courseware, kOfflineId));
     QCOMPARE(m_loader->m3u8ServiceUrl(), folder);
 
-    // Played the way the player does: the story's entry against the m3u8 service URL.
-    kiv::MediaResource *entry = m_courseware->storyAt(0)->primaryMediaAt(0);
-    QVERIFY(entry);
     QSignalSpy played(m_line, &kiv::AbstractLineMediaPlayer::finished);
     QSignalSpy failed(m_line, &kiv::AbstractLineMediaPlayer::error);
-    m_line->setServiceUrl(m_loader->m3u8ServiceUrl());
-    QVERIFY(m_line->open(
-        QString::fromStdString(entry->content), QString::fromStdString(entry->contentTag),
-        QByteArray(entry->contentData.data(), int(entry->contentData.size())), 0, -1, 20));
+    QVERIFY(openFirstMedium(*m_courseware, m_loader->m3u8ServiceUrl(), m_line));
     m_line->play();
     QVERIFY(played.wait(kWaitMs));
     QVERIFY(failed.isEmpty());

@@ -27,16 +27,18 @@ DictionaryService::DictionaryService(SchoolServer *server, const QByteArray &pre
 
 ScriptedReply DictionaryService::answerNotebook(bool add, const RecordedRequest &request)
 {
-    if (m_token.isEmpty() || QString::fromUtf8(request.header("access_token")) != m_token)
+    const QString token = QString::fromUtf8(request.header("access_token"));
+    if (token.isEmpty() || !m_tokens.contains(token))
         return serviceRefusal(BadToken, "unknown token");
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     if (!body.value("wordId").isDouble() || body.value("word").toString().isEmpty()
         || body.value("type").toInt(-1) != 0)
         return serviceRefusal(BadWord, "bad word");
     const int id = body.value("wordId").toInt();
-    const bool known = m_notebook.contains(id);
+    QSet<int> &notebook = m_notebooks[token];
+    const bool known = notebook.contains(id);
     if (add)
-        m_notebook.insert(id);
+        notebook.insert(id);
     return serviceSuccess(QJsonObject { { "status", known ? 1 : 0 } });
 }
 

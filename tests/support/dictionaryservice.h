@@ -22,7 +22,7 @@ class SchoolServer;
 //       "FromLang=<from>&ToLang=<to>&Word=<w>&Word_Ext=<secret>") → data {"entries": [...]}.
 //  POST <prefix>notebookweb/isexistword and .../addprogress, JSON {"wordId", "word",
 //       "fromLang", "toLang", "type"}, header "access_token" → data {"status"}: 1 when the
-//       word was in the notebook already.
+//       word was in the notebook already. Each accepted token has a notebook of its own.
 // A bad key or signature, or an unknown token, is refused with its code and a "message".
 class DictionaryService
 {
@@ -40,7 +40,14 @@ public:
     QUrl notebookUrl() const;
     void addLanguagePair(const QString &from, const QString &to);
     void setEntries(const QString &word, const QJsonArray &entries);
-    void setAccessToken(const QString &token) { m_token = token; }
+    // The only token accepted from now on.
+    void setAccessToken(const QString &token) { m_tokens = { token }; }
+    void addAccessToken(const QString &token) { m_tokens.insert(token); }
+    void addToNotebook(const QString &token, int wordId) { m_notebooks[token].insert(wordId); }
+    bool inNotebook(const QString &token, int wordId) const
+    {
+        return m_notebooks.value(token).contains(wordId);
+    }
     void setTamper(Tamper tamper) { m_tamper = std::move(tamper); }
 
 private:
@@ -56,9 +63,9 @@ private:
     QByteArray m_prefix;
     QString m_appKey;
     QString m_appSecret;
-    QString m_token;
+    QSet<QString> m_tokens;
     QHash<QString, QJsonArray> m_entries;
-    QSet<int> m_notebook;
+    QHash<QString, QSet<int>> m_notebooks;
     Tamper m_tamper;
 };
 

@@ -1,0 +1,10 @@
+#include "floatwidget.h"
+
+namespace kivqplayer {
+
+FloatWidget::FloatWidget(QWidget *parent)
+    : QFrame(parent)
+{
+}
+
+} // namespace kivqplayer
