@@ -673,14 +673,15 @@ bool PageView::isPlayingPrimaryMedia() const
 QScriptValue PageView::setElementProperty(int elementId, const QString &property,
                                           const kiv::Operand &operand)
 {
+    const QScriptValue undefined(QScriptValue::UndefinedValue);
     ElementItem *item = elementItemById(elementId);
     if (!item || !m_interpreter || property != QLatin1String("text"))
-        return QScriptValue();
+        return undefined;
     const QString kind = item->elementType();
     if (kind == QLatin1String("inputText")) {
         auto *input = dynamic_cast<InputTextElement *>(item->element());
         if (!input)
-            return QScriptValue();
+            return undefined;
         const QScriptValue old = m_interpreter->constructValue(input->currentText());
         const QScriptValue value = m_interpreter->evaluateOperand(operand);
         QString text;
@@ -696,14 +697,14 @@ QScriptValue PageView::setElementProperty(int elementId, const QString &property
     if (kind == QLatin1String("text")) {
         auto *text = dynamic_cast<TextElement *>(item->element());
         if (!text)
-            return QScriptValue();
+            return undefined;
         m_effectManager->interruptElementTextEffect(m_page->id(), elementId);
         const QScriptValue old = m_interpreter->constructValue(text->currentText());
         const QScriptValue value = m_interpreter->evaluateOperand(operand);
         text->setTextAssignment(value.isUndefined() ? tr("Undefined") : value.toString(), nullptr);
         return old;
     }
-    return QScriptValue();
+    return undefined;
 }
 
 QScriptValue PageView::setVariableValue(int variableId, const kiv::Operand &operand)

@@ -15,7 +15,7 @@ class QLabel;
 namespace kiv {
 class EngineMediaPlayer;
 class MediaVideoSurface;
-class Operand;
+struct Operand;
 class Trigger;
 } // namespace kiv
 
@@ -63,6 +63,7 @@ public:
     VideoWidget *videoWidget() const { return m_videoWidget; }
     OutputWidget *outputWidget() const { return m_outputWidget; }
     kiv::MediaVideoSurface *videoSurface() const { return m_videoSurface; }
+    CoursewarePlayer *coursewarePlayer() const { return m_coursewarePlayer; }
     EffectComponentManager *effectManager() const { return m_effectManager; }
     TriggerComponentManager *triggerManager() const { return m_triggerManager; }
     DragDropController *dragDropController() const { return m_dragDropController; }

@@ -1,0 +1,335 @@
+// Baselines: 600 bare QVariantAnimations over the same items, each set to its effect's offset by
+// setCurrentTime and writing its value into its item; the scene's own share of a page view seek
+// (stop, origin state, seek) without the effect engine; a bare QTextCursor loop that sets the
+// same alphas character by character. Measured, alternated with the baseline (A B A B ...): on
+// a page of 200 pictures with 600 timeline effects of mixed kinds, a third of them running, the
+// engine's tick (p99 under 2 ms, median at most 2 times the baseline's) and the page view's seek
+// to the middle of the page (median under 30 ms); on a text of 2000 characters one typewrite step
+// that shows them all (median at most 1.5 times the baseline's). Prints medians with their
+// spread and the machine's load; exits non-zero over a limit.
+#include "benchfigures.h"
+
+#include "runtime/courseware.h"
+#include "runtime/page.h"
+#include "runtime/runtimerecords.h"
+#include "runtime/story.h"
+#include "stage/effectcomponentmanager.h"
+#include "stage/effects/effectcomponent.h"
+#include "stage/elementitem.h"
+#include "stage/elementitemfactorymanager.h"
+#include "stage/pagegraphicsscene.h"
+
+#include "runtime/effectlist.h"
+
+#include "textutility.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVariantAnimation>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kElements = 200;
+constexpr int kTickRounds = 600;
+constexpr int kSeekRounds = 40;
+constexpr int kTypeRounds = 30;
+constexpr qint64 kPageMs = 20000;
+constexpr qint64 kFirstTick = 2000;
+
+QString clock(qint64 ms)
+{
+    return QStringLiteral("%1:%2.%3")
+        .arg(ms / 60000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// One effect of an element: its timing and what it animates.
+struct Plan
+{
+    QString xml;
+    qint64 start;
+    int duration;
+    // 0 opacity, 1 rotation, 2 position, 3 scale.
+    int property;
+    QVariant from, to;
+};
+
+// Enter at the page start, an emphasis over most of the page, exit near its end.
+std::vector<Plan> plans(int i)
+{
+    const auto eff = [i](int id, const char *type, const char *action, qint64 start, int duration,
+                         const QString &more = QString(), const QString &body = QString()) {
+        return QStringLiteral("<eff id=\"%1\" type=\"%2\" action=\"%3\" startTime=\"%4\" "
+                              "duration=\"%5\" %6>%7</eff>")
+            .arg(3 * i + id)
+            .arg(QLatin1String(type), QLatin1String(action), clock(start))
+            .arg(duration)
+            .arg(more, body);
+    };
+    const qint64 enter = (i % 10) * 50, exit = 19000 + (i % 5) * 100;
+    std::vector<Plan> list;
+    switch (i % 3) {
+    case 0:
+        list.push_back({ eff(1, "in", "fade", enter, 500), enter, 500, 0, 0.0, 1.0 });
+        break;
+    case 1:
+        list.push_back(
+            { eff(1, "in", "wipe", enter, 500, "direction=\"right\""), enter, 500, 0, 1.0, 1.0 });
+        break;
+    default:
+        list.push_back({ eff(1, "in", "zoom", enter, 500), enter, 500, 3, 1.0, 1.1 });
+    }
+    switch (i % 3) {
+    case 0:
+        list.push_back({ eff(2, "stress", "spark", 1000, 18000), 1000, 18000, 0, 1.0, 0.0 });
+        break;
+    case 1:
+        list.push_back({ eff(2, "stress", "rotation", 1000, 18000, "rotation=\"360\""), 1000, 18000,
+                         1, 0, 360 });
+        break;
+    default:
+        list.push_back({ eff(2, "stress", "move", 1000, 18000, "moveType=\"0\"",
+                             "<points><point x=\"30\" y=\"20\"/></points>"),
+                         1000, 18000, 2, QPointF(0, 0), QPointF(30, 20) });
+    }
+    if (i % 2)
+        list.push_back({ eff(3, "out", "fade", exit, 500), exit, 500, 0, 1.0, 0.01 });
+    else
+        list.push_back({ eff(3, "out", "zoom", exit, 500), exit, 500, 3, 1.0, 0.0 });
+    return list;
+}
+
+QString pageXml()
+{
+    QString elements;
+    for (int i = 0; i < kElements; ++i) {
+        QString effects;
+        for (const Plan &plan : plans(i))
+            effects += plan.xml;
+        elements += QStringLiteral("<image id=\"%1\" res=\"p\"><style alpha=\"100\" x=\"%2\" "
+                                   "y=\"%3\" width=\"56\" height=\"60\"/><effects>%4</effects>"
+                                   "</image>")
+                        .arg(i + 1)
+                        .arg((i % 20) * 62 + 10)
+                        .arg((i / 20) * 70 + 10)
+                        .arg(effects);
+    }
+    return QStringLiteral(
+               "<kiv><courseware versionName=\"1.6\"><style width=\"1280\" height=\"720\"/>"
+               "<resources><res id=\"p\" extension=\"png\" url=\"p.png\"/></resources>"
+               "<chapters><chapter><pages><normalPage id=\"1\" startTime=\"00:00.000\" "
+               "endTime=\"%1\" number=\"1\"><slideLayers><slideLayer id=\"1\" "
+               "isBaseLayer=\"true\" visible=\"true\"><elements>%2</elements></slideLayer>"
+               "</slideLayers></normalPage></pages></chapter></chapters><stories><story "
+               "id=\"1\"><page ref=\"1\" startTime=\"00:00.000\" endTime=\"%1\"/></story>"
+               "</stories></courseware></kiv>")
+        .arg(clock(kPageMs), elements);
+}
+
+double timedMs(const std::function<void()> &work)
+{
+    const std::int64_t begin = benchfigures::nowNs();
+    work();
+    return double(benchfigures::nowNs() - begin) / 1e6;
+}
+
+// The bare animations: one per effect, writing into the element's item.
+std::vector<std::unique_ptr<QVariantAnimation>> bareAnimations(kivqplayer::PageGraphicsScene &scene,
+                                                               kivqplayer::Page &page,
+                                                               std::vector<Plan> *planned)
+{
+    std::vector<std::unique_ptr<QVariantAnimation>> animations;
+    for (int i = 0; i < kElements; ++i) {
+        kivqplayer::ElementItem *item = scene.elementItem(page.id(), i + 1, true);
+        for (const Plan &plan : plans(i)) {
+            auto animation = std::make_unique<QVariantAnimation>();
+            animation->setStartValue(plan.from);
+            animation->setEndValue(plan.to);
+            animation->setDuration(plan.duration);
+            const int property = plan.property;
+            QObject::connect(animation.get(), &QVariantAnimation::valueChanged, animation.get(),
+                             [item, property](const QVariant &value) {
+                                 if (property == 0)
+                                     item->setOpacity(value.toDouble());
+                                 else if (property == 1)
+                                     item->setRotation(value.toDouble());
+                                 else if (property == 2)
+                                     item->setPos(value.toPointF());
+                                 else
+                                     item->setScale(value.toDouble());
+                             });
+            animation->start(QAbstractAnimation::KeepWhenStopped);
+            animations.push_back(std::move(animation));
+            planned->push_back(plan);
+        }
+    }
+    return animations;
+}
+
+// A page of one text of 2000 letters that is typed in.
+QString typedTextXml()
+{
+    QString words;
+    for (int i = 0; i < 200; ++i)
+        words += QStringLiteral("letters%1 ").arg(i % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral(
+               "<kiv><courseware versionName=\"1.6\"><style width=\"1280\" height=\"720\"/>"
+               "<chapters><chapter><pages><normalPage id=\"1\" startTime=\"00:00.000\" "
+               "endTime=\"00:10.000\" number=\"1\"><slideLayers><slideLayer id=\"1\" "
+               "isBaseLayer=\"true\" visible=\"true\"><elements><text id=\"1\"><style "
+               "alpha=\"100\" width=\"1200\" height=\"700\"/><content><![CDATA[<p><span "
+               "style=\"color:#333333;\">%1</span></p>]]></content><effects><eff id=\"1\" "
+               "type=\"in\" action=\"text_type\" startTime=\"00:00.000\" "
+               "duration=\"1000\"/></effects></text></elements></slideLayer></slideLayers>"
+               "</normalPage></pages></chapter></chapters><stories><story id=\"1\"><page "
+               "ref=\"1\" startTime=\"00:00.000\" endTime=\"00:10.000\"/></story></stories>"
+               "</courseware></kiv>")
+        .arg(words);
+}
+
+// The same alphas one character at a time.
+void bareAlphas(QTextEdit &edit, int count, int alpha)
+{
+    QTextCursor cursor(edit.document());
+    for (int position = 0; position < count; ++position) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        QColor colour = cursor.charFormat().foreground().color();
+        colour.setAlpha(alpha);
+        QTextCharFormat format;
+        format.setForeground(colour);
+        cursor.mergeCharFormat(format);
+    }
+}
+
+void print(const char *name, const std::vector<double> &times)
+{
+    std::printf("  %-34s %s, p99 %.3f ms\n", name,
+                benchfigures::describe(benchfigures::spread(times), "ms", 3).c_str(),
+                benchfigures::percentile(times, 0.99));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    QImage picture(56, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    picture.save(folder.filePath(QStringLiteral("p.png")));
+
+    kivqplayer::RuntimeRecords records;
+    kivqplayer::Courseware courseware(&records);
+    courseware.setResourceRootDir(folder.path());
+    courseware.loadFromXml(pageXml());
+    kivqplayer::Page *page = courseware.storyAt(0)->pageAt(0);
+    kivqplayer::ElementItemFactoryManager factory;
+    kivqplayer::PageGraphicsScene scene(&factory, nullptr, nullptr, nullptr);
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    kivqplayer::EffectComponentManager engine(&scene);
+    engine.setPage(page);
+    scene.setPage(page);
+    scene.setOriginState();
+    engine.setBeginState();
+    engine.setBeginFill();
+    scene.seek(0);
+    engine.seek(0);
+    for (qint64 t = 0; t < kFirstTick; t += 25)
+        engine.tick(t);
+
+    std::vector<Plan> planned;
+    auto animations = bareAnimations(scene, *page, &planned);
+    std::printf("effects_bench: %d pictures, %zu timeline effects; %s\n", kElements, planned.size(),
+                benchfigures::machineLoad().c_str());
+    int running = 0;
+    for (const kivqplayer::EffectComponent *component : engine.timelineComponents())
+        running += component->state() != 0;
+    std::printf("  %d effects running at the first measured tick\n", running);
+
+    std::vector<double> engineTicks, bareTicks;
+    for (int round = 0; round < kTickRounds; ++round) {
+        const qint64 t = kFirstTick + 25 * round;
+        engineTicks.push_back(timedMs([&] { engine.tick(t); }));
+        bareTicks.push_back(timedMs([&] {
+            for (std::size_t i = 0; i < animations.size(); ++i) {
+                const qint64 offset = qBound<qint64>(0, t - planned[i].start, planned[i].duration);
+                animations[i]->setCurrentTime(int(offset));
+            }
+        }));
+    }
+    std::printf("tick, a third of the effects running:\n");
+    print("engine tick", engineTicks);
+    print("bare setCurrentTime of 600", bareTicks);
+
+    const qint64 middle = kPageMs / 2;
+    const auto sceneShare = [&] {
+        scene.stop();
+        scene.setOriginState();
+        scene.seek(middle);
+    };
+    std::vector<double> engineSeeks, sceneSeeks;
+    for (int round = 0; round < kSeekRounds; ++round) {
+        // From elsewhere on the page each time, as a learner's seeks come.
+        engine.tick(middle + 3000);
+        engineSeeks.push_back(timedMs([&] {
+            scene.stop();
+            engine.stopForSeek(middle);
+            scene.setOriginState();
+            engine.setBeginState();
+            scene.seek(middle);
+            engine.seek(middle);
+        }));
+        sceneSeeks.push_back(timedMs(sceneShare));
+    }
+    std::printf("seek to the middle of the page:\n");
+    print("page view seek with the engine", engineSeeks);
+    print("the scene's share alone", sceneSeeks);
+    // One typewrite step that shows the whole text, each from the text hidden.
+    kivqplayer::Courseware typed(&records);
+    typed.loadFromXml(typedTextXml());
+    kivqplayer::Page *textPage = typed.storyAt(0)->pageAt(0);
+    kivqplayer::PageGraphicsScene textScene(&factory, nullptr, nullptr, nullptr);
+    textScene.setPage(textPage);
+    kivqplayer::ElementItem *textItem = textScene.elementItem(textPage->id(), 1, true);
+    kivqplayer::EffectComponentManager textEngine(&textScene);
+    std::unique_ptr<kivqplayer::EffectComponent> typewrite(
+        textEngine.create(textItem, kivqplayer::EffectList(textItem->element()).effectById(1)));
+    typewrite->start(false);
+    QTextEdit bare;
+    bare.setHtml(textItem->textEdit()->toHtml());
+    const int letters = bare.document()->characterCount() - 1;
+    std::vector<double> typedSteps, bareSteps;
+    for (int round = 0; round < kTypeRounds; ++round) {
+        typewrite->setCurrentTime(0);
+        typedSteps.push_back(timedMs([&] { typewrite->setCurrentTime(1000); }));
+        kivqbase::text_utility::setTextForegroundAlpha(&bare, 0, letters, 1);
+        bareSteps.push_back(timedMs([&] { bareAlphas(bare, letters, 255); }));
+    }
+    std::printf("one typewrite step over %d characters:\n", letters);
+    print("typewrite step", typedSteps);
+    print("bare QTextCursor loop", bareSteps);
+    std::printf("after: %s\n", benchfigures::machineLoad().c_str());
+
+    const double tickP99 = benchfigures::percentile(engineTicks, 0.99);
+    const double tickRatio
+        = benchfigures::spread(engineTicks).median / benchfigures::spread(bareTicks).median;
+    const double seekMedian = benchfigures::spread(engineSeeks).median;
+    const double typeRatio
+        = benchfigures::spread(typedSteps).median / benchfigures::spread(bareSteps).median;
+    std::printf("engine tick p99 %.3f ms (limit 2), median ratio %.2f (limit 2); seek median "
+                "%.2f ms (limit 30); typewrite median ratio %.2f (limit 1.5)\n",
+                tickP99, tickRatio, seekMedian, typeRatio);
+    return tickP99 < 2.0 && tickRatio <= 2.0 && seekMedian < 30.0 && typeRatio <= 1.5 ? 0 : 1;
+}

@@ -1,0 +1,347 @@
+// Baselines: the page scene's own tick and seek (the items without the effect and trigger
+// engines) on a second copy of the page; a bare QGraphicsScene of the same scaled pictures and
+// strokes (those drawn by the time shown) for the paint; the building of that bare scene for the
+// page change. The page: 200 elements (a slide, 198 pictures and a whiteboard of 2000 strokes
+// over the slide), 600 effects and 50 triggers. Measured alternated with the baseline
+// (A B A B ...): PageView::tick (p99 under 2 ms), a raster paint at 1280 x 720 (p99 under 10 ms
+// and at most 1.5 times the bare scene's), a seek (under 30 ms) and a page change (under 100 ms).
+// Prints medians with their spread and p99, and the machine's load; exits non-zero over a limit.
+#include "benchfigures.h"
+
+#include "runtime/courseware.h"
+#include "runtime/page.h"
+#include "runtime/runtimerecords.h"
+#include "runtime/scriptinterpreter.h"
+#include "runtime/story.h"
+#include "stage/elementitemfactorymanager.h"
+#include "stage/pagegraphicsscene.h"
+#include "stage/pageview.h"
+#include "stage/stagehost.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsLineItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The slide picture, 198 small pictures and the whiteboard.
+constexpr int kElements = 200;
+constexpr int kPictureElements = kElements - 1;
+constexpr int kPictures = 8;
+constexpr int kTriggers = 50;
+constexpr int kStrokes = 2000;
+constexpr int kPageMs = 30000;
+constexpr int kRounds = 600;
+
+struct NoHost : kivqplayer::StageHost
+{
+    void play() override { }
+    void pause() override { }
+    void nextPage() override { }
+    void prevPage() override { }
+    void gotoStory(int, int) override { }
+    void restudy() override { }
+    bool isPlaying() const override { return true; }
+    QString userName() const override { return QString(); }
+    QString userId() const override { return QString(); }
+    bool isLearned() const override { return false; }
+    QPair<QString, QString> widgetPackageName(const QString &) const override { return {}; }
+    QString viewStyleSheet() const override { return QString(); }
+    kivqplayer::SafeWatermarkInfo safeWatermarkInfo() const override { return {}; }
+    void requestReport(int, const QString &, const QString &) override { }
+};
+
+double timedMs(const std::function<void()> &work)
+{
+    const std::int64_t start = benchfigures::nowNs();
+    work();
+    return double(benchfigures::nowNs() - start) / 1e6;
+}
+
+// Element 0 is the slide the whiteboard's canvas is fitted to.
+QRect elementRect(int i)
+{
+    if (i == 0)
+        return QRect(0, 0, 1280, 720);
+    return QRect((i % 20) * 62 + 10, (i / 20) * 70 + 10, 56, 60);
+}
+
+// The whiteboard's canvas on the slide.
+constexpr double kScaleX = 1280.0 / 630, kScaleY = 720.0 / 495;
+
+QString time(int ms)
+{
+    return QStringLiteral("%1:%2.%3")
+        .arg(ms / 60000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// Each picture fades in during the first 3 s, turns once in the middle of the page and fades
+// out in the last 3 s; the slide has twice as many, so that the page has 600.
+QString effects(int i)
+{
+    QString list;
+    for (int round = 0; round < (i == 0 ? 2 : 1); ++round) {
+        const int id = 3 * i + 1 + 1000 * round;
+        list += QStringLiteral("<eff id=\"%1\" type=\"in\" action=\"fade\" duration=\"500\" "
+                               "purpose=\"timeline\" startTime=\"%2\"/><eff id=\"%3\" "
+                               "type=\"stress\" action=\"rotation\" duration=\"800\" "
+                               "rotation=\"90\" purpose=\"timeline\" startTime=\"%4\"/>"
+                               "<eff id=\"%5\" type=\"out\" action=\"fade\" duration=\"500\" "
+                               "purpose=\"timeline\" startTime=\"%6\"/>")
+                    .arg(id)
+                    .arg(time((i * 137) % 2500))
+                    .arg(id + 1)
+                    .arg(time(3000 + (i * 211) % (kPageMs - 7000)))
+                    .arg(id + 2)
+                    .arg(time(kPageMs - 3000 + (i * 89) % 2500));
+    }
+    return QStringLiteral("<effects>%1</effects>").arg(list);
+}
+
+// Time triggers that read an element's visibility and a variable, and show or hide layers and
+// count in the variable.
+QString pageTriggers()
+{
+    QString list;
+    for (int t = 0; t < kTriggers; ++t)
+        list += QStringLiteral(
+                    "<trigger id=\"%1\"><timeCondition type=\"1\" time=\"%2\"/><cases>"
+                    "<case name=\"a\"><expressionCondition><compositeExpression op=\"&amp;&amp;\">"
+                    "<expression op=\"==\"><elementOperand id=\"%3\" property=\"visible\"/>"
+                    "<valueOperand value=\"true\"/></expression></compositeExpression>"
+                    "</expressionCondition><actions><showLayerAction targetId=\"%4\"/>"
+                    "<setVariableAction targetId=\"1\" value=\"n + 1\"/></actions></case>"
+                    "<case name=\"b\" elseEnabled=\"true\"><actions><hideLayerAction "
+                    "targetId=\"%4\"/></actions></case></cases></trigger>")
+                    .arg(t + 1)
+                    .arg(time(t * (kPageMs / kTriggers) + 100))
+                    .arg(t % kElements + 1)
+                    .arg(2 + t % 4);
+    return list;
+}
+
+QString pageXml()
+{
+    QString resources = QStringLiteral("<res id=\"wb\" extension=\"json\" url=\"wb.json\"/>");
+    for (int p = 0; p < kPictures; ++p)
+        resources += QStringLiteral("<res id=\"p%1\" extension=\"png\" url=\"p%1.png\"/>").arg(p);
+    QString elements;
+    for (int i = 0; i < kPictureElements; ++i) {
+        const QRect r = elementRect(i);
+        elements += QStringLiteral("<image id=\"%1\" index=\"%2\" res=\"p%3\"><style alpha=\"100\" "
+                                   "x=\"%4\" y=\"%5\" width=\"%6\" height=\"%7\"/>%8</image>")
+                        .arg(i + 1)
+                        .arg(i)
+                        .arg(i % kPictures)
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .arg(effects(i));
+    }
+    elements += QStringLiteral("<whiteboard id=\"900\" res=\"wb\"><style/></whiteboard>");
+    QString layers;
+    for (int l = 2; l <= 5; ++l)
+        layers += QStringLiteral("<slideLayer id=\"%1\" index=\"%1\" isBaseLayer=\"false\" "
+                                 "visible=\"false\"><elements/></slideLayer>")
+                      .arg(l);
+    return QStringLiteral(
+               "<kiv><courseware versionName=\"1.6\"><style width=\"1280\" height=\"720\"/>"
+               "<variables><variable id=\"1\" name=\"n\" type=\"1\" value=\"0\"/></variables>"
+               "<resources>%1</resources><chapters><chapter><pages><normalPage id=\"1\" "
+               "startTime=\"00:00.000\" endTime=\"%5\" number=\"1\"><slideLayers>"
+               "<slideLayer id=\"1\" isBaseLayer=\"true\" visible=\"true\"><elements>%2"
+               "</elements></slideLayer>%3</slideLayers><triggers>%4</triggers></normalPage>"
+               "</pages></chapter></chapters><stories><story id=\"1\"><page ref=\"1\" "
+               "startTime=\"00:00.000\" endTime=\"%5\"/></story></stories></courseware></kiv>")
+        .arg(resources, elements, layers, pageTriggers(), time(kPageMs));
+}
+
+// On the whiteboard's canvas of 630 x 495.
+QPoint strokeStart(int s)
+{
+    return QPoint((s * 53) % 590, (s * 29) % 480);
+}
+
+int strokeTime(int s)
+{
+    return s * kPageMs / kStrokes;
+}
+
+// Line strokes of five points each (a line item draws the first two), drawn over the page and
+// never erased.
+QByteArray whiteboardJson()
+{
+    QByteArray json = "{\"whiteBoardPen\":[";
+    for (int s = 0; s < kStrokes; ++s) {
+        const int x = strokeStart(s).x(), y = strokeStart(s).y();
+        json += QStringLiteral("%1{\"drawtime\":\"%2\",\"type\":3,\"pen\":2,\"color\":"
+                               "\"#3050c0\",\"points\":\"%3,%4|%5,%6|%7,%8|%9,%10|%11,%12\"}")
+                    .arg(s ? "," : "")
+                    .arg(time(strokeTime(s)))
+                    .arg(x)
+                    .arg(y)
+                    .arg(x + 10)
+                    .arg(y + 4)
+                    .arg(x + 20)
+                    .arg(y + 2)
+                    .arg(x + 30)
+                    .arg(y + 8)
+                    .arg(x + 40)
+                    .arg(y)
+                    .toUtf8();
+    }
+    return json + "]}";
+}
+
+struct Figures
+{
+    benchfigures::Spread spread;
+    double p99;
+};
+
+Figures figures(const std::vector<double> &times)
+{
+    return { benchfigures::spread(times), benchfigures::percentile(times, 0.99) };
+}
+
+void print(const char *name, const Figures &f)
+{
+    std::printf("  %-30s %s  p99 %.3f ms\n", name,
+                benchfigures::describe(f.spread, "ms", 3).c_str(), f.p99);
+}
+
+// One copy of the page in a courseware of its own.
+struct Lesson
+{
+    explicit Lesson(const QString &folder)
+    {
+        courseware.loadFromXml(pageXml());
+        courseware.setResourceRootDir(folder);
+        script.initialise();
+        script.setCurrentPage(page());
+    }
+    kivqplayer::Page *page() const { return courseware.storyAt(0)->pageAt(0); }
+
+    kivqplayer::RuntimeRecords records;
+    kivqplayer::Courseware courseware { &records };
+    kivqplayer::ScriptInterpreter script { &courseware };
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::printf("%s\n", benchfigures::machineLoad().c_str());
+    QTemporaryDir folder;
+    std::vector<QImage> pictures;
+    for (int p = 0; p < kPictures; ++p) {
+        QImage picture(128, 128, QImage::Format_ARGB32);
+        picture.fill(QColor::fromHsv(p * 40, 200, 220));
+        picture.save(folder.filePath(QStringLiteral("p%1.png").arg(p)));
+        pictures.push_back(picture);
+    }
+    QFile board(folder.filePath(QStringLiteral("wb.json")));
+    if (!board.open(QIODevice::WriteOnly) || board.write(whiteboardJson()) < 0)
+        return 2;
+    board.close();
+
+    NoHost host;
+    kivqplayer::ElementItemFactoryManager factory;
+    Lesson shown(folder.path());
+    kivqplayer::PageView view(nullptr, &host, nullptr, nullptr, &shown.script, &factory);
+    view.resize(1280, 720);
+    Lesson bareCopy(folder.path());
+    kivqplayer::PageGraphicsScene itemsOnly(&factory, &host, nullptr, nullptr);
+    itemsOnly.setPage(bareCopy.page());
+
+    std::vector<QGraphicsLineItem *> strokes;
+    const auto buildBare = [&](QGraphicsScene &scene) {
+        strokes.clear();
+        scene.addRect(0, 0, 1280, 720, Qt::NoPen, Qt::white)->setZValue(-100);
+        for (int i = 0; i < kPictureElements; ++i) {
+            const QRect r = elementRect(i);
+            auto *item = scene.addPixmap(
+                QPixmap::fromImage(pictures[i % kPictures])
+                    .scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            item->setPos(r.topLeft());
+            item->setTransformationMode(Qt::SmoothTransformation);
+        }
+        const QPen pen(QBrush(QColor(0x30, 0x50, 0xc0)), 2 * qMin(kScaleX, kScaleY), Qt::SolidLine,
+                       Qt::SquareCap, Qt::BevelJoin);
+        const auto onSlide = [](QPoint p) { return QPointF(p.x() * kScaleX, p.y() * kScaleY); };
+        for (int s = 0; s < kStrokes; ++s) {
+            const QPoint from = strokeStart(s);
+            strokes.push_back(
+                scene.addLine(QLineF(onSlide(from), onSlide(from + QPoint(10, 4))), pen));
+            strokes.back()->setZValue(10000);
+        }
+    };
+    std::vector<double> pageTimes, bareBuildTimes;
+    for (int round = 0; round < 20; ++round) {
+        view.setPage(nullptr);
+        pageTimes.push_back(timedMs([&] { view.setPage(shown.page()); }));
+        bareBuildTimes.push_back(timedMs([&] {
+            QGraphicsScene scene;
+            buildBare(scene);
+        }));
+    }
+    QGraphicsScene bare;
+    buildBare(bare);
+
+    QImage canvas(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&](QGraphicsScene &scene) {
+        QPainter painter(&canvas);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        scene.render(&painter, QRectF(0, 0, 1280, 720), QRectF(0, 0, 1280, 720));
+    };
+    std::vector<double> tickTimes, itemTickTimes, paintTimes, barePaintTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        const qint64 at = qint64(round) * 40 % kPageMs;
+        tickTimes.push_back(timedMs([&] { view.tick(at); }));
+        itemTickTimes.push_back(timedMs([&] { itemsOnly.tick(at); }));
+        paintTimes.push_back(timedMs([&] { paint(*view.scene()); }));
+        for (int s = 0; s < kStrokes; ++s)
+            strokes[size_t(s)]->setVisible(strokeTime(s) <= at);
+        barePaintTimes.push_back(timedMs([&] { paint(bare); }));
+    }
+    std::vector<double> seekTimes, itemSeekTimes;
+    for (int round = 0; round < 60; ++round) {
+        const qint64 at = qint64(round) * 7919 % kPageMs;
+        seekTimes.push_back(timedMs([&] { view.seek(at); }));
+        itemSeekTimes.push_back(timedMs([&] { itemsOnly.seek(at); }));
+    }
+
+    const Figures tick = figures(tickTimes), itemTick = figures(itemTickTimes);
+    const Figures paintFigures = figures(paintTimes), barePaint = figures(barePaintTimes);
+    const Figures seek = figures(seekTimes), itemSeek = figures(itemSeekTimes);
+    const Figures pageChange = figures(pageTimes), bareBuild = figures(bareBuildTimes);
+    std::printf("page of %d elements, %d effects, %d triggers, %d strokes; alternated rounds\n",
+                kElements, 3 * kPictureElements + 3, kTriggers, kStrokes);
+    print("page view tick", tick);
+    print("scene tick alone", itemTick);
+    print("stage paint 1280 x 720", paintFigures);
+    print("bare scene paint", barePaint);
+    std::printf("  paint p99 ratio %.2f (at most 1.5)\n", paintFigures.p99 / barePaint.p99);
+    print("page view seek", seek);
+    print("scene seek alone", itemSeek);
+    print("page change", pageChange);
+    print("bare scene built", bareBuild);
+    std::printf("%s\n", benchfigures::machineLoad().c_str());
+    const bool ok = tick.p99 < 2 && paintFigures.p99 < 10 && paintFigures.p99 <= 1.5 * barePaint.p99
+        && seek.p99 < 30 && pageChange.p99 < 100;
+    std::printf("%s\n", ok ? "within the limits" : "OVER A LIMIT");
+    return ok ? 0 : 1;
+}
