@@ -1,7 +1,7 @@
 // A learner's whole round through the player, its engine and store against the sample school
 // served in the test, under the X server: the lesson opens online and plays ten seconds; a
-// later page is answered (its radio button checked, its input typed into, and its trigger shows
-// the answered layer); the lesson closes and is downloaded; with the service gone it reopens
+// later page is answered (its radio button checked, whose trigger shows the answered layer, and
+// its input typed into); the lesson closes and is downloaded; with the service gone it reopens
 // offline, plays its encrypted HLS medium from the local files, and the answer is back from the
 // learning records.
 #include "coursewaredownloader.h"
@@ -225,11 +225,13 @@ void TestEndToEnd::playsAnswersAndReopensOffline()
     showAnswerPage();
     if (QTest::currentTestFailed())
         return;
+    auto *radio = dynamic_cast<RadioButtonElement *>(answerPage()->elementById(kRadioId, true));
+    QVERIFY(radio && !radio->isCurrentChecked());
+    QVERIFY(!answerPage()->layerById(kAnsweredLayerId)->currentVisible());
     QTest::mouseClick(pageView()->graphicsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       centreInView(kRadioId));
-    auto *radio = dynamic_cast<RadioButtonElement *>(answerPage()->elementById(kRadioId, true));
-    QVERIFY(radio);
     QTRY_VERIFY_WITH_TIMEOUT(radio->isCurrentChecked(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(answerPage()->layerById(kAnsweredLayerId)->currentVisible(), kWaitMs);
     auto *inputItem = dynamic_cast<InputTextElementItem *>(
         pageView()->scene()->elementItem(kAnswerPageId, kInputId, true));
     QVERIFY(inputItem && inputItem->freeTextEdit());
@@ -243,8 +245,6 @@ void TestEndToEnd::playsAnswersAndReopensOffline()
     auto *input = dynamic_cast<InputTextElement *>(answerPage()->elementById(kInputId, true));
     QVERIFY(input);
     QTRY_COMPARE_WITH_TIMEOUT(input->currentText(), kTyped, kWaitMs);
-    // The trigger's part is checked last, so that all before it is known to work.
-    const bool shownOnline = answerPage()->layerById(kAnsweredLayerId)->currentVisible();
     m_player->close();
 
     // Downloaded into the player's own folder, then the service goes.
@@ -263,13 +263,15 @@ void TestEndToEnd::playsAnswersAndReopensOffline()
     QVERIFY(load(true));
     QVERIFY(m_player->isOffline());
     QColor seen;
-    connect(pageView()->videoSurface(), &kiv::MediaVideoSurface::frameProduced, this,
-            [&seen](const kiv::VideoFrame &frame) {
-                if (!frame.isEmpty())
-                    seen = centreOf(frame);
-            });
+    const QMetaObject::Connection frames
+        = connect(pageView()->videoSurface(), &kiv::MediaVideoSurface::frameProduced, this,
+                  [&seen](const kiv::VideoFrame &frame) {
+                      if (!frame.isEmpty())
+                          seen = centreOf(frame);
+                  });
     m_player->play();
     QTRY_VERIFY_WITH_TIMEOUT(near(seen, kFirstMedium), kWaitMs);
+    disconnect(frames);
     QTRY_VERIFY_WITH_TIMEOUT(m_player->position() > 0, kWaitMs);
 
     // The answer is back from the learning records.
@@ -285,11 +287,8 @@ void TestEndToEnd::playsAnswersAndReopensOffline()
         pageView()->scene()->elementItem(kAnswerPageId, kInputId, true));
     QVERIFY(inputItem && inputItem->freeTextEdit());
     QCOMPARE(inputItem->freeTextEdit()->toPlainText(), kTyped);
-    const bool shownOffline = answerPage()->layerById(kAnsweredLayerId)->currentVisible();
+    QVERIFY(answerPage()->layerById(kAnsweredLayerId)->currentVisible());
     m_player->close();
-
-    QVERIFY2(shownOnline, "the checked radio button's trigger did not show its layer");
-    QVERIFY2(shownOffline, "the answered layer is not back from the learning records");
 }
 
 QTEST_MAIN(TestEndToEnd)
