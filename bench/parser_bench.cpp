@@ -1,5 +1,5 @@
-// Baseline: a bare TinyXML parse (TiXmlDocument::Parse) of the same text, which every reading
-// of a courseware includes.
+// Baseline: a bare TinyXML parse (TiXmlDocument::Parse) of the same text and its teardown, which
+// every reading of a courseware includes; each side is timed from a trimmed heap to a trimmed heap.
 //
 // Reading player-dialect courseware (PlayerParser::ParseCourseware: the parse and the model
 // it builds) against the bare parse, alternated run by run, on generated coursewares of about
@@ -140,10 +140,14 @@ std::string ManySmallPages(std::size_t bytes)
 double Milliseconds(const std::function<void()> &work)
 {
     // Each side starts from the same allocator: without this the reading would sort out the
-    // free lists the bare parse's tree left, and the parse those of the reading.
+    // free lists the bare parse's tree left, and the parse those of the reading. Each is timed
+    // until its heap is trimmed again, because glibc merges freed small blocks only when a large
+    // one is freed or the heap trimmed: the reading's model frees large blocks after the tree is
+    // gone and so merges the tree's blocks in its own time, the bare parse would not.
     malloc_trim(0);
     const std::int64_t start = benchfigures::nowNs();
     work();
+    malloc_trim(0);
     return double(benchfigures::nowNs() - start) / 1e6;
 }
 

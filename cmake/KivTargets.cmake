@@ -104,3 +104,29 @@ function(kiv_add_deliverable name)
     set_property(TARGET ${name} PROPERTY KIV_PARTS ${ARG_PARTS})
     set_property(GLOBAL APPEND PROPERTY KIV_DELIVERABLES ${name})
 endfunction()
+
+# kiv_add_public_headers(deliverable header[=name] ...): copies each header of the current
+# source folder into one include folder of the deliverable, under its file name or the name
+# given, and hands that folder (and nothing else of its parts) to whoever links it.
+function(kiv_add_public_headers deliverable)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${deliverable}_include)
+    set(copies)
+    foreach(entry IN LISTS ARGN)
+        string(REPLACE "=" ";" pair ${entry})
+        list(GET pair 0 source)
+        list(LENGTH pair length)
+        if(length EQUAL 2)
+            list(GET pair 1 name)
+        else()
+            get_filename_component(name ${source} NAME)
+        endif()
+        set(source ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+        add_custom_command(OUTPUT ${dir}/${name}
+            COMMAND ${CMAKE_COMMAND} -E copy ${source} ${dir}/${name}
+            DEPENDS ${source})
+        list(APPEND copies ${dir}/${name})
+    endforeach()
+    add_custom_target(${deliverable}_headers DEPENDS ${copies})
+    add_dependencies(${deliverable} ${deliverable}_headers)
+    target_include_directories(${deliverable} INTERFACE $<BUILD_INTERFACE:${dir}>)
+endfunction()

@@ -20,6 +20,8 @@
 #include "linekinds.h"
 #include "shapekinds.h"
 
+#include <string_view>
+
 namespace kiv {
 
 namespace {
@@ -72,7 +74,7 @@ Element *ElementFactoryManager::CreateElement(const char *typeName, int id, Elem
 {
     if (!typeName)
         return nullptr;
-    const auto it = m_factories.find(typeName);
+    const auto it = m_factories.find(std::string_view(typeName));
     return it == m_factories.end() ? nullptr : it->second->Create(id, parent);
 }
 

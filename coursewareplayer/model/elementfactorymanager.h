@@ -32,7 +32,8 @@ public:
     void DestroyElement(Element *element) const;
 
 private:
-    std::map<std::string, std::unique_ptr<ElementFactory>> m_factories;
+    // Found by a view of the name, so that creating an element copies no name.
+    std::map<std::string, std::unique_ptr<ElementFactory>, std::less<>> m_factories;
 };
 
 } // namespace kiv

@@ -26,7 +26,11 @@ IdCounter &PageIds()
 
 void CollectPanels(const Element &element, std::vector<PanelData *> &panels)
 {
-    if (const auto *panel = dynamic_cast<const ElementDynamicPanel *>(&element)) {
+    // Every panel carries its kind's name; a cast that fails costs far more than the compare.
+    const auto *panel = element.GetTypeName() == ElementDynamicPanel::kType
+        ? dynamic_cast<const ElementDynamicPanel *>(&element)
+        : nullptr;
+    if (panel) {
         for (int i = 0; i < panel->GetPanelCount(); ++i)
             panels.push_back(panel->GetPanelAt(i));
     }

@@ -1,6 +1,7 @@
 #include "actionxml.h"
 
 #include "utility.h"
+#include "xmlattributes_p.h"
 #include "xmlutility.h"
 
 #include "model/assignmentaction.h"
@@ -21,6 +22,8 @@
 #include "model/soundeffectaction.h"
 
 #include <tinyxml.h>
+
+#include <string_view>
 
 namespace kivparser {
 
@@ -63,13 +66,32 @@ template<typename Action> const Action *As(const kiv::TriggerAction &action)
     return dynamic_cast<const Action *>(&action);
 }
 
+void ReadAssignment(const XmlAttributes &attributes, kiv::AssignmentAction &action)
+{
+    const bool property = action.target.target == 1;
+    action.target = kiv::Operand();
+    action.target.target = property ? 1 : 0;
+    action.target.id = attributes.Int("targetId", 0);
+    if (property)
+        action.target.content = attributes.Text("targetProperty");
+    action.source = kiv::Operand();
+    action.source.id = attributes.Int("sourceId", 0);
+    action.source.content = attributes.Text("sourceProperty");
+    if (action.source.id == 0) {
+        action.source.target = 2;
+        action.source.content = attributes.Text("value");
+    } else {
+        action.source.target = action.source.content.empty() ? 0 : 1;
+    }
+}
+
 } // namespace
 
 int GetActionType(const TiXmlElement *element)
 {
-    const std::string &tag = element->ValueStr();
+    const std::string_view tag = element->ValueStr();
     if (tag == "gotoStoryAction") {
-        const std::string purpose = X::GetAttrChar(element, "purpose");
+        const std::string_view purpose = X::GetAttrChar(element, "purpose");
         return purpose == "story" ? 2 : purpose == "page" ? 3 : 0;
     }
     if (tag == "playMediaAction" || tag == "mainMediaAction") {
@@ -80,7 +102,7 @@ int GetActionType(const TiXmlElement *element)
         return (play ? 3 : 5) + value;
     }
     if (tag == "rescissionRestrictionsAction")
-        return std::string(X::GetAttrChar(element, "type")) == "skipPage" ? 12 : 0;
+        return std::string_view(X::GetAttrChar(element, "type")) == "skipPage" ? 12 : 0;
     for (const auto &entry : kPlainTags) {
         if (tag == entry.tag)
             return TypeNumber(entry.type);
@@ -136,58 +158,81 @@ std::unique_ptr<kiv::TriggerAction> CreateTriggerAction(const TiXmlElement *elem
 
 void DeserializeActionAttributes(const TiXmlElement *element, kiv::TriggerAction &action)
 {
-    if (auto *url = As<kiv::OpenUrlAction>(action)) {
-        url->url = X::GetAttrChar(element, "url");
-    } else if (auto *go = As<kiv::GotoAction>(action)) {
-        go->id = X::GetAttrInt(element, "id", 0);
-        go->pageId = X::GetAttrInt(element, "pageId", 0);
-    } else if (auto *media = As<kiv::MediaAction>(action)) {
-        media->targetId = X::GetAttrInt(element, "targetId", 0);
-    } else if (auto *sound = As<kiv::SoundEffectAction>(action)) {
-        sound->res = X::GetAttrChar(element, "res");
-    } else if (auto *panel = As<kiv::DynamicPanelAction>(action)) {
-        panel->targetId = X::GetAttrInt(element, "targetId", 0);
-        panel->state = X::GetAttrChar(element, "state");
-    } else if (auto *effect = As<kiv::EffectAction>(action)) {
-        effect->targetId = X::GetAttrInt(element, "targetId", 0);
-        effect->effectId = X::GetAttrInt(element, "effectId", 0);
-    } else if (auto *assignment = As<kiv::AssignmentAction>(action)) {
-        DeserializeAssignment(element, *assignment);
-    } else if (auto *restriction = As<kiv::RescissionRestrictionsAction>(action)) {
-        restriction->id = X::GetAttrInt(element, "id", 0);
-        restriction->pageId = X::GetAttrInt(element, "pageId", 0);
-    } else if (auto *show = As<kiv::ShowLayerAction>(action)) {
-        show->targetId = X::GetAttrInt(element, "targetId", 0);
-        show->hideOther = X::GetAttrBoolean(element, "hideOther", false);
-    } else if (auto *hide = As<kiv::HideLayerAction>(action)) {
-        hide->targetId = X::GetAttrInt(element, "targetId", 0);
-    } else if (auto *state = As<kiv::ChangeElementStateAction>(action)) {
-        state->targetId = X::GetAttrInt(element, "targetId", 0);
-        state->stateId = X::GetAttrInt(element, "stateId", 0);
-        state->stateName = X::GetAttrChar(element, "stateName");
-    } else if (auto *pages = As<kiv::RestudyPagesTriggerAction>(action)) {
-        if (X::ExistAttr(element, "ids"))
-            Utility::Split(X::GetAttrChar(element, "ids"), pages->ids, 0, 1000);
+    const XmlAttributes attributes(element);
+    switch (action.GetType()) {
+    case ActionType::OpenUrl:
+        if (auto *url = As<kiv::OpenUrlAction>(action))
+            url->url = attributes.Text("url");
+        break;
+    case ActionType::GotoStory:
+    case ActionType::GotoPage:
+        if (auto *go = As<kiv::GotoAction>(action)) {
+            go->id = attributes.Int("id", 0);
+            go->pageId = attributes.Int("pageId", 0);
+        }
+        break;
+    case ActionType::PlayMedia:
+    case ActionType::PauseMedia:
+        if (auto *media = As<kiv::MediaAction>(action))
+            media->targetId = attributes.Int("targetId", 0);
+        break;
+    case ActionType::SoundEffect:
+        if (auto *sound = As<kiv::SoundEffectAction>(action))
+            sound->res = attributes.Text("res");
+        break;
+    case ActionType::DynamicPanel:
+        if (auto *panel = As<kiv::DynamicPanelAction>(action)) {
+            panel->targetId = attributes.Int("targetId", 0);
+            panel->state = attributes.Text("state");
+        }
+        break;
+    case ActionType::Effect:
+        if (auto *effect = As<kiv::EffectAction>(action)) {
+            effect->targetId = attributes.Int("targetId", 0);
+            effect->effectId = attributes.Int("effectId", 0);
+        }
+        break;
+    case ActionType::Assignment:
+        if (auto *assignment = As<kiv::AssignmentAction>(action))
+            ReadAssignment(attributes, *assignment);
+        break;
+    case ActionType::RescissionRestrictions:
+        if (auto *restriction = As<kiv::RescissionRestrictionsAction>(action)) {
+            restriction->id = attributes.Int("id", 0);
+            restriction->pageId = attributes.Int("pageId", 0);
+        }
+        break;
+    case ActionType::ShowLayer:
+        if (auto *show = As<kiv::ShowLayerAction>(action)) {
+            show->targetId = attributes.Int("targetId", 0);
+            show->hideOther = attributes.Boolean("hideOther", false);
+        }
+        break;
+    case ActionType::HideLayer:
+        if (auto *hide = As<kiv::HideLayerAction>(action))
+            hide->targetId = attributes.Int("targetId", 0);
+        break;
+    case ActionType::ChangeElementState:
+        if (auto *state = As<kiv::ChangeElementStateAction>(action)) {
+            state->targetId = attributes.Int("targetId", 0);
+            state->stateId = attributes.Int("stateId", 0);
+            state->stateName = attributes.Text("stateName");
+        }
+        break;
+    case ActionType::RestudyPages:
+        if (auto *pages = As<kiv::RestudyPagesTriggerAction>(action)) {
+            if (const char *ids = attributes.Find("ids"))
+                Utility::Split(ids, pages->ids, 0, 1000);
+        }
+        break;
+    default:
+        break;
     }
 }
 
 void DeserializeAssignment(const TiXmlElement *element, kiv::AssignmentAction &action)
 {
-    const bool property = action.target.target == 1;
-    action.target = kiv::Operand();
-    action.target.target = property ? 1 : 0;
-    action.target.id = X::GetAttrInt(element, "targetId", 0);
-    if (property)
-        action.target.content = X::GetAttrChar(element, "targetProperty");
-    action.source = kiv::Operand();
-    action.source.id = X::GetAttrInt(element, "sourceId", 0);
-    action.source.content = X::GetAttrChar(element, "sourceProperty");
-    if (action.source.id == 0) {
-        action.source.target = 2;
-        action.source.content = X::GetAttrChar(element, "value");
-    } else {
-        action.source.target = action.source.content.empty() ? 0 : 1;
-    }
+    ReadAssignment(XmlAttributes(element), action);
 }
 
 namespace player {

@@ -17,7 +17,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace kivparser {
 
@@ -62,7 +64,7 @@ void ReadObservables(const TiXmlElement *observables, kiv::VariableChangedCondit
 
 bool Is(const char *text, const char *word)
 {
-    return std::string(text) == word;
+    return std::strcmp(text, word) == 0;
 }
 
 void SerializeAttributes(const kiv::TriggerCondition &condition, TiXmlElement *element,
@@ -72,7 +74,7 @@ void SerializeAttributes(const kiv::TriggerCondition &condition, TiXmlElement *e
 
 std::unique_ptr<kiv::TriggerCondition> CreateTriggerCondition(const TiXmlElement *element)
 {
-    const std::string &tag = element->ValueStr();
+    const std::string_view tag = element->ValueStr();
     if (tag == "clickCondition")
         return std::make_unique<kiv::ClickCondition>(kPlaceholderTarget, false);
     if (tag == "hoverCondition")

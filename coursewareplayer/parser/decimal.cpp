@@ -23,16 +23,29 @@ Decimal ReadDecimal(const char *text)
         ++p;
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    // Below this in size, ten times the value and a digit always fit.
+    constexpr std::int64_t kSafe = kMax / 10 - 1;
+    const char *digits = p;
     std::int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        const int digit = *p - '0';
-        result.read = true;
-        // Accumulated towards the sign, so the most negative value fits as well.
-        if (negative)
-            value = value < (kMin + digit) / 10 ? kMin : value * 10 - digit;
-        else
-            value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    // Accumulated towards the sign, so the most negative value fits as well.
+    if (negative) {
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            const int digit = *p - '0';
+            if (value > -kSafe || value >= (kMin + digit) / 10)
+                value = value * 10 - digit;
+            else
+                value = kMin;
+        }
+    } else {
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            const int digit = *p - '0';
+            if (value < kSafe || value <= (kMax - digit) / 10)
+                value = value * 10 + digit;
+            else
+                value = kMax;
+        }
     }
+    result.read = p != digits;
     if (result.read) {
         result.value = value;
         result.end = p;

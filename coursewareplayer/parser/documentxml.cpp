@@ -6,6 +6,7 @@
 #include "utility.h"
 #include "xmlbuild_p.h"
 #include "xmltext_p.h"
+#include "xmltime_p.h"
 #include "xmlutility.h"
 
 #include "model/courseware.h"
@@ -147,9 +148,10 @@ void ReadPages(const TiXmlElement *xml, kiv::Courseware &courseware,
     for (const bool numbered : { true, false }) {
         for (const TiXmlElement *pageXml = pagesXml->FirstChildElement(); pageXml;
              pageXml = pageXml->NextSiblingElement()) {
-            if ((X::GetAttrInt(pageXml, "number", 0) >= 0) != numbered)
+            const XmlAttributes attributes(pageXml);
+            if ((attributes.Int("number", 0) >= 0) != numbered)
                 continue;
-            kiv::SharedPtr<kiv::Page> page = pages.NewPage(X::GetAttrInt(pageXml, "id", 0));
+            kiv::SharedPtr<kiv::Page> page = pages.NewPage(attributes.Int("id", 0));
             if (!page)
                 continue;
             if (remembered.insert(page.Get()).second)
@@ -195,16 +197,16 @@ void ReadPageLayers(const TiXmlElement *xml, kiv::ElementFactoryManager &factori
         layer.release();
 }
 
-void ReadPageFlags(const TiXmlElement *xml, kiv::Page &page)
+void ReadPageFlags(const XmlAttributes &xml, kiv::Page &page)
 {
-    page.pipEnabled = X::GetAttrBoolean(xml, "pipEnabled", true);
-    page.recordLeavingStateEnabled = X::GetAttrBoolean(xml, "recordLeavingStateEnabled", false);
-    page.pageBackwardEnabled = X::GetAttrBoolean(xml, "pageBackwardEnabled", true);
-    page.pageForwardEnabled = X::GetAttrBoolean(xml, "pageForwardEnabled", true);
-    page.seekEnabled = X::GetAttrBoolean(xml, "seekEnabled", true);
-    page.playPauseEnabled = X::GetAttrBoolean(xml, "playPauseEnabled", true);
-    page.hidePlayControls = X::GetAttrBoolean(xml, "hidePlayControls", false);
-    page.prohibitSkipPage = X::GetAttrBoolean(xml, "prohibitSkipPage", false);
+    page.pipEnabled = xml.Boolean("pipEnabled", true);
+    page.recordLeavingStateEnabled = xml.Boolean("recordLeavingStateEnabled", false);
+    page.pageBackwardEnabled = xml.Boolean("pageBackwardEnabled", true);
+    page.pageForwardEnabled = xml.Boolean("pageForwardEnabled", true);
+    page.seekEnabled = xml.Boolean("seekEnabled", true);
+    page.playPauseEnabled = xml.Boolean("playPauseEnabled", true);
+    page.hidePlayControls = xml.Boolean("hidePlayControls", false);
+    page.prohibitSkipPage = xml.Boolean("prohibitSkipPage", false);
 }
 
 void WritePageFlags(const kiv::Page &page, TiXmlElement *xml)
@@ -268,11 +270,12 @@ void ReadTimers(const TiXmlElement *timers, kiv::Page &page, bool relative)
     page.GetTimers().Clear();
     for (const TiXmlElement *xml = timers->FirstChildElement(); xml;
          xml = xml->NextSiblingElement()) {
+        const XmlAttributes attributes(xml);
         kiv::Timer timer;
-        timer.mediaIndex = X::GetAttrInt(xml, "mediaIndex", 0);
-        timer.start = Utility::StringToMsecs(X::GetAttrChar(xml, "start"));
-        timer.duration = X::GetAttrInt(xml, "duration", 0);
-        timer.autoPlaying = X::GetAttrInt(xml, "autoPlaying", 0) != 0;
+        timer.mediaIndex = attributes.Int("mediaIndex", 0);
+        timer.start = GetAttrTime(attributes, "start");
+        timer.duration = attributes.Int("duration", 0);
+        timer.autoPlaying = attributes.Int("autoPlaying", 0) != 0;
         page.GetTimers().Append(timer);
     }
     if (!relative)

@@ -3,6 +3,7 @@
 #include "dialect_p.h"
 #include "pagexml.h"
 #include "primarymedia_p.h"
+#include "xmlattributes_p.h"
 
 #include <vector>
 
@@ -53,7 +54,7 @@ std::vector<PrimaryMediaEntry> PrimaryEntries(const TiXmlElement *courseware);
 void ReadPageLayers(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                     kiv::PageManager &pages, kiv::Page &page, Dialect dialect);
 // The eight control flags of a page, in the order both writers use.
-void ReadPageFlags(const TiXmlElement *xml, kiv::Page &page);
+void ReadPageFlags(const XmlAttributes &xml, kiv::Page &page);
 void WritePageFlags(const kiv::Page &page, TiXmlElement *xml);
 // References to the pages of the store in store order, each with the page's own times; the
 // player leaves out pages with a negative number.

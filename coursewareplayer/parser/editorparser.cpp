@@ -202,7 +202,7 @@ void EditorParser::DeserializePage(const TiXmlElement *element,
     page.name = X::GetAttrChar(element, "title");
     page.timeCursor = X::GetAttrInt(element, "timeCursor", 0);
     page.number = X::GetAttrInt(element, "number", -1);
-    ReadPageFlags(element, page);
+    ReadPageFlags(XmlAttributes(element), page);
     page.primaryFullscreen = X::GetAttrBoolean(element, "primaryFullscreen", false);
     page.snapshot = X::GetAttrChar(element, "snapshot");
     page.width = defaultWidth;

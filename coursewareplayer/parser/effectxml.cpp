@@ -2,7 +2,9 @@
 
 #include "decimal_p.h"
 #include "utility.h"
+#include "xmlattributes_p.h"
 #include "xmlbuild_p.h"
+#include "xmltime_p.h"
 #include "xmlutility.h"
 
 #include "model/effect.h"
@@ -14,6 +16,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kivparser {
 
@@ -59,7 +62,7 @@ const char *KindWord(int kind)
 }
 
 // The kind a word names for the class and duration already read; unchanged for other words.
-int KindOfWord(const std::string &word, const kiv::Effect &effect)
+int KindOfWord(std::string_view word, const kiv::Effect &effect)
 {
     const bool enter = effect.type == 0;
     if (word == "wipe")
@@ -211,41 +214,41 @@ void Utility::SerializeEffectGeneralValue(TiXmlElement *element, const kiv::Effe
 
 void Utility::DeserializeEffectGeneralValue(const TiXmlElement *element, kiv::Effect &effect)
 {
-    using X = XmlUtility;
-    effect.groupId = X::GetAttrInt(element, "groupId", 0);
-    effect.id = X::GetAttrInt(element, "id", 0);
-    effect.pptOrder = X::GetAttrInt(element, "pptOrder", 0);
-    effect.duration = X::GetAttrInt(element, "duration", 0);
-    effect.holdTime = X::GetAttrInt(element, "holdTime", 0);
-    effect.textBgColor = X::GetAttrChar(element, "textBgColor");
-    effect.textColorChanged = X::GetAttrChar(element, "textColorChanged");
-    effect.textTypeMode = X::GetAttrInt(element, "textTypeMode", 0);
-    effect.startLetter = X::GetAttrInt(element, "startLetter", 0);
+    const XmlAttributes attributes(element);
+    effect.groupId = attributes.Int("groupId", 0);
+    effect.id = attributes.Int("id", 0);
+    effect.pptOrder = attributes.Int("pptOrder", 0);
+    effect.duration = attributes.Int("duration", 0);
+    effect.holdTime = attributes.Int("holdTime", 0);
+    effect.textBgColor = attributes.Text("textBgColor");
+    effect.textColorChanged = attributes.Text("textColorChanged");
+    effect.textTypeMode = attributes.Int("textTypeMode", 0);
+    effect.startLetter = attributes.Int("startLetter", 0);
     effect.endLetter = ClampToInt(static_cast<std::int64_t>(effect.startLetter)
-                                  + X::GetAttrInt(element, "letterLength", 0));
-    effect.moveType = X::GetAttrInt(element, "moveType", 0);
-    effect.beginPosType = X::GetAttrInt(element, "beginPosType", 0);
-    effect.endPosType = X::GetAttrInt(element, "endPosType", 0);
-    effect.rotation = X::GetAttrInt(element, "rotation", 360);
-    effect.repeatCount = X::GetAttrInt(element, "repeatCount", 0);
-    effect.usedTime = X::GetAttrInt(element, "usedTime", 0);
-    effect.easingCurve = X::GetAttrInt(element, "easingCurve", 0);
-    effect.isReverse = X::GetAttrBoolean(element, "isReverse", false);
-    effect.useHoldTime = X::GetAttrBoolean(element, "useHoldTime", false);
-    effect.isRepeatSound = X::GetAttrBoolean(element, "isRepeatSound", false);
-    const std::string type = X::GetAttrChar(element, "type");
+                                  + attributes.Int("letterLength", 0));
+    effect.moveType = attributes.Int("moveType", 0);
+    effect.beginPosType = attributes.Int("beginPosType", 0);
+    effect.endPosType = attributes.Int("endPosType", 0);
+    effect.rotation = attributes.Int("rotation", 360);
+    effect.repeatCount = attributes.Int("repeatCount", 0);
+    effect.usedTime = attributes.Int("usedTime", 0);
+    effect.easingCurve = attributes.Int("easingCurve", 0);
+    effect.isReverse = attributes.Boolean("isReverse", false);
+    effect.useHoldTime = attributes.Boolean("useHoldTime", false);
+    effect.isRepeatSound = attributes.Boolean("isRepeatSound", false);
+    const std::string_view type = attributes.Text("type");
     if (type == "in")
         effect.type = 0;
     else if (type == "out")
         effect.type = 1;
     else if (type == "stress")
         effect.type = 2;
-    effect.action = KindOfWord(X::GetAttrChar(element, "action"), effect);
-    effect.purpose = std::string(X::GetAttrChar(element, "purpose")) == "trigger" ? 1 : 0;
-    effect.startTime = StringToMsecs(X::GetAttrChar(element, "startTime"));
-    effect.direction = X::GetAttrChar(element, "direction");
-    effect.res = X::GetAttrChar(element, "res");
-    effect.name = X::GetAttrChar(element, "name");
+    effect.action = KindOfWord(attributes.Text("action"), effect);
+    effect.purpose = std::string_view(attributes.Text("purpose")) == "trigger" ? 1 : 0;
+    effect.startTime = ReadMsecs(attributes.Text("startTime"));
+    effect.direction = attributes.Text("direction");
+    effect.res = attributes.Text("res");
+    effect.name = attributes.Text("name");
     if (effect.action != E::Move)
         return;
     if (effect.moveType == 0) {

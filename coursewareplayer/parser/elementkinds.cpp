@@ -3,6 +3,7 @@
 #include "decimal_p.h"
 #include "elementxml.h"
 #include "utility.h"
+#include "xmlattributes_p.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
 
@@ -104,8 +105,9 @@ bool QueryBool(const TiXmlElement *xml, const char *name)
 // The player keeps the content it has for an empty text; the editor takes it as it is.
 void ReadText(const TiXmlElement *xml, kiv::ElementText &text, const ReadContext &context)
 {
-    text.SetTextArea(X::GetAttrBoolean(xml, "isTextArea", false));
-    text.SetLineLetters(X::GetAttrChar(xml, "lineLetters"));
+    const XmlAttributes attributes(xml);
+    text.SetTextArea(attributes.Boolean("isTextArea", false));
+    text.SetLineLetters(attributes.Text("lineLetters"));
     const std::string content = X::GetChildNodeChar(xml, "content");
     if (!content.empty() || context.dialect == Dialect::Editor)
         text.content = kiv::Utility::CompatibilityRTL(content);
@@ -258,13 +260,13 @@ void ReadPanels(const TiXmlElement *xml, kiv::ElementDynamicPanel &panel,
     const TiXmlElement *states = xml->FirstChildElement("states");
     const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
     for (const TiXmlElement *state = first; state; state = state->NextSiblingElement()) {
-        const kiv::SharedPtr<kiv::Page> page
-            = context.pages.GetById(X::GetAttrInt(state, "ref", 0));
+        const XmlAttributes attributes(state);
+        const kiv::SharedPtr<kiv::Page> page = context.pages.GetById(attributes.Int("ref", 0));
         if (!page)
             continue;
-        kiv::PanelData *data = panel.AppendPanel(X::GetAttrChar(state, "name"), page);
+        kiv::PanelData *data = panel.AppendPanel(attributes.Text("name"), page);
         if (context.dialect == Dialect::Editor)
-            data->snapshot = X::GetAttrChar(state, "snapshot");
+            data->snapshot = attributes.Text("snapshot");
     }
 }
 

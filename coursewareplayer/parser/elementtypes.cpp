@@ -1,8 +1,8 @@
 #include "elementxml.h"
 #include "utility.h"
 
-#include <map>
 #include <set>
+#include <unordered_map>
 
 namespace kivparser {
 
@@ -33,8 +33,8 @@ namespace player {
 
 int GetElementType(const std::string &typeName)
 {
-    static const std::map<std::string, int> s_types = [] {
-        std::map<std::string, int> types {
+    static const std::unordered_map<std::string, int> s_types = [] {
+        std::unordered_map<std::string, int> types {
             { "group", 2 },        { "choiceQuestion", 4 }, { "image", 6 },
             { "table", 7 },        { "text", 8 },           { "dynamicPanel", 9 },
             { "whiteboard", 10 },  { "widget", 11 },        { "summaryControl", 12 },

@@ -116,7 +116,12 @@ void ReadElements(const TiXmlElement *xml, kiv::ElementFactoryManager &factories
         // Owned by the parent when there is one; otherwise ours until the list takes it.
         std::unique_ptr<kiv::Element> owned(parent ? nullptr : created);
         ReadElement(child, factories, pages, *created, dialect);
-        if (list && !list->Contains(created) && list->AppendElement(created))
+        if (!list)
+            continue;
+        // The list takes what it has no id of, so one search of it tells: it grew.
+        const int count = list->GetElementCount();
+        list->AppendElement(created);
+        if (list->GetElementCount() > count)
             owned.release();
     }
 }
@@ -165,22 +170,24 @@ void ReadCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
     if (!style)
         return;
     const bool editor = dialect == Dialect::Editor;
-    const int id = X::GetAttrInt(xml, "id", 0);
+    const PropertySource source(style, xml);
+    const XmlAttributes &attributes = source.element;
+    const int id = attributes.Int("id", 0);
     if (id != 0) {
         element.id = id;
         element.GetTriggerList().SetOwnerId(id);
     }
-    element.index = X::GetAttrInt(xml, "index", 0);
-    element.visible = X::GetAttrBoolean(xml, "visible", true);
-    element.defaultStateName = X::GetAttrChar(xml, "defaultStateName");
-    element.stateMain = X::GetAttrBoolean(xml, "isStateMain", false);
-    element.stateId = X::GetAttrInt(xml, "stateId", 0);
+    element.index = attributes.Int("index", 0);
+    element.visible = attributes.Boolean("visible", true);
+    element.defaultStateName = attributes.Text("defaultStateName");
+    element.stateMain = attributes.Boolean("isStateMain", false);
+    element.stateId = attributes.Int("stateId", 0);
     const kiv::PropertyList &properties = element.GetPropertyList();
     for (int i = 0; i < properties.GetCount(); ++i) {
         if (editor)
             ReadEditorProperty(style, xml, *properties.GetAt(i));
         else
-            DeserializeProperty(style, xml, *properties.GetAt(i));
+            ReadProperty(source, *properties.GetAt(i));
     }
     if (const TiXmlElement *effects = xml->FirstChildElement("effects")) {
         if (editor)
@@ -198,8 +205,8 @@ void ReadCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
             DeserializeTriggerList(triggers, element.GetTriggerList(), false);
     }
     if (editor) {
-        element.name = X::GetAttrChar(xml, "name");
-        element.locked = X::GetAttrBoolean(xml, "isLock", false);
+        element.name = attributes.Text("name");
+        element.locked = attributes.Boolean("isLock", false);
     }
 }
 
@@ -254,9 +261,9 @@ void ReadStates(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
     const TiXmlElement *first = states ? states->FirstChildElement("state") : nullptr;
     for (const TiXmlElement *stateXml = first; stateXml;
          stateXml = stateXml->NextSiblingElement()) {
-        const std::string name = X::GetAttrChar(stateXml, "name");
-        kiv::State *state = element.GetStateList().AppendById(X::GetAttrInt(stateXml, "id", 0));
-        state->name = name;
+        const XmlAttributes attributes(stateXml);
+        kiv::State *state = element.GetStateList().AppendById(attributes.Int("id", 0));
+        state->name = attributes.Text("name");
         if (const TiXmlElement *elements = stateXml->FirstChildElement("elements"))
             ReadElements(elements, factories, pages, &state->GetElementList(), nullptr, dialect);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialect_p.h"
+#include "xmlattributes_p.h"
 
 #include <vector>
 
@@ -43,6 +44,22 @@ void WriteStates(const kiv::Element &element, TiXmlElement *xml, Dialect dialect
 void ReadCommon(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                 kiv::PageManager &pages, kiv::Element &element, Dialect dialect);
 void WriteCommon(kiv::Element &element, TiXmlElement *xml, Dialect dialect);
+// The element a property is read from and its "style" child, each with its attributes.
+struct PropertySource
+{
+    PropertySource(const TiXmlElement *styleXml, const TiXmlElement *elementXml)
+        : xml(elementXml)
+        , style(styleXml)
+        , element(elementXml)
+    {
+    }
+
+    const TiXmlElement *xml;
+    XmlAttributes style;
+    XmlAttributes element;
+};
+// DeserializeProperty with the attributes already gathered.
+void ReadProperty(const PropertySource &source, kiv::Property &property);
 // The editor's property forms; other kinds go to the shared property reader and writer.
 void ReadEditorProperty(const TiXmlElement *style, const TiXmlElement *xml,
                         kiv::Property &property);

@@ -5,6 +5,7 @@
 #include "elementxml_p.h"
 #include "layerxml_p.h"
 #include "triggerxml.h"
+#include "xmlattributes_p.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
 
@@ -42,14 +43,15 @@ void ReadLayerBody(const TiXmlElement *xml, kiv::ElementFactoryManager &factorie
                    kiv::PageManager &pages, kiv::Layer &layer, int pageWidth, int pageHeight,
                    Dialect dialect)
 {
-    layer.baseLayer = X::GetAttrBoolean(xml, "isBaseLayer", true);
+    const XmlAttributes attributes(xml);
+    layer.baseLayer = attributes.Boolean("isBaseLayer", true);
     if (layer.baseLayer)
         layer.sceneVisible = true;
-    layer.id = X::GetAttrInt(xml, "id", 0);
+    layer.id = attributes.Int("id", 0);
     layer.GetTriggerList().SetOwnerId(layer.id);
-    layer.index = X::GetAttrInt(xml, "index", 0);
-    layer.penetrable = X::GetAttrBoolean(xml, "penetrable", false);
-    layer.visible = X::GetAttrBoolean(xml, "visible", false);
+    layer.index = attributes.Int("index", 0);
+    layer.penetrable = attributes.Boolean("penetrable", false);
+    layer.visible = attributes.Boolean("visible", false);
 
     kiv::ElementList &elements = layer.GetElementList();
     if (const TiXmlElement *choiceXml = xml->FirstChildElement("choiceQuestion")) {

@@ -40,14 +40,15 @@ void DeserializeMediaResources(const TiXmlElement *element, kiv::MediaResourceMa
     slices.Clear();
     for (const TiXmlElement *child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
+        const XmlAttributes attributes(child);
         kiv::MediaResource slice;
-        slice.type = XmlUtility::GetAttrInt(child, "type", 0);
-        slice.startTime = GetAttrTime(child, "startTime");
-        slice.endTime = GetAttrTime(child, "endTime");
-        slice.maxEndTime = GetAttrTime(child, "maxEndTime");
-        slice.res = XmlUtility::GetAttrChar(child, "res");
-        slice.genRes = XmlUtility::GetAttrChar(child, "genRes");
-        slice.name = XmlUtility::GetAttrChar(child, "name");
+        slice.type = attributes.Int("type", 0);
+        slice.startTime = GetAttrTime(attributes, "startTime");
+        slice.endTime = GetAttrTime(attributes, "endTime");
+        slice.maxEndTime = GetAttrTime(attributes, "maxEndTime");
+        slice.res = attributes.Text("res");
+        slice.genRes = attributes.Text("genRes");
+        slice.name = attributes.Text("name");
         if (slice.startTime < slice.endTime)
             slices.Append(slice);
     }

@@ -59,21 +59,23 @@ namespace player {
 void DeserializePage(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,
                      kiv::PageManager &pages, kiv::Page &page, int defaultWidth, int defaultHeight)
 {
-    page.id = X::GetAttrInt(xml, "id", 0);
+    const XmlAttributes attributes(xml);
+    page.id = attributes.Int("id", 0);
     page.GetTriggerList().SetOwnerId(page.id);
-    page.startTime = GetAttrTime(xml, "startTime");
-    page.endTime = GetAttrTime(xml, "endTime");
-    page.number = X::GetAttrInt(xml, "number", -1);
-    ReadPageFlags(xml, page);
+    page.startTime = GetAttrTime(attributes, "startTime");
+    page.endTime = GetAttrTime(attributes, "endTime");
+    page.number = attributes.Int("number", -1);
+    ReadPageFlags(attributes, page);
     if (const TiXmlElement *screen = xml->FirstChildElement("screen"))
         page.primaryFullscreen = static_cast<unsigned>(X::GetAttrInt(screen, "mode", 0)) < 2;
     page.width = defaultWidth;
     page.height = defaultHeight;
     if (const TiXmlElement *style = xml->FirstChildElement("style")) {
-        page.backgroundColor = X::GetAttrChar(style, "backgroundColor");
-        page.backgroundImage = X::GetAttrChar(style, "backgroundImage");
-        page.width = X::GetAttrInt(style, "width", defaultWidth);
-        page.height = X::GetAttrInt(style, "height", defaultHeight);
+        const XmlAttributes styleAttributes(style);
+        page.backgroundColor = styleAttributes.Text("backgroundColor");
+        page.backgroundImage = styleAttributes.Text("backgroundImage");
+        page.width = styleAttributes.Int("width", defaultWidth);
+        page.height = styleAttributes.Int("height", defaultHeight);
     }
     ReadPageLayers(xml, factories, pages, page, Dialect::Player);
     if (const TiXmlElement *timers = xml->FirstChildElement("timers"))
@@ -92,12 +94,13 @@ void DeserializeStory(const TiXmlElement *xml, kiv::Story &story, kiv::PageManag
     story.isStart = X::GetAttrBoolean(xml, "isStart", false);
     for (const TiXmlElement *ref = xml->FirstChildElement("page"); ref;
          ref = ref->NextSiblingElement("page")) {
+        const XmlAttributes attributes(ref);
         kiv::PageRef reference;
-        reference.page = pages.GetById(X::GetAttrInt(ref, "ref", 0));
+        reference.page = pages.GetById(attributes.Int("ref", 0));
         if (!reference.page)
             continue;
-        reference.startTime = GetAttrTime(ref, "startTime");
-        reference.endTime = GetAttrTime(ref, "endTime");
+        reference.startTime = GetAttrTime(attributes, "startTime");
+        reference.endTime = GetAttrTime(attributes, "endTime");
         story.Append(reference);
     }
     if (std::string(X::GetAttrChar(xml, "res")).empty())

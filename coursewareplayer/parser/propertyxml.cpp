@@ -1,5 +1,6 @@
 #include "elementxml.h"
 
+#include "elementxml_p.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
 
@@ -35,16 +36,16 @@ int NormalisedRotation(int rotation)
     return rotation == 360 ? 360 : rotation % 360;
 }
 
-void ReadLayout(const TiXmlElement *style, kiv::PropertyLayout &layout)
+void ReadLayout(const XmlAttributes &style, kiv::PropertyLayout &layout)
 {
-    layout.x = X::GetAttrInt(style, "x", 0);
-    layout.y = X::GetAttrInt(style, "y", 0);
-    layout.width = X::GetAttrInt(style, "width", 0);
-    layout.height = X::GetAttrInt(style, "height", 0);
-    layout.rotation = NormalisedRotation(X::GetAttrInt(style, "rotation", 0));
-    const int alpha = X::GetAttrInt(style, "alpha", 0);
+    layout.x = style.Int("x", 0);
+    layout.y = style.Int("y", 0);
+    layout.width = style.Int("width", 0);
+    layout.height = style.Int("height", 0);
+    layout.rotation = NormalisedRotation(style.Int("rotation", 0));
+    const int alpha = style.Int("alpha", 0);
     layout.alpha = alpha == 0 ? 1 : alpha;
-    layout.isAutoAdjust = X::GetAttrBoolean(style, "isAutoAdjust", false);
+    layout.isAutoAdjust = style.Boolean("isAutoAdjust", false);
 }
 
 bool ReadAccuracyVisible(const TiXmlElement *element)
@@ -61,32 +62,33 @@ bool ReadAccuracyVisible(const TiXmlElement *element)
     return false;
 }
 
-void ReadBackgroundBorder(const TiXmlElement *style, const TiXmlElement *element,
-                          kiv::PropertyBackgroundBorder &frame)
+void ReadBackgroundBorder(const PropertySource &source, kiv::PropertyBackgroundBorder &frame)
 {
-    if (X::ExistAttr(style, "backgroundColor"))
-        frame.backgroundColor = X::GetAttrChar(style, "backgroundColor");
-    if (const TiXmlElement *shape = element->FirstChildElement("shapeStyle")) {
-        frame.borderLineType = X::GetAttrInt(shape, "lineType", 0);
-        frame.borderColor = X::GetAttrChar(shape, "color");
-        frame.borderThickness = X::GetAttrInt(shape, "thickness", 0);
-    } else if (X::GetAttrBoolean(element, "hasBorder", false)) {
+    if (const char *color = source.style.Find("backgroundColor"))
+        frame.backgroundColor = color;
+    if (const TiXmlElement *shape = source.xml->FirstChildElement("shapeStyle")) {
+        const XmlAttributes attributes(shape);
+        frame.borderLineType = attributes.Int("lineType", 0);
+        frame.borderColor = attributes.Text("color");
+        frame.borderThickness = attributes.Int("thickness", 0);
+    } else if (source.element.Boolean("hasBorder", false)) {
         frame.borderLineType = 0;
         frame.borderColor = "#ffdcdcdc";
         frame.borderThickness = 1;
     }
 }
 
-void ReadOral(const TiXmlElement *element, kiv::PropertyOral &oral)
+void ReadOral(const PropertySource &source, kiv::PropertyOral &oral)
 {
-    oral.SetShowReference(X::GetAttrBoolean(element, "showReference", true));
-    oral.SetShowPronunciation(X::GetAttrBoolean(element, "showPronunciation", false));
-    oral.SetAutoShowResult(X::ExistAttr(element, "autoShowResult")
-                               ? X::GetAttrBoolean(element, "autoShowResult", true)
-                               : X::GetAttrBoolean(element, "showResultWidget", true));
-    const std::string reference = X::GetChildNodeChar(element, "reference");
+    const XmlAttributes &element = source.element;
+    oral.SetShowReference(element.Boolean("showReference", true));
+    oral.SetShowPronunciation(element.Boolean("showPronunciation", false));
+    oral.SetAutoShowResult(element.Has("autoShowResult")
+                               ? element.Boolean("autoShowResult", true)
+                               : element.Boolean("showResultWidget", true));
+    const std::string reference = X::GetChildNodeChar(source.xml, "reference");
     oral.SetReferenceText(reference);
-    oral.SetPronunciationRes(reference, X::GetAttrChar(element, "res"));
+    oral.SetPronunciationRes(reference, element.Text("res"));
 }
 
 void WriteOral(const kiv::PropertyOral &oral, TiXmlElement *element)
@@ -118,49 +120,87 @@ template<typename Kind> const Kind *As(const kiv::Property &property)
 void DeserializeProperty(const TiXmlElement *style, const TiXmlElement *element,
                          kiv::Property &property)
 {
-    if (auto *layout = As<kiv::PropertyLayout>(property)) {
-        ReadLayout(style, *layout);
-    } else if (auto *audio = As<kiv::PropertyAudio>(property)) {
-        audio->modeType = X::GetAttrInt(element, "mode", 0) == 1 ? 1 : 0;
-    } else if (auto *video = As<kiv::PropertyVideo>(property)) {
-        video->autoFlip = X::GetAttrBoolean(element, "isAutoFlip", false);
-        video->autoPlay = X::GetAttrBoolean(element, "isAutoPlay", false);
-        video->autoPlayTime = X::GetAttrChar(element, "autoPlayTime");
-    } else if (auto *picture = As<kiv::PropertyPicture>(property)) {
-        picture->res = X::GetAttrChar(element, "res");
-        picture->originRes = X::ExistAttr(element, "originRes")
-            ? X::GetAttrChar(element, "originRes")
-            : picture->res;
-        picture->shadow = X::GetAttrInt(element, "shadow", 0);
-        picture->enlargeable = X::GetAttrBoolean(element, "enlargeable", false);
-    } else if (auto *shape = As<kiv::PropertyShape>(property)) {
-        if (const TiXmlElement *child = element->FirstChildElement("shapeStyle")) {
-            shape->lineType = X::GetAttrInt(child, "lineType", 0);
-            shape->fillColor = X::GetAttrChar(child, "fillColor");
-            shape->lineColor = X::GetAttrChar(child, "color");
-            shape->thickness = X::GetAttrInt(child, "thickness", 0);
-            shape->roundRadius = X::GetAttrInt(child, "roundRadius", 0);
+    ReadProperty(PropertySource(style, element), property);
+}
+
+void ReadProperty(const PropertySource &source, kiv::Property &property)
+{
+    const XmlAttributes &element = source.element;
+    switch (property.type) {
+    case PropertyType::Layout:
+        if (auto *layout = As<kiv::PropertyLayout>(property))
+            ReadLayout(source.style, *layout);
+        break;
+    case PropertyType::Audio:
+        if (auto *audio = As<kiv::PropertyAudio>(property))
+            audio->modeType = element.Int("mode", 0) == 1 ? 1 : 0;
+        break;
+    case PropertyType::Video:
+        if (auto *video = As<kiv::PropertyVideo>(property)) {
+            video->autoFlip = element.Boolean("isAutoFlip", false);
+            video->autoPlay = element.Boolean("isAutoPlay", false);
+            video->autoPlayTime = element.Text("autoPlayTime");
         }
-    } else if (auto *line = As<kiv::PropertyLineStyle>(property)) {
-        if (const TiXmlElement *child = element->FirstChildElement("lineStyle")) {
-            line->lineType = X::GetAttrInt(child, "lineType", 0);
-            line->color = X::GetAttrChar(child, "color");
-            line->thickness = X::GetAttrInt(child, "thickness", 0);
+        break;
+    case PropertyType::Picture:
+        if (auto *picture = As<kiv::PropertyPicture>(property)) {
+            picture->res = element.Text("res");
+            const char *origin = element.Find("originRes");
+            picture->originRes = origin ? origin : picture->res;
+            picture->shadow = element.Int("shadow", 0);
+            picture->enlargeable = element.Boolean("enlargeable", false);
         }
-    } else if (auto *panel = As<kiv::PropertyDynamicPanel>(property)) {
-        panel->closable = X::GetAttrBoolean(element, "closable", false);
-        panel->movable = X::GetAttrBoolean(element, "movable", false);
-    } else if (auto *summary = As<kiv::PropertySummaryControl>(property)) {
-        summary->accuracyVisible = ReadAccuracyVisible(element);
-    } else if (auto *widget = As<kiv::PropertyWidget>(property)) {
-        widget->interacted = !X::GetAttrBoolean(element, "canSkip", true);
-        widget->pauseOnDisplay = X::GetAttrBoolean(element, "pauseOnDisplay", false);
-        widget->hidePipViewOnDisplay = X::GetAttrBoolean(element, "hidePipViewOnDisplay", false);
-        widget->hideHud = X::GetAttrBoolean(element, "hideControlHUD", false);
-    } else if (auto *frame = As<kiv::PropertyBackgroundBorder>(property)) {
-        ReadBackgroundBorder(style, element, *frame);
-    } else if (auto *oral = As<kiv::PropertyOral>(property)) {
-        ReadOral(element, *oral);
+        break;
+    case PropertyType::Shape:
+        if (auto *shape = As<kiv::PropertyShape>(property)) {
+            if (const TiXmlElement *child = source.xml->FirstChildElement("shapeStyle")) {
+                const XmlAttributes attributes(child);
+                shape->lineType = attributes.Int("lineType", 0);
+                shape->fillColor = attributes.Text("fillColor");
+                shape->lineColor = attributes.Text("color");
+                shape->thickness = attributes.Int("thickness", 0);
+                shape->roundRadius = attributes.Int("roundRadius", 0);
+            }
+        }
+        break;
+    case PropertyType::LineStyle:
+        if (auto *line = As<kiv::PropertyLineStyle>(property)) {
+            if (const TiXmlElement *child = source.xml->FirstChildElement("lineStyle")) {
+                const XmlAttributes attributes(child);
+                line->lineType = attributes.Int("lineType", 0);
+                line->color = attributes.Text("color");
+                line->thickness = attributes.Int("thickness", 0);
+            }
+        }
+        break;
+    case PropertyType::DynamicPanel:
+        if (auto *panel = As<kiv::PropertyDynamicPanel>(property)) {
+            panel->closable = element.Boolean("closable", false);
+            panel->movable = element.Boolean("movable", false);
+        }
+        break;
+    case PropertyType::SummaryControl:
+        if (auto *summary = As<kiv::PropertySummaryControl>(property))
+            summary->accuracyVisible = ReadAccuracyVisible(source.xml);
+        break;
+    case PropertyType::Widget:
+        if (auto *widget = As<kiv::PropertyWidget>(property)) {
+            widget->interacted = !element.Boolean("canSkip", true);
+            widget->pauseOnDisplay = element.Boolean("pauseOnDisplay", false);
+            widget->hidePipViewOnDisplay = element.Boolean("hidePipViewOnDisplay", false);
+            widget->hideHud = element.Boolean("hideControlHUD", false);
+        }
+        break;
+    case PropertyType::BackgroundBorder:
+        if (auto *frame = As<kiv::PropertyBackgroundBorder>(property))
+            ReadBackgroundBorder(source, *frame);
+        break;
+    case PropertyType::Oral:
+        if (auto *oral = As<kiv::PropertyOral>(property))
+            ReadOral(source, *oral);
+        break;
+    default:
+        break;
     }
 }
 

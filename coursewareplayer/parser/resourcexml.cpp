@@ -1,5 +1,6 @@
 #include "resourcexml.h"
 
+#include "xmlattributes_p.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
 
@@ -26,18 +27,17 @@ std::string WithoutFontSuffix(const std::string &name)
 void DeserializeResources(const TiXmlElement *resources, kiv::ResourceManager &table)
 {
     table.Clear();
-    using X = XmlUtility;
     for (const TiXmlElement *res = resources->FirstChildElement(); res;
          res = res->NextSiblingElement()) {
-        const std::string url = X::GetAttrChar(res, "url");
-        std::string extension = X::GetAttrChar(res, "extension");
+        const XmlAttributes attributes(res);
+        const std::string url = attributes.Text("url");
+        std::string extension = attributes.Text("extension");
         const std::size_t dot = url.rfind('.');
         if (extension.empty() && dot != std::string::npos)
             extension = url.substr(dot + 1);
-        table.Append(X::GetAttrChar(res, "id"), extension,
-                     WithoutFontSuffix(X::GetAttrChar(res, "name")), url,
-                     X::GetAttrInt(res, "size", 0), X::GetAttrChar(res, "tag"),
-                     X::GetAttrChar(res, "type"), X::GetAttrInt(res, "location", 0));
+        table.Append(attributes.Text("id"), extension, WithoutFontSuffix(attributes.Text("name")),
+                     url, attributes.Int("size", 0), attributes.Text("tag"),
+                     attributes.Text("type"), attributes.Int("location", 0));
     }
 }
 

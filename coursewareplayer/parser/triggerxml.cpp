@@ -5,6 +5,7 @@
 #include "decimal_p.h"
 #include "dialect_p.h"
 #include "expressionxml.h"
+#include "xmlattributes_p.h"
 #include "xmlbuild_p.h"
 #include "xmlutility.h"
 
@@ -48,7 +49,9 @@ void ReadActions(const TiXmlElement *actions, kiv::TriggerCase &triggerCase, Dia
         if (!action)
             continue;
         action->SetDelay(X::GetAttrInt(child, "delayTime", 0));
-        auto *assignment = dynamic_cast<kiv::AssignmentAction *>(action.get());
+        auto *assignment = action->GetType() == kiv::ActionType::Assignment
+            ? dynamic_cast<kiv::AssignmentAction *>(action.get())
+            : nullptr;
         if (dialect == Dialect::Editor) {
             action->SetGroupId(X::GetAttrInt(child, "groupId", 0));
             if (assignment)
@@ -62,10 +65,11 @@ void ReadActions(const TiXmlElement *actions, kiv::TriggerCase &triggerCase, Dia
 
 void ReadCase(const TiXmlElement *element, kiv::TriggerCase &triggerCase, Dialect dialect)
 {
-    triggerCase.elseEnabled = X::GetAttrBoolean(element, "elseEnabled", false);
-    triggerCase.name = X::GetAttrChar(element, "name");
+    const XmlAttributes attributes(element);
+    triggerCase.elseEnabled = attributes.Boolean("elseEnabled", false);
+    triggerCase.name = attributes.Text("name");
     if (dialect == Dialect::Editor)
-        triggerCase.expand = X::GetAttrBoolean(element, "expand", true);
+        triggerCase.expand = attributes.Boolean("expand", true);
     if (const TiXmlElement *condition = element->FirstChildElement("expressionCondition")) {
         kiv::ExpressionCondition expression(0);
         DeserializeConditionAttributes(condition, expression);

@@ -1,6 +1,7 @@
 #include "utility.h"
 
 #include "decimal_p.h"
+#include "xmltime_p.h"
 
 #include "model/utility.h"
 
@@ -24,10 +25,15 @@ std::string Utility::MsecsToString(std::int64_t msecs)
 
 std::int64_t Utility::StringToMsecs(const std::string &text)
 {
-    if (text.empty())
+    return ReadMsecs(text.c_str());
+}
+
+std::int64_t ReadMsecs(const char *text)
+{
+    if (!*text)
         return -1;
     // Minutes, a separator, seconds, a separator, milliseconds; blanks may stand before each.
-    const char *p = text.c_str();
+    const char *p = text;
     std::int64_t numbers[3] = {};
     char separators[2] = {};
     for (int i = 0; i < 3; ++i) {

@@ -2,8 +2,8 @@
 
 #include <tinyxml.h>
 
-#include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -28,11 +28,11 @@ public:
     int Run();
 
 private:
-    bool AtEnd() const { return m_p >= m_end; }
     char Peek(std::size_t ahead = 0) const { return m_p + ahead < m_end ? m_p[ahead] : '\0'; }
-    bool StartsWith(const char *prefix, bool ignoreCase) const;
+    bool StartsWith(const char *prefix, std::size_t length, bool ignoreCase) const;
     // Moves past the first occurrence of the marker; false when there is none.
-    bool SkipPast(const char *marker);
+    bool SkipPast(const char *marker, std::size_t length);
+    bool SkipPast(char marker);
     void SkipSpace();
     bool ScanTag();
     bool ScanDeclaration();
@@ -62,9 +62,37 @@ bool IsDeclarationName(char c)
         || c == ':' || c == '.' || c == '-';
 }
 
-bool Scanner::StartsWith(const char *prefix, bool ignoreCase) const
+bool IsDigit(char c, bool hex)
 {
-    const std::size_t length = std::strlen(prefix);
+    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
+// The bytes that matter inside a tag; everything else between them is stepped over.
+struct TagMarks
+{
+    constexpr TagMarks()
+    {
+        for (const char c : { '=', '"', '\'', '/', '>' })
+            marks[static_cast<unsigned char>(c)] = true;
+    }
+    bool marks[256] = {};
+};
+constexpr TagMarks kTagMarks;
+
+// The first c in [p, end), or null. The runs searched are mostly a few bytes long, which a
+// loop finds quicker than a call.
+const char *Find(const char *p, const char *end, char c)
+{
+    for (const char *near = end - p > 16 ? p + 16 : end; p < near; ++p) {
+        if (*p == c)
+            return p;
+    }
+    return p < end ? static_cast<const char *>(std::memchr(p, c, static_cast<std::size_t>(end - p)))
+                   : nullptr;
+}
+
+bool Scanner::StartsWith(const char *prefix, std::size_t length, bool ignoreCase) const
+{
     if (static_cast<std::size_t>(m_end - m_p) < length)
         return false;
     for (std::size_t i = 0; i < length; ++i) {
@@ -77,22 +105,23 @@ bool Scanner::StartsWith(const char *prefix, bool ignoreCase) const
     return true;
 }
 
-bool Scanner::SkipPast(const char *marker)
+bool Scanner::SkipPast(const char *marker, std::size_t length)
 {
-    const std::size_t length = std::strlen(marker);
-    for (; static_cast<std::size_t>(m_end - m_p) >= length; ++m_p) {
-        if (std::memcmp(m_p, marker, length) == 0) {
-            m_p += length;
-            return true;
-        }
-    }
-    m_p = m_end;
-    return false;
+    const void *found = memmem(m_p, static_cast<std::size_t>(m_end - m_p), marker, length);
+    m_p = found ? static_cast<const char *>(found) + length : m_end;
+    return found;
+}
+
+bool Scanner::SkipPast(char marker)
+{
+    const char *found = Find(m_p, m_end, marker);
+    m_p = found ? found + 1 : m_end;
+    return found;
 }
 
 void Scanner::SkipSpace()
 {
-    while (!AtEnd() && IsSpace(*m_p))
+    while (m_p < m_end && IsSpace(*m_p))
         ++m_p;
 }
 
@@ -101,26 +130,31 @@ void Scanner::SkipSpace()
 bool Scanner::ScanTag()
 {
     int attributes = 0;
-    while (!AtEnd()) {
-        const char c = *m_p;
-        if (c == '=' && ++attributes > kMaxAttributes) {
-            m_tooManyAttributes = true;
-            return false;
-        }
-        if (c == '"' || c == '\'') {
-            const void *close = std::memchr(m_p + 1, c, static_cast<std::size_t>(m_end - m_p - 1));
+    const char *p = m_p;
+    while (p < m_end) {
+        const char c = *p;
+        if (!kTagMarks.marks[static_cast<unsigned char>(c)]) {
+            ++p;
+        } else if (c == '=') {
+            if (++attributes > kMaxAttributes) {
+                m_tooManyAttributes = true;
+                return false;
+            }
+            ++p;
+        } else if (c == '"' || c == '\'') {
+            const char *close = Find(p + 1, m_end, c);
             if (!close)
                 return false;
-            m_p = static_cast<const char *>(close) + 1;
-        } else if (c == '/' && Peek(1) == '>') {
-            m_p += 2;
+            p = close + 1;
+        } else if (c == '>') {
+            m_p = p + 1;
+            return true;
+        } else if (p + 1 < m_end && p[1] == '>') { // "/>"
+            m_p = p + 2;
             --m_depth;
             return true;
-        } else if (c == '>') {
-            ++m_p;
-            return true;
         } else {
-            ++m_p;
+            ++p;
         }
     }
     return false;
@@ -151,13 +185,13 @@ bool Scanner::ScanDeclaration()
         if (quote != '"' && quote != '\'')
             return false;
         ++m_p;
-        while (!AtEnd() && *m_p != quote) {
+        while (m_p < m_end && *m_p != quote) {
             const char c = *m_p;
             if (c == '"' || c == '\'' || c == '<' || c == '>' || IsSpace(c))
                 return false;
             ++m_p;
         }
-        if (AtEnd())
+        if (m_p >= m_end)
             return false;
         ++m_p;
     }
@@ -165,35 +199,32 @@ bool Scanner::ScanDeclaration()
 
 int Scanner::Run()
 {
-    while (!AtEnd()) {
-        if (*m_p != '<') {
-            ++m_p;
-            continue;
-        }
-        if (StartsWith("<?xml", true)) {
+    while (SkipPast('<')) {
+        --m_p;
+        const char next = Peek(1);
+        if (next == '?' && StartsWith("<?xml", 5, true)) {
             if (!ScanDeclaration())
                 return kUnsafe;
-        } else if (StartsWith("<!--", false)) {
+        } else if (next == '!' && StartsWith("<!--", 4, false)) {
             m_p += 4;
-            if (!SkipPast("-->"))
+            if (!SkipPast("-->", 3))
                 break;
-        } else if (StartsWith("<![CDATA[", false)) {
+        } else if (next == '!' && StartsWith("<![CDATA[", 9, false)) {
             m_p += 9;
-            if (!SkipPast("]]>"))
+            if (!SkipPast("]]>", 3))
                 break;
-        } else if (m_depth > 0 && Peek(1) == '/') {
-            --m_depth;
-            if (!SkipPast(">"))
-                break;
-        } else if (IsNameStart(Peek(1))) {
+        } else if (IsNameStart(next)) {
             m_p += 2;
             if (++m_depth > m_maxDepth)
                 m_maxDepth = m_depth;
             if (!ScanTag())
                 break;
         } else {
-            // Anything else TinyXML keeps as an unknown node up to the next '>'.
-            if (!SkipPast(">"))
+            // A closing tag, or anything else, which TinyXML keeps as an unknown node, up to
+            // the next '>'.
+            if (next == '/' && m_depth > 0)
+                --m_depth;
+            if (!SkipPast('>'))
                 break;
         }
     }
@@ -205,15 +236,25 @@ int Scanner::Run()
 // and the scan part ways. Well-formed UTF-8 never does that.
 bool SwallowsAscii(const char *text, std::size_t length)
 {
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0xC0)
-            continue;
-        const std::size_t followers = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        for (std::size_t k = 1; k <= followers; ++k) {
-            if (i + k >= length || static_cast<unsigned char>(text[i + k]) < 0x80)
-                return true;
+    for (std::size_t i = 0; i < length;) {
+        // ASCII, the bulk of a courseware, eight bytes at a time.
+        std::uint64_t word;
+        if (length - i >= sizeof word) {
+            std::memcpy(&word, text + i, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += sizeof word;
+                continue;
+            }
         }
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xC0) {
+            const std::size_t followers = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+            for (std::size_t k = 1; k <= followers; ++k) {
+                if (i + k >= length || static_cast<unsigned char>(text[i + k]) < 0x80)
+                    return true;
+            }
+        }
+        ++i;
     }
     return false;
 }
@@ -222,18 +263,20 @@ bool SwallowsAscii(const char *text, std::size_t length)
 // brackets; only well-formed ones end where they seem to.
 bool HasLooseReference(const char *text, std::size_t length)
 {
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-        if (text[i] != '&' || text[i + 1] != '#')
+    const char *end = text + length;
+    for (const char *p = text; p < end; ++p) {
+        p = static_cast<const char *>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
+        if (!p)
+            return false;
+        if (end - p < 2 || p[1] != '#')
             continue;
-        std::size_t k = i + 2;
-        const bool hex = k < length && text[k] == 'x';
+        const char *k = p + 2;
+        const bool hex = k < end && *k == 'x';
         if (hex)
             ++k;
-        while (k < length
-               && (std::isdigit(static_cast<unsigned char>(text[k]))
-                   || (hex && std::isxdigit(static_cast<unsigned char>(text[k])))))
+        while (k < end && IsDigit(*k, hex))
             ++k;
-        if (k >= length || text[k] != ';')
+        if (k >= end || *k != ';')
             return true;
     }
     return false;

@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include <cstring>
 #include <string>
 
 namespace kivparser {
@@ -28,7 +29,7 @@ const char *XmlUtility::GetAttrChar(const TiXmlElement *element, const char *nam
 bool XmlUtility::GetAttrBoolean(const TiXmlElement *element, const char *name, bool defaultValue)
 {
     const char *value = element ? element->Attribute(name) : nullptr;
-    return value ? std::string(value) == "true" : defaultValue;
+    return value ? std::strcmp(value, "true") == 0 : defaultValue;
 }
 
 bool XmlUtility::ExistAttr(const TiXmlElement *element, const char *name)

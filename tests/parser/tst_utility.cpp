@@ -1,6 +1,7 @@
 #include "xmlfixture.h"
 
 #include "parser/utility.h"
+#include "parser/xmlattributes_p.h"
 #include "parser/xmltext_p.h"
 #include "parser/xmlutility.h"
 
@@ -67,6 +68,37 @@ TEST(XmlUtility, BooleansAreExactlyTrue)
     EXPECT_FALSE(XmlUtility::ExistAttr(xml.Root(), "missing"));
 }
 
+// The readers take an element's attributes gathered at once; every answer must be the one
+// the element's own look-up gives, beyond the attributes gathered too.
+TEST(XmlAttributes, AnswerAsTheElementsOwnLookUp)
+{
+    std::string many = "<e";
+    for (int i = 0; i < 40; ++i)
+        many += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    many += "/>";
+    for (const std::string &text :
+         { std::string("<e/>"), std::string("<e id='7' idx='x' i='' b='true' n=' 12px'/>"),
+           many }) {
+        Xml xml(text);
+        const TiXmlElement *element = xml.Root();
+        const kivparser::XmlAttributes attributes(element);
+        for (const char *name :
+             { "id", "idx", "i", "b", "n", "missing", "", "a0", "a31", "a32", "a39", "a40" }) {
+            EXPECT_EQ(attributes.Find(name), element->Attribute(name)) << text << " " << name;
+            EXPECT_EQ(attributes.Has(name), XmlUtility::ExistAttr(element, name)) << name;
+            EXPECT_STREQ(attributes.Text(name), XmlUtility::GetAttrChar(element, name)) << name;
+            EXPECT_EQ(attributes.Int(name, -3), XmlUtility::GetAttrInt(element, name, -3)) << name;
+            for (const bool fallback : { false, true })
+                EXPECT_EQ(attributes.Boolean(name, fallback),
+                          XmlUtility::GetAttrBoolean(element, name, fallback))
+                    << name;
+        }
+    }
+    const kivparser::XmlAttributes none(nullptr);
+    EXPECT_EQ(none.Find("id"), nullptr);
+    EXPECT_EQ(none.Int("id", 5), 5);
+}
+
 TEST(XmlUtility, NodeTextsAndChildNodes)
 {
     TiXmlElement element("e");
@@ -128,18 +160,23 @@ TEST_P(StringToMsecsTest, ReadsFiveParts)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StringToMsecsTest,
-    testing::Values(ReadTimeCase { "5:07.250", 5 * 60000 + 7 * 1000 + 250 },
-                    ReadTimeCase { "1:5.5", 65005 }, ReadTimeCase { "0:01.5", 1005 },
-                    ReadTimeCase { " 1 : 02 . 003 tail", 62003 }, ReadTimeCase { "1.05.000", -1 },
-                    ReadTimeCase { "1:00:00.000", -1 }, ReadTimeCase { "1:05", -1 },
-                    ReadTimeCase { "x", -1 }, ReadTimeCase { "-1:00.000", -1 },
-                    ReadTimeCase { "-2:00.000", -120000 }, ReadTimeCase { "0:-1.500", -1 },
-                    // Overflowing parts saturate instead of wrapping.
-                    ReadTimeCase { "99999999999999999999:00.000", kMax },
-                    ReadTimeCase { "35791395:00.000", 35791395LL * 60000 },
-                    ReadTimeCase { "0:9223372036854775807.9223372036854775807", kMax },
-                    ReadTimeCase { "-99999999999999999999:00.000",
-                                   std::numeric_limits<std::int64_t>::min() }));
+    testing::Values(
+        ReadTimeCase { "5:07.250", 5 * 60000 + 7 * 1000 + 250 }, ReadTimeCase { "1:5.5", 65005 },
+        ReadTimeCase { "0:01.5", 1005 }, ReadTimeCase { " 1 : 02 . 003 tail", 62003 },
+        ReadTimeCase { "1.05.000", -1 }, ReadTimeCase { "1:00:00.000", -1 },
+        ReadTimeCase { "1:05", -1 }, ReadTimeCase { "x", -1 }, ReadTimeCase { "-1:00.000", -1 },
+        ReadTimeCase { "-2:00.000", -120000 }, ReadTimeCase { "0:-1.500", -1 },
+        // Overflowing parts saturate instead of wrapping.
+        ReadTimeCase { "99999999999999999999:00.000", kMax },
+        ReadTimeCase { "35791395:00.000", 35791395LL * 60000 },
+        ReadTimeCase { "0:9223372036854775807.9223372036854775807", kMax },
+        // Each part is read exactly up to the 64-bit edge.
+        ReadTimeCase { "0:00.9223372036854775806", kMax - 1 },
+        ReadTimeCase { "0:00.9223372036854775808", kMax },
+        ReadTimeCase { "0:00.922337203685477580", 922337203685477580 },
+        ReadTimeCase { "0:00.-9223372036854775807", -kMax },
+        ReadTimeCase { "0:00.-9223372036854775809", std::numeric_limits<std::int64_t>::min() },
+        ReadTimeCase { "-99999999999999999999:00.000", std::numeric_limits<std::int64_t>::min() }));
 
 struct SplitCase
 {

@@ -1,10 +1,11 @@
 // Makes what the sample school does not commit, at build time: its media with the ffmpeg
-// command (solid-colour videos, tones, pictures, the encrypted HLS medium with its key file)
-// and the courseware texts it repeats from templates. Everything goes into the made folder,
-// which it empties first; "made.stamp" is written last.
+// command (solid-colour videos, tones, pictures, the encrypted HLS medium with its key file),
+// the rendered pictures of its shapes, and the courseware texts it repeats from templates.
+// Everything goes into the made folder, which it empties first; "made.stamp" is written last.
 #include "hlskey.h"
 #include "mediafiles.h"
 #include "sampleschool.h"
+#include "shapepicture.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -90,6 +91,15 @@ bool makeMedium(const SampleSchool &school, const SampleSchool::Medium &medium, 
 {
     const QString path = QDir(school.made).filePath(medium.file);
     QDir().mkpath(QFileInfo(path).path());
+    if (!medium.shape.isEmpty()) {
+        const QImage picture = localschool::shapePicture(medium, error);
+        if (picture.isNull())
+            return false;
+        if (picture.save(path, "PNG"))
+            return true;
+        *error = QStringLiteral("%1 cannot be written").arg(path);
+        return false;
+    }
     if (medium.file.endsWith(QLatin1String(".png")))
         return makePicture(medium, path, error);
     if (!medium.colour.isEmpty())

@@ -1,8 +1,10 @@
 # The sample school: its description and committed texts in sample-school/, what the build
 # makes of it (media, the HLS medium, the large courseware) in the build folder, and the
 # school-service command that serves both for the demo.
-set(KIV_SAMPLE_SCHOOL ${CMAKE_CURRENT_SOURCE_DIR}/sample-school)
-set(KIV_SAMPLE_SCHOOL_MADE ${CMAKE_CURRENT_BINARY_DIR}/sample-school)
+set(KIV_SAMPLE_SCHOOL ${CMAKE_CURRENT_SOURCE_DIR}/sample-school CACHE INTERNAL
+    "The sample school's committed folder")
+set(KIV_SAMPLE_SCHOOL_MADE ${CMAKE_CURRENT_BINARY_DIR}/sample-school CACHE INTERNAL
+    "The folder the build makes the sample school's media in")
 
 add_library(sample_school STATIC
     sampleschool.cpp sampleschool.h
@@ -11,9 +13,9 @@ kiv_target_defaults(sample_school)
 target_include_directories(sample_school PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(sample_school PUBLIC school_content kiv_settings)
 
-add_executable(sample-school-maker sample_school_maker_main.cpp)
+add_executable(sample-school-maker sample_school_maker_main.cpp shapepicture.cpp shapepicture.h)
 kiv_target_defaults(sample-school-maker)
-target_link_libraries(sample-school-maker PRIVATE sample_school school_media)
+target_link_libraries(sample-school-maker PRIVATE sample_school school_media Qt5::Gui)
 file(GLOB sample_inputs CONFIGURE_DEPENDS
     ${KIV_SAMPLE_SCHOOL}/school.json ${KIV_SAMPLE_SCHOOL}/coursewares/*.in)
 add_custom_command(OUTPUT ${KIV_SAMPLE_SCHOOL_MADE}/made.stamp

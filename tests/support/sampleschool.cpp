@@ -115,7 +115,8 @@ bool SampleSchool::read(const QString &root, const QString &made, SampleSchool *
         result.media.append({ medium.path("file"), medium.text("colour", false),
                               medium.number("seconds", 0), int(medium.number("tone", 0)),
                               int(medium.number("width", 0)), int(medium.number("height", 0)),
-                              medium.text("frame", false) });
+                              medium.text("frame", false), medium.text("shape", false),
+                              int(medium.number("thickness", 0)) });
     }
     for (const QJsonValue &value : top.value("playlists").toArray()) {
         const Reader playlist(value.toObject(), "playlists", &problem);

@@ -28,8 +28,10 @@ struct SampleSchool
         QString dictionaryAppSecret;
     };
 
-    // A file the build makes with ffmpeg: a solid-colour video (colour and seconds, with a
-    // tone when given), a sound (tone and seconds) or a picture (colour, size and frame).
+    // A file the build makes: with ffmpeg a solid-colour video (colour and seconds, with a
+    // tone when given), a sound (tone and seconds) or a picture (colour, size and frame);
+    // with Qt the rendered picture that a shape or line element of a courseware is shown by
+    // (the shape's kind and size, its fill or line colour, its outline colour and width).
     struct Medium
     {
         QString file;
@@ -39,6 +41,8 @@ struct SampleSchool
         int width = 0;
         int height = 0;
         QString frame;
+        QString shape;
+        int thickness = 0;
     };
 
     // An HLS medium cut from its source into folder, for the one courseware that plays it;

@@ -26,6 +26,7 @@
 #include "runtime/story.h"
 #include "runtime/utility.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -317,17 +318,41 @@ void TestSampleSchool::mediaAreWhatTheyClaim_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("colour");
     QTest::addColumn<double>("seconds");
+    QTest::addColumn<QSize>("shapeSize"); // of a shape's picture; invalid for other media
     for (const SampleSchool::Medium &medium : m_school.media)
-        QTest::newRow(qPrintable(medium.file)) << medium.file << medium.colour << medium.seconds;
+        QTest::newRow(qPrintable(medium.file))
+            << medium.file << medium.colour << medium.seconds
+            << (medium.shape.isEmpty() ? QSize() : QSize(medium.width, medium.height));
 }
 
-// A screenshot test reads the colours; the slices need their media at least as long.
+// A screenshot test reads the colours; the slices need their media at least as long; a
+// shape's picture has the size it is shown at, on a clear ground, with its colour in it.
 void TestSampleSchool::mediaAreWhatTheyClaim()
 {
     QFETCH(QString, file);
     QFETCH(QString, colour);
     QFETCH(double, seconds);
+    QFETCH(QSize, shapeSize);
     const QString path = m_school.filePath(file);
+    if (shapeSize.isValid()) {
+        const QImage picture(path);
+        QCOMPARE(picture.size(), shapeSize);
+        QVERIFY(picture.hasAlphaChannel());
+        const QColor wanted(colour);
+        int coloured = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor got = picture.pixelColor(x, y);
+                coloured += got.alpha() == 255 && qAbs(got.red() - wanted.red()) < 8
+                        && qAbs(got.green() - wanted.green()) < 8
+                        && qAbs(got.blue() - wanted.blue()) < 8
+                    ? 1
+                    : 0;
+            }
+        }
+        QVERIFY2(coloured * 100 >= picture.width() * picture.height(), qPrintable(colour));
+        return;
+    }
     if (seconds > 0) {
         const QByteArray duration
             = run("ffprobe",

@@ -1,0 +1,61 @@
+#include "hostoptions.h"
+
+#include <QCommandLineParser>
+#include <QHash>
+
+namespace kivhost {
+
+bool HostOptions::parse(const QStringList &arguments, HostOptions *options, QString *error)
+{
+    static const QHash<QString, Mode> modes { { "online", Mode::Online },
+                                              { "offline", Mode::Offline },
+                                              { "xml", Mode::Content },
+                                              { "link", Mode::Link } };
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays one courseware of the school named by the player's deployment settings."));
+    parser.addHelpOption();
+    parser.addOptions({
+        { "mode", "online (default), offline (downloaded before), xml or link.", "mode", "online" },
+        { "courseware", "The courseware id, or the media URL in link mode.", "id" },
+        { "xml", "The courseware XML file that xml mode plays.", "file" },
+        { "root", "The player's data folder.", "folder" },
+        { "seconds", "Plays this long, then takes the screenshot and quits.", "n" },
+        { "screenshot", "Where the picture of the stage goes, as PNG.", "file" },
+    });
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet("help"))
+        parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first());
+        return false;
+    }
+    const QString mode = parser.value("mode");
+    if (!modes.contains(mode)) {
+        *error = QStringLiteral("unknown mode %1: online, offline, xml or link").arg(mode);
+        return false;
+    }
+    options->mode = modes.value(mode);
+    options->courseware = parser.value("courseware");
+    options->xmlFile = parser.value("xml");
+    options->dataRoot = parser.value("root");
+    options->screenshot = parser.value("screenshot");
+    if (parser.isSet("seconds")) {
+        bool ok = false;
+        options->seconds = parser.value("seconds").toInt(&ok);
+        if (!ok || options->seconds <= 0) {
+            *error = QStringLiteral("--seconds takes a positive whole number");
+            return false;
+        }
+    }
+    if (options->mode == Mode::Content && options->xmlFile.isEmpty()) {
+        *error = QStringLiteral("xml mode needs --xml");
+        return false;
+    }
+    return true;
+}
+
+} // namespace kivhost

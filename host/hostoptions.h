@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kivhost {
+
+// What kivhost is asked to play, where the player keeps its data, how long it plays and where
+// the picture of the stage goes.
+struct HostOptions
+{
+    enum class Mode { Online, Offline, Content, Link };
+
+    Mode mode = Mode::Online;
+    // A courseware id, or the URL in link mode; empty for the sign-in's default.
+    QString courseware;
+    // The courseware XML of content mode.
+    QString xmlFile;
+    // The player's data root; empty for its default folder.
+    QString dataRoot;
+    // 0: until the window is closed.
+    int seconds = 0;
+    QString screenshot;
+
+    // The options of a command line (program name first). False with *error for an unknown
+    // option or mode, a run time that is no positive whole number, or content mode without
+    // an XML file; --help prints the usage and exits.
+    static bool parse(const QStringList &arguments, HostOptions *options, QString *error);
+};
+
+} // namespace kivhost

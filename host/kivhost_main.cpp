@@ -1,0 +1,47 @@
+// Our small host of the courseware player library: plays one courseware in a window, for a
+// while or until the window is closed. It knows the library only through its exported API.
+#include "hostoptions.h"
+#include "hostresources.h"
+#include "initialize.h"
+#include "lessonhost.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kivhost"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTextStream err(stderr);
+
+    kivhost::HostOptions options;
+    QString error;
+    if (!kivhost::HostOptions::parse(QApplication::arguments(), &options, &error)) {
+        err << "kivhost: " << error << Qt::endl;
+        return 2;
+    }
+    if (!kivhost::registerResources())
+        err << "kivhost: the resource tree " << kivhost::resourcesFile()
+            << " is missing; the player has no style or fonts" << Qt::endl;
+    if (!kivqplayer::Initialize(QString())) {
+        err << "kivhost: the player library did not start (is there an audio output device?)"
+            << Qt::endl;
+        return 3;
+    }
+    int code = 0;
+    {
+        kivhost::LessonHost host(options);
+        // Queued: a load that fails inside the open call finishes before the loop runs.
+        QObject::connect(&host, &kivhost::LessonHost::finished, &app, &QApplication::exit,
+                         Qt::QueuedConnection);
+        if (host.start(&error)) {
+            code = app.exec();
+        } else {
+            err << "kivhost: " << error << Qt::endl;
+            code = 1;
+        }
+    }
+    kivqplayer::UnInitialize();
+    return code;
+}
