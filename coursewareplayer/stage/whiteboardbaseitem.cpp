@@ -17,11 +17,35 @@ WhiteBoardBaseItem::WhiteBoardBaseItem(kiv::WhiteData &node, QGraphicsItem *pare
     : QGraphicsItem(parent)
     , m_node(node)
 {
+    setFlag(ItemHasNoContents);
 }
 
-void WhiteBoardBaseItem::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) { }
+void WhiteBoardBaseItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    draw(*painter);
+}
+
+void WhiteBoardBaseItem::draw(QPainter &) const { }
 
 void WhiteBoardBaseItem::geometryChanged() { }
+
+void WhiteBoardBaseItem::changed()
+{
+    ++m_revision;
+    geometryChanged();
+}
+
+double WhiteBoardBaseItem::lineWidth() const
+{
+    return m_node.penWidth;
+}
+
+QRectF WhiteBoardBaseItem::paintedRect() const
+{
+    // Half the widest line, and two pixels for its antialiased edge.
+    const double margin = lineWidth() / 2 + 2;
+    return m_rect.adjusted(-margin, -margin, margin, margin);
+}
 
 void WhiteBoardBaseItem::updateRect()
 {
@@ -34,7 +58,7 @@ void WhiteBoardBaseItem::updateRect()
         bottom = qMax(bottom, point.y);
     }
     m_rect = QRectF(left, top, right - left, bottom - top);
-    geometryChanged();
+    changed();
 }
 
 void WhiteBoardBaseItem::setRatio(double ratio)
@@ -43,8 +67,7 @@ void WhiteBoardBaseItem::setRatio(double ratio)
         return;
     m_node.penWidth *= ratio;
     m_node.ratio = ratio;
-    geometryChanged();
-    update();
+    changed();
 }
 
 void WhiteBoardBaseItem::setFontRatio(double ratio)
@@ -57,7 +80,7 @@ void WhiteBoardBaseItem::setCanvasWidth(double width)
 {
     if (width > kChange && m_node.canvasWidth > kChange) {
         m_node.canvasScale = width / m_node.canvasWidth;
-        geometryChanged();
+        changed();
     }
 }
 

@@ -13,7 +13,9 @@ namespace kivqplayer {
 
 // One drawing node of a whiteboard recording on the stage. The node stays the document's;
 // its pen width and ratios are written into it, so a page shown again over the same nodes
-// finds them applied. The kinds draw; the base draws nothing.
+// finds them applied. The kinds draw, in their board's coordinates; the base draws nothing.
+// The scene does not paint a node (ItemHasNoContents): its board does, in order, so that the
+// finished ones can be kept in one picture.
 class WhiteBoardBaseItem : public QGraphicsItem
 {
 public:
@@ -23,8 +25,13 @@ public:
 
     QRectF boundingRect() const override { return m_rect; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    virtual void draw(QPainter &painter) const;
 
     kiv::WhiteData &node() const { return m_node; }
+    // Changes whenever what the node draws may have changed.
+    quint32 revision() const { return m_revision; }
+    // The box with room for the pen on every side.
+    virtual QRectF paintedRect() const;
     // The box of the node's points.
     void updateRect();
     // Applied when it differs from the node's by more than 0.01: scales the pen width.
@@ -40,10 +47,15 @@ protected:
     QRect figureRect() const;
     // After the points, the pen width or the canvas scale changed.
     virtual void geometryChanged();
+    // The widest line the node draws.
+    virtual double lineWidth() const;
 
 private:
+    void changed();
+
     kiv::WhiteData &m_node;
     QRectF m_rect;
+    quint32 m_revision = 0;
 };
 
 } // namespace kivqplayer

@@ -28,6 +28,12 @@ void WhiteBoardBrushItem::geometryChanged()
     m_piecesBuilt = false;
 }
 
+double WhiteBoardBrushItem::lineWidth() const
+{
+    pieces();
+    return m_widest;
+}
+
 const std::vector<WhiteBoardBrushItem::Piece> &WhiteBoardBrushItem::pieces() const
 {
     if (!m_piecesBuilt)
@@ -40,6 +46,7 @@ void WhiteBoardBrushItem::buildPieces() const
     m_piecesBuilt = true;
     m_pieces.clear();
     const kiv::WhiteData &data = node();
+    m_widest = data.penWidth;
     const std::size_t n = data.points.size();
     if (n < 2)
         return;
@@ -73,23 +80,24 @@ void WhiteBoardBrushItem::buildPieces() const
                                                  kCurvePoints);
         last = line.last();
         m_pieces.push_back({ line, width });
+        m_widest = qMax(m_widest, width);
     }
     QPolygonF closing;
     closing << last << toPoint(data.points.back());
     m_pieces.push_back({ closing, width });
 }
 
-void WhiteBoardBrushItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void WhiteBoardBrushItem::draw(QPainter &painter) const
 {
     const std::vector<Piece> &shown = pieces();
     if (shown.empty())
         return;
-    painter->setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing);
     QPen stroke = pen();
     for (const Piece &piece : shown) {
         stroke.setWidthF(piece.width);
-        painter->setPen(stroke);
-        painter->drawPolyline(piece.line);
+        painter.setPen(stroke);
+        painter.drawPolyline(piece.line);
     }
 }
 

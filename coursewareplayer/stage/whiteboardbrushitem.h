@@ -26,17 +26,19 @@ public:
 
     WhiteBoardBrushItem(kiv::WhiteData &node, QGraphicsItem *parent);
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void draw(QPainter &painter) const override;
     // Empty for fewer than two points.
     const std::vector<Piece> &pieces() const;
 
 protected:
     void geometryChanged() override;
+    double lineWidth() const override;
 
 private:
     void buildPieces() const;
 
     mutable std::vector<Piece> m_pieces;
+    mutable double m_widest = 0;
     mutable bool m_piecesBuilt = false;
 };
 

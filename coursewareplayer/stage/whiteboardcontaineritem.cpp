@@ -1,5 +1,6 @@
 #include "whiteboardcontaineritem.h"
 #include "whiteboardbaseitem.h"
+#include "whiteboardpictureitem.h"
 
 #include "runtime/courseware.h"
 #include "runtime/element.h"
@@ -31,6 +32,7 @@ kiv::ElementWhiteBoard *documentBoard(const Element *element)
 WhiteBoardContainerItem::WhiteBoardContainerItem(LayerItem *layerItem, Element *element,
                                                  QGraphicsItem *parent)
     : ElementItem(layerItem, element, parent)
+    , m_picture(new WhiteBoardPictureItem(this))
 {
 }
 
@@ -72,6 +74,7 @@ void WhiteBoardContainerItem::createItems()
             item->hide();
         }
     }
+    m_picture->setNodes(m_strokeItems);
 }
 
 void WhiteBoardContainerItem::onResourceReady()
@@ -96,11 +99,19 @@ void WhiteBoardContainerItem::onUpdateFromElement()
 
 void WhiteBoardContainerItem::setCurrentTime(qint64 pageTimeMs)
 {
+    QRectF changed;
     for (WhiteBoardBaseItem *item : qAsConst(m_strokeItems)) {
         const kiv::WhiteData &node = item->node();
-        item->setVisible(node.drawTime <= pageTimeMs
-                         && (node.eraseTime == 0 || pageTimeMs <= node.eraseTime));
+        const bool shown
+            = node.drawTime <= pageTimeMs && (node.eraseTime == 0 || pageTimeMs <= node.eraseTime);
+        if (shown != item->isVisibleTo(this)) {
+            item->setVisible(shown);
+            changed |= item->paintedRect();
+        }
     }
+    // The nodes have no contents: showing or hiding one repaints nothing by itself.
+    if (!changed.isEmpty())
+        m_picture->update(changed);
 }
 
 void WhiteBoardContainerItem::updateItems(double ratio, double fontRatio, double canvasWidth)
@@ -111,6 +122,7 @@ void WhiteBoardContainerItem::updateItems(double ratio, double fontRatio, double
         item->setCanvasWidth(canvasWidth);
         item->updateRect();
     }
+    m_picture->nodesChanged();
 }
 
 } // namespace kivqplayer

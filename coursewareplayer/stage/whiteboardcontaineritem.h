@@ -8,10 +8,11 @@
 namespace kivqplayer {
 
 class WhiteBoardBaseItem;
+class WhiteBoardPictureItem;
 
 // A whiteboard element: one child item per recorded drawing node, made once the recording is
-// read, each shown while the page time lies inside its window. It lies above the other
-// elements of its layer, fully opaque.
+// read, each shown while the page time lies inside its window, and drawn by a picture item
+// below them. It lies above the other elements of its layer, fully opaque.
 class WhiteBoardContainerItem : public ElementItem
 {
 public:
@@ -34,6 +35,7 @@ private:
     void createItems();
 
     QList<WhiteBoardBaseItem *> m_strokeItems;
+    WhiteBoardPictureItem *m_picture;
     WhiteBoardFactoryManager m_factoryManager;
     QRectF m_canvasRect { 0, 0, 0, 0 };
 };

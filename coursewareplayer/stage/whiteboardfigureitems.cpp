@@ -12,54 +12,68 @@
 
 namespace kivqplayer {
 
-void WhiteBoardLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void WhiteBoardLineItem::draw(QPainter &painter) const
 {
     const auto &points = node().points;
     if (points.size() < 2)
         return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(pen());
-    painter->drawLine(
-        QLine(int(points[0].x), int(points[0].y), int(points[1].x), int(points[1].y)));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen());
+    painter.drawLine(QLine(int(points[0].x), int(points[0].y), int(points[1].x), int(points[1].y)));
 }
 
-void WhiteBoardRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void WhiteBoardRectItem::draw(QPainter &painter) const
 {
     if (node().points.size() < 2)
         return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(pen());
-    painter->drawRect(figureRect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen());
+    painter.drawRect(figureRect());
 }
 
-void WhiteBoardEllipseItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void WhiteBoardEllipseItem::draw(QPainter &painter) const
 {
     if (node().points.size() < 2)
         return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(pen());
-    painter->drawEllipse(figureRect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen());
+    painter.drawEllipse(figureRect());
 }
 
-void WhiteBoardTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+QFont WhiteBoardTextItem::textFont(const QFont &base) const
 {
-    const kiv::WhiteData &data = node();
-    if (data.points.size() < 2)
-        return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(pen());
-    QFont font = painter->font();
-    const double size = data.fontSize * data.fontRatio;
+    QFont font = base;
+    const double size = node().fontSize * node().fontRatio;
     if (size > 0)
         font.setPointSizeF(size);
     font.setFamily(QStringLiteral("Helvetica Neue"));
-    painter->setFont(font);
-    const QString text = QString::fromStdString(data.text);
-    const QRect box = QFontMetrics(font).boundingRect(
-        boundingRect().toRect(), Qt::TextWrapAnywhere | Qt::TextDontClip, text);
-    painter->drawText(box, text, QTextOption());
-    painter->restore();
+    return font;
+}
+
+QRect WhiteBoardTextItem::textBox(const QFont &font) const
+{
+    return QFontMetrics(font).boundingRect(boundingRect().toRect(),
+                                           Qt::TextWrapAnywhere | Qt::TextDontClip,
+                                           QString::fromStdString(node().text));
+}
+
+QRectF WhiteBoardTextItem::paintedRect() const
+{
+    const QRectF box = textBox(textFont(QFont()));
+    return WhiteBoardBaseItem::paintedRect() | box.adjusted(-2, -2, 2, 2);
+}
+
+void WhiteBoardTextItem::draw(QPainter &painter) const
+{
+    if (node().points.size() < 2)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen());
+    const QFont font = textFont(painter.font());
+    painter.setFont(font);
+    painter.drawText(textBox(font), QString::fromStdString(node().text), QTextOption());
+    painter.restore();
 }
 
 } // namespace kivqplayer

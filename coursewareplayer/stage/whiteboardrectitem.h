@@ -12,7 +12,7 @@ public:
 
     using WhiteBoardBaseItem::WhiteBoardBaseItem;
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void draw(QPainter &painter) const override;
 };
 
 } // namespace kivqplayer

@@ -2,6 +2,8 @@
 
 #include "whiteboardbaseitem.h"
 
+#include <QFont>
+
 namespace kivqplayer {
 
 // The node's text, from the top-left corner of the node's box, wrapped anywhere.
@@ -12,7 +14,13 @@ public:
 
     using WhiteBoardBaseItem::WhiteBoardBaseItem;
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void draw(QPainter &painter) const override;
+    // With the lines the text wraps into below the box, in the default font.
+    QRectF paintedRect() const override;
+
+private:
+    QFont textFont(const QFont &base) const;
+    QRect textBox(const QFont &font) const;
 };
 
 } // namespace kivqplayer

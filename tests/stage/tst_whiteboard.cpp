@@ -60,7 +60,78 @@ QString node(int kind, const QString &drawTime, const QString &more = QString())
         .arg(drawTime, more.isEmpty() ? QString() : "," + more);
 }
 
+// A page-wide picture that the canvas is fitted to.
+const char kSlide[] = "<image id=\"60\" res=\"pic\"><style alpha=\"100\" x=\"0\" y=\"0\" "
+                      "width=\"1280\" height=\"720\"/></image>";
+
+// One node of each kind, drawn over one another, shown from 1 s to 7 s; the rectangle is
+// erased at 6 s.
+QStringList everyKind()
+{
+    return { node(2, "0:01.000",
+                  "\"color\":\"#2040c0\",\"brushsize\":4,\"points\":\"20,20|60,40|100,30|140,80\","
+                  "\"pressures\":\"0.5|1|0.8\""),
+             node(3, "0:02.000", "\"color\":\"#c03030\",\"pen\":3,\"points\":\"30,60|300,260\""),
+             node(4, "0:03.000",
+                  "\"color\":\"#208020\",\"pen\":2,\"erasetime\":\"0:06.000\","
+                  "\"points\":\"100,100|250,220\""),
+             node(5, "0:04.000", "\"color\":\"#8020a0\",\"pen\":2,\"points\":\"200,150|400,300\""),
+             node(6, "0:05.000",
+                  "\"color\":\"#000000\",\"pen\":1,\"font\":20,\"text\":\"Hi there\","
+                  "\"points\":\"220,160|500,220\""),
+             node(2, "0:07.000",
+                  "\"color\":\"#e08000\",\"pen\":5,\"points\":\"380,200|500,420|600,350\"") };
+}
+
+// One paint of the page: at a time, on a device of a scale and a pixel ratio, with a margin
+// beyond the page; first the rectangle's pen refitted to a display ratio, unless it is 0.
+struct Frame
+{
+    qint64 time;
+    double scale;
+    qreal pixelRatio;
+    int margin;
+    double refit = 0;
+};
+
+QImage blankCanvas(const Frame &frame)
+{
+    const QSize logical(qRound(1280 * frame.scale) + frame.margin,
+                        qRound(720 * frame.scale) + frame.margin);
+    QImage canvas(logical * frame.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(frame.pixelRatio);
+    canvas.fill(Qt::white);
+    return canvas;
+}
+
+void renderPage(QGraphicsScene &scene, QImage &canvas, const Frame &frame)
+{
+    QPainter painter(&canvas);
+    scene.render(&painter, QRectF(0, 0, 1280 * frame.scale, 720 * frame.scale),
+                 QRectF(0, 0, 1280, 720));
+}
+
+// The largest difference of a colour channel, and where it is.
+QPair<int, QPoint> largestDifference(const QImage &one, const QImage &other)
+{
+    QPair<int, QPoint> largest { 0, QPoint() };
+    for (int y = 0; y < one.height(); ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb *>(one.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(other.constScanLine(y));
+        for (int x = 0; x < one.width(); ++x) {
+            const int difference
+                = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
+                       qMax(qAbs(qBlue(a[x]) - qBlue(b[x])), qAbs(qAlpha(a[x]) - qAlpha(b[x]))));
+            if (difference > largest.first)
+                largest = { difference, QPoint(x, y) };
+        }
+    }
+    return largest;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Frame)
 
 class TestWhiteBoard : public QObject
 {
@@ -87,6 +158,8 @@ private slots:
     void noLaserWithoutTrack();
     void partTexts_data();
     void partTexts();
+    void keptPictureLooksAsDrawn_data();
+    void keptPictureLooksAsDrawn();
 };
 
 void TestWhiteBoard::timeWindows_data()
@@ -453,6 +526,76 @@ void TestWhiteBoard::partTexts()
     }
     QCOMPARE(seen, alphas);
     QCOMPARE(anyUnderline, underlined);
+}
+
+void TestWhiteBoard::keptPictureLooksAsDrawn_data()
+{
+    QTest::addColumn<QList<Frame>>("frames");
+
+    QTest::newRow("playing on") << QList<Frame> { { 1000, 1, 1, 0 },
+                                                  { 2500, 1, 1, 0 },
+                                                  { 4000, 1, 1, 0 },
+                                                  { 5500, 1, 1, 0 },
+                                                  { 7500, 1, 1, 0 } };
+    QTest::newRow("painted again unchanged")
+        << QList<Frame> { { 5500, 1, 1, 0 }, { 5500, 1, 1, 0 } };
+    QTest::newRow("erased while playing") << QList<Frame> { { 5000, 1, 1, 0 }, { 6500, 1, 1, 0 } };
+    QTest::newRow("a seek back") << QList<Frame> { { 7500, 1, 1, 0 },
+                                                   { 3500, 1, 1, 0 },
+                                                   { 4500, 1, 1, 0 } };
+    QTest::newRow("scaled down and up")
+        << QList<Frame> { { 7500, 1, 1, 0 }, { 7500, 0.75, 1, 0 }, { 7500, 1.5, 1, 0 } };
+    QTest::newRow("a larger device") << QList<Frame> { { 5500, 1, 1, 0 }, { 5500, 1, 1, 64 } };
+    QTest::newRow("a pen refitted") << QList<Frame> { { 5500, 1, 1, 0 }, { 5500, 1, 1, 0, 4.0 } };
+    QTest::newRow("a device of twice the pixels")
+        << QList<Frame> { { 4500, 1, 2, 0 }, { 7500, 1, 2, 0 }, { 7500, 1, 1, 0 } };
+}
+
+void TestWhiteBoard::keptPictureLooksAsDrawn()
+{
+    QFETCH(QList<Frame>, frames);
+    const QColor slide(200, 230, 170);
+    BoardStage stage(everyKind(), QLatin1String(kSlide));
+    stage.writePicture(QStringLiteral("pic"), QSize(16, 9), slide);
+    stage.show();
+    StagePage bare(layerWith(QLatin1String(kSlide)));
+    bare.writePicture(QStringLiteral("pic"), QSize(16, 9), slide);
+    bare.show();
+    for (const Frame &frame : frames) {
+        if (frame.refit > 0)
+            stage.board()->strokeItems().at(2)->setRatio(frame.refit);
+        stage.scene.tick(frame.time);
+        QImage painted = blankCanvas(frame);
+        renderPage(stage.scene, painted, frame);
+        // The page without the board, and each shown node drawn straight onto it.
+        QImage drawn = blankCanvas(frame);
+        renderPage(bare.scene, drawn, frame);
+        QPainter painter(&drawn);
+        int shown = 0;
+        for (WhiteBoardBaseItem *item : stage.board()->strokeItems()) {
+            if (!item->isVisible())
+                continue;
+            ++shown;
+            painter.save();
+            painter.setTransform(item->sceneTransform()
+                                 * QTransform::fromScale(frame.scale, frame.scale));
+            item->paint(&painter, nullptr, nullptr);
+            painter.restore();
+        }
+        painter.end();
+        QVERIFY(shown > 0);
+        QVERIFY(painted != blankCanvas(frame));
+        // Only the rounding of blending the nodes in another order may differ.
+        const QPair<int, QPoint> largest = largestDifference(painted, drawn);
+        QVERIFY2(largest.first <= 2,
+                 qPrintable(QStringLiteral("at %1 ms, scale %2, ratio %3: %4 at (%5, %6)")
+                                .arg(frame.time)
+                                .arg(frame.scale)
+                                .arg(frame.pixelRatio)
+                                .arg(largest.first)
+                                .arg(largest.second.x())
+                                .arg(largest.second.y())));
+    }
 }
 
 QTEST_MAIN(TestWhiteBoard)
