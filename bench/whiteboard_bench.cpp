@@ -1,9 +1,10 @@
 // Baselines: a bare QPainter that draws the same precomputed polylines with the same pens on the
 // same white 1280 x 720 raster image, and a bare loop that shows and hides as many bare items of
 // a bare scene by the same time rule. Measured, alternated with the baseline (A B A B ...):
-// painting a whiteboard of 2000 brush strokes with pressures through the stage's scene (p99 at
-// most 1.5 times the baseline's), and setCurrentTime over those strokes, every one flipping (p99
-// under 0.5 ms). Prints medians with the spread (p10 to p90, and p99) and the machine's load; exits
+// painting a whiteboard of 2000 brush strokes with pressures through the stage's scene, both the
+// first paint after a seek back, which draws every stroke again, and a repaint of the strokes
+// already kept (p99 at most 1.5 times the baseline's for each), and setCurrentTime over those
+// strokes, every one flipping (p99 under 0.5 ms). Prints medians with the spread (p10 to p90, and p99) and the machine's load; exits
 // non-zero over a limit.
 #include "runtime/courseware.h"
 #include "runtime/page.h"
@@ -139,13 +140,19 @@ int main(int argc, char **argv)
 
     const QString loadBefore = loadAverage();
     QImage canvas(1280, 720, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> stageTimes, bareTimes;
+    const auto paintStage = [&] {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        stage.render(&painter, QRectF(0, 0, 1280, 720), QRectF(0, 0, 1280, 720));
+    };
+    std::vector<double> firstTimes, stageTimes, bareTimes;
     for (int round = 0; round < kPaintRounds; ++round) {
-        stageTimes.push_back(timed([&] {
-            QPainter painter(&canvas);
-            painter.setRenderHint(QPainter::Antialiasing);
-            stage.render(&painter, QRectF(0, 0, 1280, 720), QRectF(0, 0, 1280, 720));
-        }));
+        // A seek back to the start and forward again: the board's kept strokes are drawn anew.
+        board->setCurrentTime(0);
+        paintStage();
+        board->setCurrentTime(kAllShown);
+        firstTimes.push_back(timed(paintStage));
+        stageTimes.push_back(timed(paintStage));
         bareTimes.push_back(timed([&] {
             QPainter painter(&canvas);
             painter.fillRect(QRect(0, 0, 1280, 720), Qt::white);
@@ -185,19 +192,23 @@ int main(int argc, char **argv)
     }
     const QString loadAfter = loadAverage();
 
-    const Figures painted = figures(stageTimes), barePainted = figures(bareTimes);
+    const Figures first = figures(firstTimes), painted = figures(stageTimes);
+    const Figures barePainted = figures(bareTimes);
     const Figures times = figures(timeTimes), bareTimesFigures = figures(bareTimeTimes);
     std::printf("whiteboard of %d strokes of %d points, %zu pieces; load %s, then %s\n", kStrokes,
                 kPoints, bare.size(), qPrintable(loadBefore), qPrintable(loadAfter));
     std::printf("paint at 1280 x 720, %d rounds alternated\n", kPaintRounds);
-    print("stage scene paint", painted);
+    print("stage paint, seek back", first);
+    print("stage repaint, kept", painted);
     print("bare polylines", barePainted);
-    std::printf("  p99 ratio %.2f (at most 1.5)\n", painted.p99 / barePainted.p99);
+    std::printf("  p99 ratios %.2f after a seek back, %.2f kept (at most 1.5)\n",
+                first.p99 / barePainted.p99, painted.p99 / barePainted.p99);
     std::printf("setCurrentTime, every stroke flipping, %d rounds alternated\n", kTimeRounds);
     print("setCurrentTime", times);
     print("bare visibility loop", bareTimesFigures);
     std::printf("  p99 %.3f ms (under 0.5)\n", times.p99);
-    const bool ok = painted.p99 <= 1.5 * barePainted.p99 && times.p99 < 0.5;
+    const bool ok = first.p99 <= 1.5 * barePainted.p99 && painted.p99 <= 1.5 * barePainted.p99
+        && times.p99 < 0.5;
     std::printf("%s\n", ok ? "within the limits" : "OVER A LIMIT");
     return ok ? 0 : 1;
 }
