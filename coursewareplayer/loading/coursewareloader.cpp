@@ -10,6 +10,7 @@
 #include "loadinglimits.h"
 #include "logstream.h"
 #include "messagebox.h"
+#include "offlineresourcelist.h"
 #include "openurltask.h"
 #include "playersettings.h"
 #include "requesttransport.h"
@@ -17,7 +18,6 @@
 #include "runtime/resource.h"
 #include "runtime/resourcefilepath.h"
 #include "runtime/resourcemanager.h"
-#include "utility.h"
 
 #include "model/element.h"
 #include "model/elementtext.h"
@@ -61,19 +61,6 @@ bool isPlainId(const QString &id)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
     return plain.match(id).hasMatch();
-}
-
-// The watermark's file name is its URL's last part; it comes from the service, so it must be a
-// plain name that stays inside the folder.
-bool isPlainFileName(const QString &folder, const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name.contains(QChar(0))) {
-        return false;
-    }
-    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-    return QDir::cleanPath(root + QLatin1Char('/') + name).startsWith(root + QLatin1Char('/'));
 }
 
 QString decryptedText(const kivqbase::OpenCoursewareResponseBody &body, const QString &text)
@@ -252,8 +239,9 @@ CoursewareLoader::downloadNecessaryResources(const ResourceManager &resources,
         items.append({ resource.url(), file.fileName(), 1, resource.size() });
     }
     if (!watermarkUrl.isEmpty()) {
-        const QString name = kivqbase::utility::fileNameFromUrl(watermarkUrl);
-        if (isPlainFileName(coursewareResDir(), name))
+        // The name comes from the service: only a plain one that stays inside the folder.
+        const QString name = OfflineResourceList::safeFileNameOf(watermarkUrl);
+        if (!name.isEmpty())
             items.append({ watermarkUrl, name, 1, 0 });
         else
             kivqbase::logStream(3) << "kivplayer: refused the watermark's file name.";
