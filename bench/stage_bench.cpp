@@ -17,7 +17,6 @@
 #include "stagebenchkit.h"
 
 #include <QApplication>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QOpenGLBuffer>
@@ -52,16 +51,7 @@ QString pageXml()
     for (int p = 0; p < kPictures; ++p)
         resources += QStringLiteral("<res id=\"p%1\" extension=\"png\" url=\"p%1.png\"/>").arg(p);
     for (int i = 0; i < kElements; ++i) {
-        const QRect r = elementRect(i);
-        elements += QStringLiteral("<image id=\"%1\" index=\"%2\" res=\"p%3\"><style alpha=\"100\" "
-                                   "x=\"%4\" y=\"%5\" width=\"%6\" height=\"%7\"/></image>")
-                        .arg(i + 1)
-                        .arg(i)
-                        .arg(i % kPictures)
-                        .arg(r.x())
-                        .arg(r.y())
-                        .arg(r.width())
-                        .arg(r.height());
+        elements += imageElementXml(i, i % kPictures, elementRect(i));
     }
     return QStringLiteral(
                "<kiv><courseware versionName=\"1.6\"><style width=\"1280\" height=\"720\"/>"
@@ -192,12 +182,7 @@ int main(int argc, char **argv)
     QGraphicsScene bare;
     bare.addRect(0, 0, 1280, 720, Qt::NoPen, Qt::white)->setZValue(-100);
     for (int i = 0; i < kElements; ++i) {
-        const QRect r = elementRect(i);
-        auto *item = bare.addPixmap(
-            QPixmap::fromImage(pictures[i % kPictures])
-                .scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        item->setPos(r.topLeft());
-        item->setTransformationMode(Qt::SmoothTransformation);
+        addBarePicture(bare, pictures[i % kPictures], elementRect(i));
     }
 
     std::vector<double> setPageTimes;

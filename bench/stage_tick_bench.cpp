@@ -7,6 +7,7 @@
 // and at most 1.5 times the bare scene's), a seek (under 30 ms) and a page change (under 100 ms).
 // Prints medians with their spread and p99, and the machine's load; exits non-zero over a limit.
 #include "benchfigures.h"
+#include "stagebenchkit.h"
 
 #include "runtime/courseware.h"
 #include "runtime/page.h"
@@ -21,14 +22,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QGraphicsLineItem>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -59,13 +58,6 @@ struct NoHost : kivqplayer::StageHost
     kivqplayer::SafeWatermarkInfo safeWatermarkInfo() const override { return {}; }
     void requestReport(int, const QString &, const QString &) override { }
 };
-
-double timedMs(const std::function<void()> &work)
-{
-    const std::int64_t start = benchfigures::nowNs();
-    work();
-    return double(benchfigures::nowNs() - start) / 1e6;
-}
 
 // Element 0 is the slide the whiteboard's canvas is fitted to.
 QRect elementRect(int i)
@@ -138,17 +130,7 @@ QString pageXml()
         resources += QStringLiteral("<res id=\"p%1\" extension=\"png\" url=\"p%1.png\"/>").arg(p);
     QString elements;
     for (int i = 0; i < kPictureElements; ++i) {
-        const QRect r = elementRect(i);
-        elements += QStringLiteral("<image id=\"%1\" index=\"%2\" res=\"p%3\"><style alpha=\"100\" "
-                                   "x=\"%4\" y=\"%5\" width=\"%6\" height=\"%7\"/>%8</image>")
-                        .arg(i + 1)
-                        .arg(i)
-                        .arg(i % kPictures)
-                        .arg(r.x())
-                        .arg(r.y())
-                        .arg(r.width())
-                        .arg(r.height())
-                        .arg(effects(i));
+        elements += stagebench::imageElementXml(i, i % kPictures, elementRect(i), effects(i));
     }
     elements += QStringLiteral("<whiteboard id=\"900\" res=\"wb\"><style/></whiteboard>");
     QString layers;
@@ -272,12 +254,7 @@ int main(int argc, char **argv)
         strokes.clear();
         scene.addRect(0, 0, 1280, 720, Qt::NoPen, Qt::white)->setZValue(-100);
         for (int i = 0; i < kPictureElements; ++i) {
-            const QRect r = elementRect(i);
-            auto *item = scene.addPixmap(
-                QPixmap::fromImage(pictures[i % kPictures])
-                    .scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            item->setPos(r.topLeft());
-            item->setTransformationMode(Qt::SmoothTransformation);
+            stagebench::addBarePicture(scene, pictures[i % kPictures], elementRect(i));
         }
         const QPen pen(QBrush(QColor(0x30, 0x50, 0xc0)), 2 * qMin(kScaleX, kScaleY), Qt::SolidLine,
                        Qt::SquareCap, Qt::BevelJoin);
@@ -292,8 +269,8 @@ int main(int argc, char **argv)
     std::vector<double> pageTimes, bareBuildTimes;
     for (int round = 0; round < 20; ++round) {
         view.setPage(nullptr);
-        pageTimes.push_back(timedMs([&] { view.setPage(shown.page()); }));
-        bareBuildTimes.push_back(timedMs([&] {
+        pageTimes.push_back(stagebench::timed([&] { view.setPage(shown.page()); }));
+        bareBuildTimes.push_back(stagebench::timed([&] {
             QGraphicsScene scene;
             buildBare(scene);
         }));
@@ -310,18 +287,18 @@ int main(int argc, char **argv)
     std::vector<double> tickTimes, itemTickTimes, paintTimes, barePaintTimes;
     for (int round = 0; round < kRounds; ++round) {
         const qint64 at = qint64(round) * 40 % kPageMs;
-        tickTimes.push_back(timedMs([&] { view.tick(at); }));
-        itemTickTimes.push_back(timedMs([&] { itemsOnly.tick(at); }));
-        paintTimes.push_back(timedMs([&] { paint(*view.scene()); }));
+        tickTimes.push_back(stagebench::timed([&] { view.tick(at); }));
+        itemTickTimes.push_back(stagebench::timed([&] { itemsOnly.tick(at); }));
+        paintTimes.push_back(stagebench::timed([&] { paint(*view.scene()); }));
         for (int s = 0; s < kStrokes; ++s)
             strokes[size_t(s)]->setVisible(strokeTime(s) <= at);
-        barePaintTimes.push_back(timedMs([&] { paint(bare); }));
+        barePaintTimes.push_back(stagebench::timed([&] { paint(bare); }));
     }
     std::vector<double> seekTimes, itemSeekTimes;
     for (int round = 0; round < 60; ++round) {
         const qint64 at = qint64(round) * 7919 % kPageMs;
-        seekTimes.push_back(timedMs([&] { view.seek(at); }));
-        itemSeekTimes.push_back(timedMs([&] { itemsOnly.seek(at); }));
+        seekTimes.push_back(stagebench::timed([&] { view.seek(at); }));
+        itemSeekTimes.push_back(stagebench::timed([&] { itemsOnly.seek(at); }));
     }
 
     const Figures tick = figures(tickTimes), itemTick = figures(itemTickTimes);

@@ -1,7 +1,14 @@
 #pragma once
 
-// What the stage's benchmarks share: timing one piece of work and the figures of many.
+// What the stage's benchmarks share: timing one piece of work and the figures of many, and the
+// picture elements of their pages with the bare scene's copies of them.
 #include <QElapsedTimer>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +42,31 @@ inline double timed(const std::function<void()> &work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// Element i of a page, showing picture resource "p<picture>" in r; inside holds its effects.
+inline QString imageElementXml(int i, int picture, const QRect &r,
+                               const QString &inside = QString())
+{
+    return QStringLiteral("<image id=\"%1\" index=\"%2\" res=\"p%3\"><style alpha=\"100\" "
+                          "x=\"%4\" y=\"%5\" width=\"%6\" height=\"%7\"/>%8</image>")
+        .arg(i + 1)
+        .arg(i)
+        .arg(picture)
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(inside);
+}
+
+// The bare baseline's copy of such an element: the picture scaled once, drawn smoothly.
+inline void addBarePicture(QGraphicsScene &scene, const QImage &picture, const QRect &r)
+{
+    auto *item = scene.addPixmap(QPixmap::fromImage(picture).scaled(r.size(), Qt::IgnoreAspectRatio,
+                                                                    Qt::SmoothTransformation));
+    item->setPos(r.topLeft());
+    item->setTransformationMode(Qt::SmoothTransformation);
 }
 
 } // namespace stagebench
