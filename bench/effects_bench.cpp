@@ -8,6 +8,7 @@
 // that shows them all (median at most 1.5 times the baseline's). Prints medians with their
 // spread and the machine's load; exits non-zero over a limit.
 #include "benchfigures.h"
+#include "stagebenchkit.h"
 
 #include "runtime/courseware.h"
 #include "runtime/page.h"
@@ -32,7 +33,6 @@
 #include <QVariantAnimation>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -134,13 +134,6 @@ QString pageXml()
                "id=\"1\"><page ref=\"1\" startTime=\"00:00.000\" endTime=\"%1\"/></story>"
                "</stories></courseware></kiv>")
         .arg(clock(kPageMs), elements);
-}
-
-double timedMs(const std::function<void()> &work)
-{
-    const std::int64_t begin = benchfigures::nowNs();
-    work();
-    return double(benchfigures::nowNs() - begin) / 1e6;
 }
 
 // The bare animations: one per effect, writing into the element's item.
@@ -261,8 +254,8 @@ int main(int argc, char **argv)
     std::vector<double> engineTicks, bareTicks;
     for (int round = 0; round < kTickRounds; ++round) {
         const qint64 t = kFirstTick + 25 * round;
-        engineTicks.push_back(timedMs([&] { engine.tick(t); }));
-        bareTicks.push_back(timedMs([&] {
+        engineTicks.push_back(stagebench::timed([&] { engine.tick(t); }));
+        bareTicks.push_back(stagebench::timed([&] {
             for (std::size_t i = 0; i < animations.size(); ++i) {
                 const qint64 offset = qBound<qint64>(0, t - planned[i].start, planned[i].duration);
                 animations[i]->setCurrentTime(int(offset));
@@ -283,7 +276,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < kSeekRounds; ++round) {
         // From elsewhere on the page each time, as a learner's seeks come.
         engine.tick(middle + 3000);
-        engineSeeks.push_back(timedMs([&] {
+        engineSeeks.push_back(stagebench::timed([&] {
             scene.stop();
             engine.stopForSeek(middle);
             scene.setOriginState();
@@ -291,7 +284,7 @@ int main(int argc, char **argv)
             scene.seek(middle);
             engine.seek(middle);
         }));
-        sceneSeeks.push_back(timedMs(sceneShare));
+        sceneSeeks.push_back(stagebench::timed(sceneShare));
     }
     std::printf("seek to the middle of the page:\n");
     print("page view seek with the engine", engineSeeks);
@@ -313,9 +306,9 @@ int main(int argc, char **argv)
     std::vector<double> typedSteps, bareSteps;
     for (int round = 0; round < kTypeRounds; ++round) {
         typewrite->setCurrentTime(0);
-        typedSteps.push_back(timedMs([&] { typewrite->setCurrentTime(1000); }));
+        typedSteps.push_back(stagebench::timed([&] { typewrite->setCurrentTime(1000); }));
         kivqbase::text_utility::setTextForegroundAlpha(&bare, 0, letters, 1);
-        bareSteps.push_back(timedMs([&] { bareAlphas(bare, letters, 255); }));
+        bareSteps.push_back(stagebench::timed([&] { bareAlphas(bare, letters, 255); }));
     }
     std::printf("one typewrite step over %d characters:\n", letters);
     print("typewrite step", typedSteps);
