@@ -420,7 +420,6 @@ void FadeZoomInEffectComponent::restore()
         return;
     stop(true);
     if (m_fade) {
-        stop(true);
         m_fade->restore();
         m_zoom->restore();
     }
