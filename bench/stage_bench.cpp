@@ -47,9 +47,8 @@ QRect elementRect(int i)
 
 QString pageXml()
 {
-    QString resources, elements;
-    for (int p = 0; p < kPictures; ++p)
-        resources += QStringLiteral("<res id=\"p%1\" extension=\"png\" url=\"p%1.png\"/>").arg(p);
+    const QString resources = pictureResourcesXml(kPictures);
+    QString elements;
     for (int i = 0; i < kElements; ++i) {
         elements += imageElementXml(i, i % kPictures, elementRect(i));
     }
@@ -163,13 +162,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    std::vector<QImage> pictures;
-    for (int p = 0; p < kPictures; ++p) {
-        QImage picture(128, 128, QImage::Format_ARGB32);
-        picture.fill(QColor::fromHsv(p * 40, 200, 220));
-        picture.save(folder.filePath(QStringLiteral("p%1.png").arg(p)));
-        pictures.push_back(picture);
-    }
+    const std::vector<QImage> pictures = writePictures(QDir(folder.path()), kPictures);
 
     kivqplayer::RuntimeRecords records;
     kivqplayer::Courseware courseware(&records);

@@ -125,9 +125,8 @@ QString pageTriggers()
 
 QString pageXml()
 {
-    QString resources = QStringLiteral("<res id=\"wb\" extension=\"json\" url=\"wb.json\"/>");
-    for (int p = 0; p < kPictures; ++p)
-        resources += QStringLiteral("<res id=\"p%1\" extension=\"png\" url=\"p%1.png\"/>").arg(p);
+    const QString resources = QStringLiteral("<res id=\"wb\" extension=\"json\" url=\"wb.json\"/>")
+        + stagebench::pictureResourcesXml(kPictures);
     QString elements;
     for (int i = 0; i < kPictureElements; ++i) {
         elements += stagebench::imageElementXml(i, i % kPictures, elementRect(i), effects(i));
@@ -228,13 +227,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::printf("%s\n", benchfigures::machineLoad().c_str());
     QTemporaryDir folder;
-    std::vector<QImage> pictures;
-    for (int p = 0; p < kPictures; ++p) {
-        QImage picture(128, 128, QImage::Format_ARGB32);
-        picture.fill(QColor::fromHsv(p * 40, 200, 220));
-        picture.save(folder.filePath(QStringLiteral("p%1.png").arg(p)));
-        pictures.push_back(picture);
-    }
+    const std::vector<QImage> pictures = stagebench::writePictures(QDir(folder.path()), kPictures);
     QFile board(folder.filePath(QStringLiteral("wb.json")));
     if (!board.open(QIODevice::WriteOnly) || board.write(whiteboardJson()) < 0)
         return 2;

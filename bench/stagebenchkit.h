@@ -2,6 +2,8 @@
 
 // What the stage's benchmarks share: timing one piece of work and the figures of many, and the
 // picture elements of their pages with the bare scene's copies of them.
+#include <QColor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -42,6 +44,28 @@ inline double timed(const std::function<void()> &work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// Pictures "p0.png" ... of distinct colours, written into folder for the pages' resources.
+inline std::vector<QImage> writePictures(const QDir &folder, int count)
+{
+    std::vector<QImage> pictures;
+    for (int p = 0; p < count; ++p) {
+        QImage picture(128, 128, QImage::Format_ARGB32);
+        picture.fill(QColor::fromHsv(p * 40, 200, 220));
+        picture.save(folder.filePath(QStringLiteral("p%1.png").arg(p)));
+        pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+// The resources of those pictures in a page.
+inline QString pictureResourcesXml(int count)
+{
+    QString resources;
+    for (int p = 0; p < count; ++p)
+        resources += QStringLiteral("<res id=\"p%1\" extension=\"png\" url=\"p%1.png\"/>").arg(p);
+    return resources;
 }
 
 // Element i of a page, showing picture resource "p<picture>" in r; inside holds its effects.
