@@ -133,7 +133,7 @@ void Timeline::seek(qint64 position, bool force)
     }
     m_position = m_bufferPosition = target;
     if (target == m_duration)
-        stopAtEnd();
+        stop();
 }
 
 void Timeline::discard()
@@ -188,7 +188,7 @@ void Timeline::increasePosition(qint64 delta)
     }
     m_position = m_duration;
     emit currentTimeChanged(m_duration, 0);
-    stopAtEnd();
+    stop();
 }
 
 void Timeline::increaseBufferPosition(qint64 delta)
@@ -271,18 +271,6 @@ void Timeline::disconnectPlayer()
 {
     if (m_player)
         disconnect(m_player, nullptr, this, nullptr);
-}
-
-void Timeline::stopAtEnd()
-{
-    if (m_state != Running && m_state != Paused)
-        return;
-    const int previous = m_state;
-    disconnectPlayer();
-    m_state = Stopped;
-    stopTimer(true);
-    m_autoTimer = true;
-    emit stateChanged(Stopped, previous);
 }
 
 void Timeline::followMediaOrStartTimer()

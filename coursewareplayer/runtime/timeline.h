@@ -88,8 +88,6 @@ private slots:
 private:
     void connectPlayer();
     void disconnectPlayer();
-    // Stops at the end of the story from running or paused.
-    void stopAtEnd();
     void followMediaOrStartTimer();
     void advance(qint64 elapsed);
 
