@@ -2,6 +2,8 @@
 // Courseware::loadFromXml of generated coursewares of about 0.1, 1 and 5 MB, alternated with
 // the baseline (A B A B ...), reports the median and the spread (minimum to maximum) of each,
 // their ratio (at most 2.0 wanted) and the time per MB (flat when the load grows linearly).
+#include "benchfigures.h"
+
 #include "runtime/courseware.h"
 #include "runtime/pagemanager.h"
 #include "runtime/runtimerecords.h"
@@ -13,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -71,19 +72,6 @@ QString coursewareText(int bytes)
         .arg(pages, references);
 }
 
-struct Figures
-{
-    double median;
-    double minimum;
-    double maximum;
-};
-
-Figures figures(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return { times[times.size() / 2], times.front(), times.back() };
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,11 +99,11 @@ int main(int argc, char **argv)
             runtime.loadFromXml(xml);
             load.push_back(clock.nsecsElapsed() / 1e6);
         }
-        const Figures a = figures(parse);
-        const Figures b = figures(load);
+        const benchfigures::Spread a = benchfigures::spread(parse);
+        const benchfigures::Spread b = benchfigures::spread(load);
         const double megabytes = utf8.size() / (1024.0 * 1024.0);
         std::printf("%5.2f MB %8.2f (%8.2f-%8.2f)%9s %8.2f (%8.2f-%8.2f)%9s %5.2f  %8.2f\n",
-                    megabytes, a.median, a.minimum, a.maximum, "", b.median, b.minimum, b.maximum,
+                    megabytes, a.median, a.min, a.max, "", b.median, b.min, b.max,
                     "", b.median / a.median, b.median / megabytes);
         if (runtime.storyCount() != 1)
             return 1;

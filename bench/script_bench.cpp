@@ -6,6 +6,8 @@
 // 2. One clock step through the story player, page player and story media on a story of 2000
 //    pages whose current page has 50 timers, alternated with the bare clock step: the 50th and
 //    99th percentiles of single steps (under 50 µs wanted at the 99th).
+#include "benchfigures.h"
+
 #include "runtime/courseware.h"
 #include "runtime/coursewareplayer.h"
 #include "runtime/page.h"
@@ -22,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QScriptEngine>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -56,25 +57,6 @@ public:
     qint64 endTime() const override { return -1; }
     void preloadMedia(const QString &, const QString &, const QByteArray &, qint64) override { }
 };
-
-struct Spread
-{
-    double median;
-    double low;
-    double high;
-};
-
-Spread spread(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return { values[values.size() / 2], values.front(), values.back() };
-}
-
-double percentile(std::vector<double> values, double share)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(values.size() * share))];
-}
 
 QString variablesXml()
 {
@@ -129,12 +111,12 @@ void benchScript()
             interpreter.evaluateExpression(composite);
         interpreterTimes.push_back(clock.nsecsElapsed() / 1000.0 / kEvaluations);
     }
-    const Spread a = spread(bareTimes);
-    const Spread b = spread(interpreterTimes);
+    const benchfigures::Spread a = benchfigures::spread(bareTimes);
+    const benchfigures::Spread b = benchfigures::spread(interpreterTimes);
     std::printf("condition of four sub-expressions, µs per evaluation, median (min-max) over %d "
                 "rounds of %d:\n  bare evaluate      %7.2f (%7.2f-%7.2f)\n  evaluateExpression "
                 "%7.2f (%7.2f-%7.2f)\n  ratio %.2f\n",
-                kRounds, kEvaluations, a.median, a.low, a.high, b.median, b.low, b.high,
+                kRounds, kEvaluations, a.median, a.min, a.max, b.median, b.min, b.max,
                 b.median / a.median);
 }
 
@@ -203,9 +185,9 @@ void benchClockStep()
     std::printf("one clock step on page 1501 of 2000 with 50 timers, µs over %zu steps:\n"
                 "  bare clock  p50 %6.2f  p99 %6.2f  max %7.2f\n"
                 "  whole chain p50 %6.2f  p99 %6.2f  max %7.2f\n",
-                chainSteps.size(), percentile(bareSteps, 0.5), percentile(bareSteps, 0.99),
-                percentile(bareSteps, 1.0), percentile(chainSteps, 0.5),
-                percentile(chainSteps, 0.99), percentile(chainSteps, 1.0));
+                chainSteps.size(), benchfigures::percentile(bareSteps, 0.5), benchfigures::percentile(bareSteps, 0.99),
+                benchfigures::percentile(bareSteps, 1.0), benchfigures::percentile(chainSteps, 0.5),
+                benchfigures::percentile(chainSteps, 0.99), benchfigures::percentile(chainSteps, 1.0));
 }
 
 } // namespace
