@@ -95,14 +95,14 @@ void StoryMediaPlayer::tick(qint64 time)
 
 void StoryMediaPlayer::preloadMedia(qint64 time)
 {
-    int pageIndex = -1;
-    int mediaIndex = -1;
-    if (!m_playlist->nextMediaIndex(pageIndex, mediaIndex) || mediaIndex == m_preloadedIndex)
+    const int mediaIndex = m_playlist->nextMediaIndex();
+    if (mediaIndex < 0 || mediaIndex == m_preloadedIndex)
         return;
+    // Every tick asks; the start is summed once and the page looked up only inside the window.
     const qint64 start = m_playlist->primaryMediaStartTime(mediaIndex);
     if (time < start - kPreloadFrom || time >= start - kPreloadUntil)
         return;
-    const StoryMediaInfo info = m_playlist->mediaInfo(pageIndex, mediaIndex);
+    const StoryMediaInfo info = m_playlist->mediaInfo(m_story->pageIndexAt(start), mediaIndex);
     if (info.address.isEmpty())
         return;
     m_preloadedIndex = mediaIndex;

@@ -83,18 +83,12 @@ int StoryMediaPlaylist::mediaIndexAt(qint64 time, qint64 *position) const
     return index;
 }
 
-bool StoryMediaPlaylist::nextMediaIndex(int &pageIndex, int &mediaIndex) const
+int StoryMediaPlaylist::nextMediaIndex() const
 {
-    pageIndex = -1;
-    mediaIndex = -1;
     if (!m_story || m_story->primaryMediaCount() < 2)
-        return false;
+        return -1;
     const int next = m_mediaIndex + 1;
-    if (next < 0 || next >= m_story->primaryMediaCount())
-        return false;
-    mediaIndex = next;
-    pageIndex = m_story->pageIndexAt(primaryMediaStartTime(next));
-    return pageIndex >= 0 && mediaIndex >= 0;
+    return next >= 0 && next < m_story->primaryMediaCount() ? next : -1;
 }
 
 bool StoryMediaPlaylist::moveToNext()

@@ -36,8 +36,8 @@ public:
     void seek(qint64 time, bool force, bool force2);
     // The slice playing at the time: 0 with fewer than two slices, -1 outside every slice.
     int mediaIndexAt(qint64 time, qint64 *position = nullptr) const;
-    // The slice after the current one and its page; false when there is none.
-    bool nextMediaIndex(int &pageIndex, int &mediaIndex) const;
+    // The slice after the current one, -1 when there is none.
+    int nextMediaIndex() const;
     // Where the slice starts on the story's time line.
     qint64 primaryMediaStartTime(int index) const;
     // Announces the next slice, or (-1, -1, -1) past the last; false with fewer than two slices.
