@@ -282,28 +282,35 @@ bool HasLooseReference(const char *text, std::size_t length)
     return false;
 }
 
+// The text up to its first NUL, which is where TinyXML stops reading.
+std::size_t LengthBeforeNul(const char *text, std::size_t length)
+{
+    const void *nul = std::memchr(text, '\0', length);
+    return nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - text) : length;
+}
+
+int ScanWithoutNul(const char *text, std::size_t length)
+{
+    if (SwallowsAscii(text, length) || HasLooseReference(text, length))
+        return kUnsafe;
+    return Scanner(text, length).Run();
+}
+
 } // namespace
 
 int ScanNestingDepth(const char *text, std::size_t length)
 {
     if (!text)
         return 0;
-    const void *nul = std::memchr(text, '\0', length);
-    if (nul)
-        length = static_cast<std::size_t>(static_cast<const char *>(nul) - text);
-    if (SwallowsAscii(text, length) || HasLooseReference(text, length))
-        return kUnsafe;
-    return Scanner(text, length).Run();
+    return ScanWithoutNul(text, LengthBeforeNul(text, length));
 }
 
 bool ParseXmlText(const char *text, std::size_t length, TiXmlDocument &document)
 {
     if (!text)
         return false;
-    const void *nul = std::memchr(text, '\0', length);
-    if (nul)
-        length = static_cast<std::size_t>(static_cast<const char *>(nul) - text);
-    if (ScanNestingDepth(text, length) > kMaxNestingDepth)
+    length = LengthBeforeNul(text, length);
+    if (ScanWithoutNul(text, length) > kMaxNestingDepth)
         return false;
     std::string padded;
     padded.reserve(length + kPadding);
