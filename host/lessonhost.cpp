@@ -143,7 +143,10 @@ bool LessonHost::start(QString *error)
     }
     // A load that failed at once has said so and finished the run.
     if (!accepted && !m_finished) {
-        *error = QStringLiteral("the player refused to open %1").arg(id);
+        // A media link may carry signed query values: it is not written out.
+        *error = m_options.mode == HostOptions::Mode::Link
+            ? QStringLiteral("the player refused to open the media link")
+            : QStringLiteral("the player refused to open %1").arg(id);
         return false;
     }
     return true;
