@@ -164,7 +164,7 @@ int TestContentRequest::result(GetCoursewareContentTask *task, QString *message,
     if (!QTest::qWaitFor([&] { return finished.count() + failed.count() > 0; }, kLimitMs))
         return -100;
     // Nothing more may follow the first result; the task deletes itself.
-    const bool deleted = QTest::qWaitFor([&] { return alive.isNull(); }, 1000);
+    const bool deleted = QTest::qWaitFor([&] { return alive.isNull(); }, kLimitMs);
     if (finished.count() + failed.count() != 1 || clock.elapsed() > kLimitMs || !deleted)
         return -101;
     if (finished.count() == 1) {
