@@ -7,8 +7,9 @@
 // kinds and numbers (texts, pictures, shapes, groups, audio, dynamic panels that find other
 // pages by id), triggers and effects, and a story that finds each page by id. Sizes grow
 // tenfold; in the same-working-set form each run builds 2000 pages' worth of models, keeps them
-// all, frees them and counts the time per model, so every size meets the same memory. The model
-// and the baseline alternate run by run. Goal: ten times the pages at most 11 times the time.
+// all, frees them one by one, each followed by the merge of its freed blocks, and counts the time
+// per model, so every size meets the same memory and pays for its own frees. The model and the
+// baseline alternate run by run. Goal: ten times the pages at most 11 times the time.
 // model_bench [rounds]
 #include "benchfigures.h"
 
@@ -207,6 +208,19 @@ std::unique_ptr<RawModel> BuildRaw(const Plan &plan)
     return model;
 }
 
+// glibc leaves freed small blocks unmerged until the next large request or a trim, so a model's
+// frees are finished by whoever allocates next. Asking for a large block right after each model
+// goes makes every size finish its own, while its blocks are still in the caches; otherwise a
+// size whose teardown asks for large blocks pays for the model before it, and the others leave
+// theirs to the untimed trim of the next run.
+void MergeFreedBlocks()
+{
+    // Volatile, so the compiler keeps the request.
+    static void *volatile s_large;
+    s_large = std::malloc(4096);
+    std::free(s_large);
+}
+
 // Milliseconds per model: builds kWorkingSetPages pages' worth of models, keeps them all until
 // the last is built, then frees them.
 template<typename Build> double SameWorkingSet(const Plan &plan, Build build)
@@ -215,10 +229,12 @@ template<typename Build> double SameWorkingSet(const Plan &plan, Build build)
     malloc_trim(0);
     const int models = kWorkingSetPages / int(plan.pageIds.size());
     const std::int64_t start = benchfigures::nowNs();
-    {
-        std::vector<decltype(build(plan))> built;
-        for (int m = 0; m < models; ++m)
-            built.push_back(build(plan));
+    std::vector<decltype(build(plan))> built;
+    for (int m = 0; m < models; ++m)
+        built.push_back(build(plan));
+    for (auto &model : built) {
+        model.reset();
+        MergeFreedBlocks();
     }
     return double(benchfigures::nowNs() - start) / 1e6 / models;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "point.h"
+#include "pooled.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@ namespace kiv {
 
 // One animation effect of an element. type: 0 enter, 1 exit, 2 stress. action: the Kind.
 // purpose: 0 runs at startTime on the page's time line, 1 run by an effect action.
-class Effect
+class Effect : public Pooled
 {
 public:
     // The kinds of effect (action), numbered as the courseware files number them. "In" kinds

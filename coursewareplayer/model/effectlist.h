@@ -1,5 +1,7 @@
 #pragma once
 
+#include "poolallocator.h"
+
 #include <memory>
 #include <set>
 #include <string>
@@ -40,7 +42,7 @@ public:
     void ClearInvalidEffects();
 
 private:
-    std::vector<std::unique_ptr<Effect>> m_effects;
+    PooledVector<std::unique_ptr<Effect>> m_effects;
 };
 
 } // namespace kiv

@@ -2,6 +2,7 @@
 
 #include "effectlist.h"
 #include "object.h"
+#include "poolallocator.h"
 #include "property.h"
 #include "propertylist.h"
 #include "statelist.h"
@@ -106,7 +107,7 @@ private:
 
     Element *m_parent = nullptr;
     std::string m_typeName;
-    std::vector<Element *> m_children;
+    PooledVector<Element *> m_children;
     PropertyList m_properties;
     PropertyLayout *m_layout;
     EffectList m_effects;

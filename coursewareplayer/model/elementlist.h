@@ -1,5 +1,7 @@
 #pragma once
 
+#include "poolallocator.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -50,7 +52,7 @@ public:
     void RepairZValues();
 
 private:
-    std::vector<Element *> m_elements;
+    PooledVector<Element *> m_elements;
 };
 
 } // namespace kiv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pooled.h"
 #include "triggerlist.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 namespace kiv {
 
 // What pages, layers and elements share: an id, a kind, a name and their own triggers.
-class Object
+class Object : public Pooled
 {
 public:
     enum class ObjectType : std::int32_t { Page = 1, Layer = 2, Element = 3 };

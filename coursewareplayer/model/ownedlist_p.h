@@ -42,22 +42,21 @@ template<typename Items> int InsertPosition(const Items &items, int index)
 
 // Deletes the items of a list that owns them through plain pointers. The list is empty before
 // the first item goes, so destructors that look back into it find nothing.
-template<typename T> void DeleteAll(std::vector<T *> &items)
+template<typename Items> void DeleteAll(Items &items)
 {
-    std::vector<T *> owned;
+    Items owned;
     owned.swap(items);
-    for (T *item : owned)
+    for (auto *item : owned)
         delete item;
 }
 
-// Deep copies of owned items, by copy construction.
-template<typename T>
-std::vector<std::unique_ptr<T>> CopyItems(const std::vector<std::unique_ptr<T>> &items)
+// Deep copies of owned items, by copy construction, in a list of the same kind.
+template<typename Items> Items CopyItems(const Items &items)
 {
-    std::vector<std::unique_ptr<T>> copies;
+    Items copies;
     copies.reserve(items.size());
     for (const auto &item : items)
-        copies.push_back(std::make_unique<T>(*item));
+        copies.push_back(std::make_unique<typename Items::value_type::element_type>(*item));
     return copies;
 }
 

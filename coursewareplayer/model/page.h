@@ -2,6 +2,7 @@
 
 #include "mediaresourcemanager.h"
 #include "object.h"
+#include "poolallocator.h"
 #include "timermanager.h"
 
 #include <cstdint>
@@ -99,7 +100,7 @@ public:
 
 private:
     MediaResourceManager m_primaryMedia;
-    std::vector<Layer *> m_layers;
+    PooledVector<Layer *> m_layers;
     TimerManager m_timers;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pooled.h"
+
 #include <cstdint>
 
 namespace kiv {
@@ -34,7 +36,7 @@ using PictureShadowType = std::int32_t;
 using AudioModeType = std::int32_t;
 
 // Base of every property kind. Clone returns an owned copy of the same kind with every field.
-class Property
+class Property : public Pooled
 {
 public:
     virtual ~Property() = default;

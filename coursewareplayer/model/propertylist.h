@@ -1,5 +1,6 @@
 #pragma once
 
+#include "poolallocator.h"
 #include "property.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ public:
     void Clear() { m_properties.clear(); }
 
 private:
-    std::vector<std::unique_ptr<Property>> m_properties;
+    PooledVector<std::unique_ptr<Property>> m_properties;
 };
 
 } // namespace kiv

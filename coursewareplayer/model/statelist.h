@@ -1,5 +1,7 @@
 #pragma once
 
+#include "poolallocator.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ public:
     void Clear();
 
 private:
-    std::vector<std::unique_ptr<State>> m_states;
+    PooledVector<std::unique_ptr<State>> m_states;
 };
 
 } // namespace kiv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "poolallocator.h"
 #include "triggercondition.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class TriggerCase;
 
 // An event condition with the ordered cases it runs. The trigger owns both; copies are deep and
 // keep the id.
-class Trigger
+class Trigger : public Pooled
 {
 public:
     // A new id from Utility::GenUniqueId.
@@ -62,7 +63,7 @@ private:
     void CopyContent(const Trigger &other);
 
     std::unique_ptr<TriggerCondition> m_condition;
-    std::vector<std::unique_ptr<TriggerCase>> m_cases;
+    PooledVector<std::unique_ptr<TriggerCase>> m_cases;
 };
 
 } // namespace kiv

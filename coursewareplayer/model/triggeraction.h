@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pooled.h"
+
 #include <cstdint>
 
 namespace kiv {
@@ -28,7 +30,7 @@ enum class ActionType : std::int32_t {
 
 // One step of a trigger case. Clone returns an owned copy of the same class with every field,
 // id, group id and delay included.
-class TriggerAction
+class TriggerAction : public Pooled
 {
 public:
     virtual ~TriggerAction() = default;

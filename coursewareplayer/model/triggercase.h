@@ -1,5 +1,6 @@
 #pragma once
 
+#include "poolallocator.h"
 #include "triggeraction.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class ExpressionCondition;
 
 // One case of a trigger: an optional expression condition and the ordered actions it runs.
 // The case owns both; copies are deep and keep action ids and group ids.
-class TriggerCase
+class TriggerCase : public Pooled
 {
 public:
     TriggerCase();
@@ -76,7 +77,7 @@ private:
     void CopyContent(const TriggerCase &other);
 
     std::unique_ptr<ExpressionCondition> m_condition;
-    std::vector<std::unique_ptr<TriggerAction>> m_actions;
+    PooledVector<std::unique_ptr<TriggerAction>> m_actions;
 };
 
 } // namespace kiv

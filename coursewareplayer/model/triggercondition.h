@@ -1,12 +1,14 @@
 #pragma once
 
+#include "pooled.h"
+
 #include <cstdint>
 
 namespace kiv {
 
 // The event that fires a trigger, or the expression a case needs. Events without data of
 // their own use this class directly.
-class TriggerCondition
+class TriggerCondition : public Pooled
 {
 public:
     // The event types, numbered as the courseware files number them (2 is not used).

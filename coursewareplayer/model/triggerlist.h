@@ -1,5 +1,7 @@
 #pragma once
 
+#include "poolallocator.h"
+
 #include <memory>
 #include <set>
 #include <string>
@@ -54,7 +56,7 @@ private:
     void Target(Trigger &trigger) const;
 
     int m_ownerId;
-    std::vector<std::unique_ptr<Trigger>> m_triggers;
+    PooledVector<std::unique_ptr<Trigger>> m_triggers;
 };
 
 } // namespace kiv
