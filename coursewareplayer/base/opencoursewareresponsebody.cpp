@@ -1,5 +1,6 @@
 #include "opencoursewareresponsebody.h"
 
+#include "crypt.h"
 #include "utility.h"
 
 #include <QJsonArray>
@@ -95,6 +96,11 @@ QJsonObject OpenCoursewareResponseBody::toObject() const
     object.insert("u1", u1);
     object.insert("u2", u2);
     return object;
+}
+
+QString OpenCoursewareResponseBody::secondLayerPlain(const QString &text) const
+{
+    return QString::fromUtf8(crypt::decrypt(u2, u1, text.toUtf8()));
 }
 
 } // namespace kivqbase

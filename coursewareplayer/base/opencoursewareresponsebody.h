@@ -33,6 +33,9 @@ struct OpenCoursewareResponseBody : CoursewareInfo
     // The stored form: the information keys, "content", "offlineUrl", "m3u8s",
     // "resourceUri" (one entry), "userSign" (64-bit values as decimal strings), "u1", "u2".
     QJsonObject toObject() const;
+    // Text under the second layer (the courseware XML, a playlist) decrypted with u1 and u2;
+    // null when that fails.
+    QString secondLayerPlain(const QString &text) const;
 };
 
 } // namespace kivqbase

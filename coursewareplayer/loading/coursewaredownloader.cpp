@@ -2,7 +2,6 @@
 
 #include "coursewaredownloadmanager.h"
 #include "coursewarestorage.h"
-#include "crypt.h"
 #include "deploymentsettings.h"
 #include "downloadresourcestask.h"
 #include "durability.h"
@@ -288,9 +287,7 @@ void CoursewareDownloader::Job::store()
     // The second layer: the stored row holds the courseware and its playlists plain, so that
     // an offline open needs no key.
     const auto open = [this, layered](const QString &text) {
-        return layered
-            ? QString::fromUtf8(kivqbase::crypt::decrypt(body.u2, body.u1, text.toUtf8()))
-            : text;
+        return layered ? body.secondLayerPlain(text) : text;
     };
     kivqbase::OpenCoursewareResponseBody stored;
     static_cast<kivqbase::CoursewareInfo &>(stored) = body;

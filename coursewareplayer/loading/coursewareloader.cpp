@@ -4,7 +4,6 @@
 #include "abstractplayer.h"
 #include "checkfont.h"
 #include "coursewarestorage.h"
-#include "crypt.h"
 #include "downloadresourcestask.h"
 #include "getcoursewarecontenttask.h"
 #include "loadinglimits.h"
@@ -63,18 +62,13 @@ bool isPlainId(const QString &id)
     return plain.match(id).hasMatch();
 }
 
-QString decryptedText(const kivqbase::OpenCoursewareResponseBody &body, const QString &text)
-{
-    return QString::fromUtf8(kivqbase::crypt::decrypt(body.u2, body.u1, text.toUtf8()));
-}
-
 // The courseware XML of a content: decrypted when the user-sign record asks for it (null when
 // that fails), else as it came.
 QString plainContent(const kivqbase::OpenCoursewareResponseBody &body)
 {
     if (!body.userSign.encrypt)
         return body.content;
-    const QString xml = decryptedText(body, body.content);
+    const QString xml = body.secondLayerPlain(body.content);
     if (xml.isEmpty())
         kivqbase::logStream(3) << "kivplayer: failed to decrypt content.";
     return xml;
@@ -287,7 +281,7 @@ int CoursewareLoader::onResponse(const kivqbase::OpenCoursewareResponseBody &bod
     for (const kivqbase::M3u8Info &entry : body.m3u8s) {
         QString content;
         if (body.userSign.encrypt && !entry.content.isEmpty())
-            content = decryptedText(body, entry.content);
+            content = body.secondLayerPlain(entry.content);
         else
             content = entry.content.isEmpty() ? entry.url : entry.content;
         courseware->setPrimaryResourceContent(entry.resourceId, content, entry.key.toUtf8());
