@@ -4,7 +4,7 @@
 // raster paint at 1280 x 720 of a 200-element page (p99 at most 1.5 times the baseline's),
 // setPage of that page (under 100 ms), and a 1080p frame through the video widget, drawn and
 // read back from a 320 x 180 widget (median at most 1.3 times the baseline's). Prints medians with
-// the spread (p10 to p90, and p99); exits non-zero over a limit. The video part needs a display
+// their spread and p99; exits non-zero over a limit. The video part needs a display
 // with OpenGL (run under Xvfb).
 #include "runtime/courseware.h"
 #include "runtime/page.h"
@@ -238,8 +238,8 @@ int main(int argc, char **argv)
         std::printf("1080p frame, 55 rounds alternated\n");
         print("video widget", videoFigures);
         print("bare upload and draw", bareVideo);
-        std::printf("  median ratio %.2f (at most 1.3)\n", videoFigures.median / bareVideo.median);
-        ok = ok && videoFigures.median <= 1.3 * bareVideo.median;
+        std::printf("  median ratio %.2f (at most 1.3)\n", videoFigures.spread.median / bareVideo.spread.median);
+        ok = ok && videoFigures.spread.median <= 1.3 * bareVideo.spread.median;
     }
     std::printf("%s\n", ok ? "within the limits" : "OVER A LIMIT");
     return ok ? 0 : 1;

@@ -32,6 +32,10 @@
 
 namespace {
 
+using stagebench::figures;
+using stagebench::Figures;
+using stagebench::print;
+
 // The slide picture, 198 small pictures and the whiteboard.
 constexpr int kElements = 200;
 constexpr int kPictureElements = kElements - 1;
@@ -184,23 +188,6 @@ QByteArray whiteboardJson()
                     .toUtf8();
     }
     return json + "]}";
-}
-
-struct Figures
-{
-    benchfigures::Spread spread;
-    double p99;
-};
-
-Figures figures(const std::vector<double> &times)
-{
-    return { benchfigures::spread(times), benchfigures::percentile(times, 0.99) };
-}
-
-void print(const char *name, const Figures &f)
-{
-    std::printf("  %-30s %s  p99 %.3f ms\n", name,
-                benchfigures::describe(f.spread, "ms", 3).c_str(), f.p99);
 }
 
 // One copy of the page in a courseware of its own.

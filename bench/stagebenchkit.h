@@ -2,6 +2,8 @@
 
 // What the stage's benchmarks share: timing one piece of work and the figures of many, and the
 // picture elements of their pages with the bare scene's copies of them.
+#include "benchfigures.h"
+
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,29 +14,28 @@
 #include <QRect>
 #include <QString>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace stagebench {
 
+// The spread of many times in milliseconds, and their p99.
 struct Figures
 {
-    double median, p10, p90, p99;
+    benchfigures::Spread spread;
+    double p99;
 };
 
-inline Figures figures(std::vector<double> times)
+inline Figures figures(const std::vector<double> &times)
 {
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double q) { return times[size_t(q * (times.size() - 1))]; };
-    return { at(0.5), at(0.1), at(0.9), at(0.99) };
+    return { benchfigures::spread(times), benchfigures::percentile(times, 0.99) };
 }
 
 inline void print(const char *name, const Figures &f)
 {
-    std::printf("  %-28s median %8.3f ms  (p10 %.3f, p90 %.3f)  p99 %8.3f ms\n", name, f.median,
-                f.p10, f.p90, f.p99);
+    std::printf("  %-30s %s  p99 %.3f ms\n", name,
+                benchfigures::describe(f.spread, "ms", 3).c_str(), f.p99);
 }
 
 // Milliseconds.

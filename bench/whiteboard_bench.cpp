@@ -4,8 +4,8 @@
 // painting a whiteboard of 2000 brush strokes with pressures through the stage's scene, both the
 // first paint after a seek back, which draws every stroke again, and a repaint of the strokes
 // already kept (p99 at most 1.5 times the baseline's for each), and setCurrentTime over those
-// strokes, every one flipping (p99 under 0.5 ms). Prints medians with the spread (p10 to p90, and p99) and the machine's load; exits
-// non-zero over a limit.
+// strokes, every one flipping (p99 under 0.5 ms). Prints medians with their spread and p99, and
+// the machine's load; exits non-zero over a limit.
 #include "runtime/courseware.h"
 #include "runtime/page.h"
 #include "runtime/runtimerecords.h"
@@ -84,13 +84,6 @@ QByteArray recording()
     return json + "]}";
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).trimmed()
-                                          : QStringLiteral("unknown");
-}
-
 struct BarePiece
 {
     QPolygonF line;
@@ -138,7 +131,7 @@ int main(int argc, char **argv)
         }
     }
 
-    const QString loadBefore = loadAverage();
+    const std::string loadBefore = benchfigures::machineLoad();
     QImage canvas(1280, 720, QImage::Format_ARGB32_Premultiplied);
     const auto paintStage = [&] {
         QPainter painter(&canvas);
@@ -190,13 +183,13 @@ int main(int argc, char **argv)
             }
         }));
     }
-    const QString loadAfter = loadAverage();
+    const std::string loadAfter = benchfigures::machineLoad();
 
     const Figures first = figures(firstTimes), painted = figures(stageTimes);
     const Figures barePainted = figures(bareTimes);
     const Figures times = figures(timeTimes), bareTimesFigures = figures(bareTimeTimes);
-    std::printf("whiteboard of %d strokes of %d points, %zu pieces; load %s, then %s\n", kStrokes,
-                kPoints, bare.size(), qPrintable(loadBefore), qPrintable(loadAfter));
+    std::printf("whiteboard of %d strokes of %d points, %zu pieces; %s, then %s\n", kStrokes,
+                kPoints, bare.size(), loadBefore.c_str(), loadAfter.c_str());
     std::printf("paint at 1280 x 720, %d rounds alternated\n", kPaintRounds);
     print("stage paint, seek back", first);
     print("stage repaint, kept", painted);
