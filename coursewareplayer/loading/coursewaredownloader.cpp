@@ -10,6 +10,7 @@
 #include "offlineplaylist.h"
 #include "offlineresourcelist.h"
 #include "requesttransport.h"
+#include "resultcode.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,9 +26,6 @@ namespace kivqplayer {
 
 namespace {
 
-constexpr int kCodeUnreadable = 2;
-constexpr int kCodeLocalFailure = 2;
-constexpr int kCodeTimeout = 4;
 constexpr int kCodeNotStored = 97;
 constexpr int kCodeNoList = 98;
 
@@ -304,7 +302,8 @@ void CoursewareDownloader::Job::store()
     }
     if (!readable) {
         kivqbase::logStream(3) << "kivplayer: failed to decrypt content.";
-        return end(kCodeUnreadable, CoursewareDownloader::tr("failed to decrypt content"));
+        return end(kivqbase::ResultCode::LocalFailure,
+                   CoursewareDownloader::tr("failed to decrypt content"));
     }
     const QString json
         = QString::fromUtf8(QJsonDocument(stored.toObject()).toJson(QJsonDocument::Compact));
@@ -322,7 +321,7 @@ void CoursewareDownloader::Job::store()
         syncing = nullptr;
         if (!*synced) {
             kivqbase::logStream(3) << "kivplayer: failed to sync the downloaded files.";
-            return end(kCodeLocalFailure,
+            return end(kivqbase::ResultCode::LocalFailure,
                        CoursewareDownloader::tr("Can't save the downloaded files."));
         }
         end(manager->storage()->insertContent(coursewareId, json, userId) ? 0 : kCodeNotStored,
@@ -366,7 +365,7 @@ void CoursewareDownloader::Job::end(int code, QString message)
         return;
     if (code != 0) {
         kivqbase::logStream(3) << "kivplayer: error: " << code << ", msg:" << message;
-        if (code == kCodeTimeout)
+        if (code == kivqbase::ResultCode::TimedOut)
             message = CoursewareDownloader::tr("Timeout to get courseware content.");
     } else {
         emit q->progress(100, listTotal, listTotal);

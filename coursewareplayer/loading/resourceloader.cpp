@@ -3,6 +3,7 @@
 #include "downloadresourcetask.h"
 #include "loadinglimits.h"
 #include "logstream.h"
+#include "resultcode.h"
 #include "runtime/resourcefilepath.h"
 #include "utility.h"
 
@@ -10,14 +11,6 @@
 #include <QTimer>
 
 namespace kivqplayer {
-
-namespace {
-
-constexpr int kLocalFailure = 2;
-constexpr int kTimedOut = 4;
-constexpr int kCancelled = 1;
-
-} // namespace
 
 ResourceLoader::ResourceLoader(kivqbase::RequestTransport *transport, QObject *parent)
     : QObject(parent)
@@ -114,7 +107,11 @@ void ResourceLoader::download(const QString &id, const QString &url, qint64 size
         kivqbase::logStream(3) << "kivplayer: refused the file name of the resource" << id;
         // Queued, so that a caller that registers the id after this call still hears it.
         QMetaObject::invokeMethod(
-            this, [this, id] { emit loaded(id, kLocalFailure, tr("Can't open the local file.")); },
+            this,
+            [this, id] {
+                emit loaded(id, kivqbase::ResultCode::LocalFailure,
+                            tr("Can't open the local file."));
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -157,7 +154,7 @@ void ResourceLoader::onWorkerFinished(int index)
 void ResourceLoader::onWorkerFailed(int index, int code, const QString &message)
 {
     // Terminated by a root change, a stall or cancelAll: whoever stopped it reports.
-    if (code == kCancelled)
+    if (code == kivqbase::ResultCode::Cancelled)
         return;
     m_workers[index].stall->stop();
     complete(index, code, message);
@@ -169,7 +166,7 @@ void ResourceLoader::onWorkerStalled(int index)
     if (!worker.task->isRunning())
         return;
     worker.task->terminate();
-    complete(index, kTimedOut, tr("Timeout"));
+    complete(index, kivqbase::ResultCode::TimedOut, tr("Timeout"));
 }
 
 void ResourceLoader::complete(int index, int code, const QString &message)
