@@ -6,9 +6,24 @@
 #include <new>
 #include <vector>
 
+// Defined only when the leak checker's runtime is in the process, as when it is preloaded.
+extern "C" __attribute__((weak)) void __lsan_do_leak_check();
+
 namespace kiv {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargestSlot = 512;
@@ -99,10 +114,17 @@ Pool &PoolFor(std::size_t slotBytes)
 
 } // namespace
 
+bool PoolsInUse()
+{
+    // Fixed for the life of the process, so every object goes back where it came from. A leak
+    // inside a slab would hide from the leak checker, since the pools still hold the slab.
+    return !kSanitized && !__lsan_do_leak_check;
+}
+
 void *PoolTake(std::size_t size)
 {
     const std::size_t slotBytes = SlotBytes(size);
-    if (!kPoolsInUse || slotBytes > kLargestSlot)
+    if (!PoolsInUse() || slotBytes > kLargestSlot)
         return ::operator new(size);
     return PoolFor(slotBytes).Take(slotBytes);
 }
@@ -112,7 +134,7 @@ void PoolGive(void *pointer, std::size_t size) noexcept
     if (!pointer)
         return;
     const std::size_t slotBytes = SlotBytes(size);
-    if (!kPoolsInUse || slotBytes > kLargestSlot) {
+    if (!PoolsInUse() || slotBytes > kLargestSlot) {
         ::operator delete(pointer);
         return;
     }

@@ -11,18 +11,9 @@ namespace kiv {
 // when it merges the freed ones. Ownership is unchanged: each object is still deleted by its
 // owner, and its slot goes back to its pool. A pool gives its memory back, but for one slab,
 // once its last slot is free. Sizes beyond the largest slot come from the heap, and so does
-// everything under the sanitizers, so that their checks see every object.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kPoolsInUse = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kPoolsInUse = false;
-#else
-constexpr bool kPoolsInUse = true;
-#endif
-#else
-constexpr bool kPoolsInUse = true;
-#endif
+// everything under the sanitizers or in a process that runs the leak checker's runtime, so
+// that their checks see every object.
+bool PoolsInUse();
 
 void *PoolTake(std::size_t size);
 void PoolGive(void *pointer, std::size_t size) noexcept;

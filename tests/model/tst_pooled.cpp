@@ -87,7 +87,7 @@ TEST(Pooled, ThreadsMakeAndFreeAtOnce)
 
 TEST(Pooled, MemoryGoesBackWhenTheLastObjectGoes)
 {
-    if (!kiv::kPoolsInUse)
+    if (!kiv::PoolsInUse())
         GTEST_SKIP() << "objects come from the sanitizer's heap";
     const std::size_t before = mallinfo2().uordblks;
     {
