@@ -15,8 +15,6 @@
 #include "runtime/textelement.h"
 
 #include "model/effect.h"
-#include "model/effectlist.h"
-#include "model/element.h"
 
 #include "textutility.h"
 
@@ -253,17 +251,12 @@ ElementItem *EffectComponentManager::itemOf(const Entry &entry)
     return m_items.value(entry.element);
 }
 
-Effect EffectComponentManager::getElementEffect(const Element *element, int effectId)
+Effect EffectComponentManager::getElementEffect(const Element *element, int effectId) const
 {
-    if (!element)
-        return Effect();
-    const kiv::EffectList &effects = element->coreElement->GetEffectList();
-    for (int i = 0; i < effects.GetCount(); ++i) {
-        kiv::Effect *effect = effects.GetAt(i);
-        if (effect && effect->id == effectId)
-            return Effect(effect);
-    }
-    return Effect();
+    // The page's own elements have their effects listed already.
+    const auto found = m_entryOf.constFind(element);
+    return found != m_entryOf.cend() ? m_entries.at(*found).effects.effectById(effectId)
+                                     : EffectList(element).effectById(effectId);
 }
 
 EffectComponent *EffectComponentManager::timelineComponent(const Effect &effect) const
@@ -360,7 +353,7 @@ bool EffectComponentManager::supportHoldTime(int kind)
 int EffectComponentManager::getEffectValue(int elementId, int effectId) const
 {
     const Entry *found = entry(elementId);
-    const Effect effect = found ? getElementEffect(found->element, effectId) : Effect();
+    const Effect effect = found ? found->effects.effectById(effectId) : Effect();
     return effect.value() ? effect.effectValue() : 0;
 }
 

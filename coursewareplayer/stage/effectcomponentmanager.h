@@ -109,8 +109,8 @@ private:
         bool panel;
     };
 
-    // The effect with the id in the document's own list of the element; empty when none.
-    static Effect getElementEffect(const Element *element, int effectId);
+    // The effect with the id among the element's; empty when none.
+    Effect getElementEffect(const Element *element, int effectId) const;
     const Entry *entry(int elementId) const;
     ElementItem *itemOf(const Entry &entry);
     bool premise(ElementItem &item, const Effect &effect) const;
