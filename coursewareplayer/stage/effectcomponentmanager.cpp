@@ -460,10 +460,8 @@ void EffectComponentManager::interruptElementTextEffect(int, int elementId)
 
 void EffectComponentManager::clear()
 {
-    stopEffects();
-    qDeleteAll(m_components);
-    m_components.clear();
-    m_componentOf.clear();
+    stop();
+    clearTimelineEffect();
     qDeleteAll(m_performers);
     m_performers.clear();
     m_performSequence = 0;
@@ -471,17 +469,12 @@ void EffectComponentManager::clear()
     m_lastAppliedTime = 0;
 }
 
-void EffectComponentManager::stopEffects()
+void EffectComponentManager::stop()
 {
     for (EffectComponent *component : qAsConst(m_components))
         component->stop(true);
     for (EffectPerformer *performer : qAsConst(m_performers))
         performer->stop();
-}
-
-void EffectComponentManager::stop()
-{
-    stopEffects();
 }
 
 void EffectComponentManager::pause()
@@ -502,15 +495,15 @@ void EffectComponentManager::resume()
 
 void EffectComponentManager::tick(qint64 t)
 {
-    doTick(t, true);
+    doTick(t);
     m_currentTime = t;
 }
 
-void EffectComponentManager::doTick(qint64 t, bool withSound)
+void EffectComponentManager::doTick(qint64 t)
 {
     if (!m_page)
         return;
-    startEffects(t, withSound);
+    startEffects(t);
     for (EffectComponent *component : qAsConst(m_components)) {
         const Effect &effect = component->effect();
         if (!isTimeline(effect) || component->state() == EffectComponent::Stopped)
@@ -526,7 +519,7 @@ void EffectComponentManager::doTick(qint64 t, bool withSound)
     }
 }
 
-void EffectComponentManager::startEffects(qint64 t, bool withSound)
+void EffectComponentManager::startEffects(qint64 t)
 {
     for (const Entry &entry : qAsConst(m_entries)) {
         if (entry.panel && forceDynamicPanelVisible(entry.element))
@@ -551,7 +544,7 @@ void EffectComponentManager::startEffects(qint64 t, bool withSound)
                 if (!component && !(component = addTimelineComponent(item, effect)))
                     continue;
                 interruptEffects(elementId, effect.id());
-                component->start(withSound && component->currentRepeatIndex(t) < 1);
+                component->start(component->currentRepeatIndex(t) < 1);
                 pauseLeavingVideo(item, effect);
             } else if (t >= end) {
                 EffectComponent *component = timelineComponent(effect);

@@ -118,11 +118,10 @@ private:
     // A component of the span's length, appended; null for a kind no component plays.
     EffectComponent *addTimelineComponent(ElementItem *item, const Effect &effect);
 
-    void stopEffects();
     void interruptEffects(int elementId, int effectId);
     void interruptTriggeredEffects(int elementId, int effectId, qint64 time);
-    void startEffects(qint64 t, bool withSound);
-    void doTick(qint64 t, bool withSound);
+    void startEffects(qint64 t);
+    void doTick(qint64 t);
     void dealHoldTime(qint64 t, const Entry &entry, const Effect &effect);
 
     void hideElementAtBegin();
