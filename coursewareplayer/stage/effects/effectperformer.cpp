@@ -52,7 +52,6 @@ void EffectPerformer::start(int effectId)
             m_timer->stop();
         m_component->stop(true);
         if (m_component->effect().id() != effectId) {
-            m_component->stop(true);
             delete m_component;
             m_component = nullptr;
         }
