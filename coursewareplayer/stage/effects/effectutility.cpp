@@ -9,14 +9,13 @@ namespace kivqplayer::effect_utility {
 
 namespace {
 
-bool isSameColor(const QList<QTextCharFormat> &formats, QColor *color,
-                 QBrush (QTextFormat::*brush)(int) const, int property)
+bool isSameColor(const QList<QTextCharFormat> &formats, QColor *color, int brush)
 {
     if (formats.isEmpty())
         return true;
-    const QColor first = (formats.first().*brush)(property).color();
+    const QColor first = formats.first().brushProperty(brush).color();
     for (const QTextCharFormat &format : formats) {
-        if ((format.*brush)(property).color() != first)
+        if (format.brushProperty(brush).color() != first)
             return false;
     }
     if (color)
@@ -47,12 +46,12 @@ QList<QTextCharFormat> getTextCharFormats(QTextEdit *edit, int start, int end)
 
 bool isSameBackgroundColor(const QList<QTextCharFormat> &formats, QColor *color)
 {
-    return isSameColor(formats, color, &QTextFormat::brushProperty, QTextFormat::BackgroundBrush);
+    return isSameColor(formats, color, QTextFormat::BackgroundBrush);
 }
 
 bool isSameForegroundColor(const QList<QTextCharFormat> &formats, QColor *color)
 {
-    return isSameColor(formats, color, &QTextFormat::brushProperty, QTextFormat::ForegroundBrush);
+    return isSameColor(formats, color, QTextFormat::ForegroundBrush);
 }
 
 } // namespace kivqplayer::effect_utility
