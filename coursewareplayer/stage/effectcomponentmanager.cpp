@@ -533,12 +533,13 @@ void EffectComponentManager::startEffects(qint64 t)
                 dealHoldTime(t, entry, effect);
             const qint64 end = effect.time() + spanOf(effect);
             if (t >= effect.time() - kLeadMs && t < end) {
-                if (!premise(*item, effect))
-                    continue;
                 EffectComponent *component = timelineComponent(effect);
                 if (component
                     && (component->state() != EffectComponent::Stopped
                         || component->isInterrupted()))
+                    continue;
+                // After the cheap test: a running effect is met again on every tick.
+                if (!premise(*item, effect))
                     continue;
                 // A new component is still stopped, so the interruption leaves it alone.
                 if (!component && !(component = addTimelineComponent(item, effect)))
