@@ -59,11 +59,8 @@ void FadeInEffectComponent::stop(bool hard)
         showItem();
 }
 
-void FadeInEffectComponent::restore()
+void FadeInEffectComponent::restorePicture()
 {
-    if (!canRestore())
-        return;
-    VariantEffectComponent::restore();
     hideItem();
 }
 
@@ -108,11 +105,8 @@ void FadeOutEffectComponent::stop(bool hard)
         hideItem();
 }
 
-void FadeOutEffectComponent::restore()
+void FadeOutEffectComponent::restorePicture()
 {
-    if (!canRestore())
-        return;
-    VariantEffectComponent::restore();
     showItem();
 }
 
@@ -136,11 +130,8 @@ void RotateEffectComponent::onValueChanged(const QVariant &value)
     item()->setRotation(element()->rotation() + (clockwise ? turned : -turned));
 }
 
-void RotateEffectComponent::restore()
+void RotateEffectComponent::restorePicture()
 {
-    if (!canRestore())
-        return;
-    VariantEffectComponent::restore();
     if (item() && element())
         item()->setRotation(element()->rotation());
 }
@@ -162,11 +153,8 @@ void SparkEffectComponent::onValueChanged(const QVariant &value)
         item()->setOpacity(value.toDouble());
 }
 
-void SparkEffectComponent::restore()
+void SparkEffectComponent::restorePicture()
 {
-    if (!canRestore())
-        return;
-    VariantEffectComponent::restore();
     if (item())
         item()->setOpacity(elementOpacity());
 }
@@ -218,11 +206,8 @@ void ZoomEffectComponent::stop(bool hard)
     item()->setVisible(false);
 }
 
-void ZoomEffectComponent::restore()
+void ZoomEffectComponent::restorePicture()
 {
-    if (!canRestore())
-        return;
-    VariantEffectComponent::restore();
     if (!item())
         return;
     if (m_exit)
@@ -280,11 +265,8 @@ void MovePathEffectComponent::onValueChanged(const QVariant &value)
     }
 }
 
-void MovePathEffectComponent::restore()
+void MovePathEffectComponent::restorePicture()
 {
-    if (!canRestore())
-        return;
-    VariantEffectComponent::restore();
     if (item())
         item()->setPos(m_originX, m_originY);
 }

@@ -18,11 +18,11 @@ public:
     using VariantEffectComponent::VariantEffectComponent;
     void start(bool withSound) override;
     void stop(bool hard) override;
-    void restore() override;
 
 protected:
     void initValue(QVariantAnimation &animation) override;
     void onValueChanged(const QVariant &value) override;
+    void restorePicture() override;
 
 private:
     bool appearsAtOnce() const;
@@ -36,11 +36,11 @@ public:
     using VariantEffectComponent::VariantEffectComponent;
     void start(bool withSound) override;
     void stop(bool hard) override;
-    void restore() override;
 
 protected:
     void initValue(QVariantAnimation &animation) override;
     void onValueChanged(const QVariant &value) override;
+    void restorePicture() override;
 
 private:
     bool disappearsAtOnce() const;
@@ -51,11 +51,11 @@ class RotateEffectComponent : public VariantEffectComponent
 {
 public:
     using VariantEffectComponent::VariantEffectComponent;
-    void restore() override;
 
 protected:
     void initValue(QVariantAnimation &animation) override;
     void onValueChanged(const QVariant &value) override;
+    void restorePicture() override;
 };
 
 // Fades the whole item out and in again once per run.
@@ -63,11 +63,11 @@ class SparkEffectComponent : public VariantEffectComponent
 {
 public:
     using VariantEffectComponent::VariantEffectComponent;
-    void restore() override;
 
 protected:
     void initValue(QVariantAnimation &animation) override;
     void onValueChanged(const QVariant &value) override;
+    void restorePicture() override;
 };
 
 // Shrinks the item away (exit), or swells it a little and back (enter, inside fade-zoom in).
@@ -77,11 +77,11 @@ public:
     ZoomEffectComponent(ElementItem *item, const Effect &effect, bool exit);
     void start(bool withSound) override;
     void stop(bool hard) override;
-    void restore() override;
 
 protected:
     void initValue(QVariantAnimation &animation) override;
     void onValueChanged(const QVariant &value) override;
+    void restorePicture() override;
 
 private:
     bool m_exit;
@@ -94,12 +94,12 @@ class MovePathEffectComponent : public VariantEffectComponent
 public:
     using VariantEffectComponent::VariantEffectComponent;
     void setPositions(const QList<QPointF> &positions) { m_positions = positions; }
-    void restore() override;
 
 protected:
     void init() override;
     void initValue(QVariantAnimation &animation) override;
     void onValueChanged(const QVariant &value) override;
+    void restorePicture() override;
 
 private:
     double m_originX = 0;

@@ -95,6 +95,7 @@ void VariantEffectComponent::restore()
         return;
     stop(true);
     m_restorable = false;
+    restorePicture();
 }
 
 void VariantEffectComponent::setCurrentTime(qint64 ms)

@@ -39,6 +39,8 @@ protected:
     // Writes one value into the item: on every time the animation is set to, so that the item
     // follows the time even where something else changed it meanwhile.
     virtual void onValueChanged(const QVariant &value) = 0;
+    // The picture before the run, once a restore has stopped the animation.
+    virtual void restorePicture() { }
     // The state before the stop, for the kinds' own stop.
     int stopAnimation(bool hard);
 
