@@ -111,6 +111,13 @@ bool EffectComponent::isSoundPlaying() const
     return m_soundPlayer && m_soundPlayer->isPlaying();
 }
 
+void EffectComponent::repeatSound(qint64 ms, qint64 offset)
+{
+    constexpr qint64 window = 200;
+    if (ms > window && offset <= window && m_effect.isRepeatSound())
+        playSound();
+}
+
 int EffectComponent::currentRepeatIndex(qint64 t) const
 {
     if (m_effect.repeatCount() <= 0 || m_effect.duration() <= 0)

@@ -67,6 +67,9 @@ protected:
     void hideItem();
     // The element's alpha as an opacity; 1 without an element.
     double elementOpacity() const;
+    // A repeating sound starts again in the first 200 ms of every period after the first; ms is
+    // the time from the start, offset the time into the period.
+    void repeatSound(qint64 ms, qint64 offset);
 
 private:
     kiv::EngineMediaPlayer *m_soundPlayer = nullptr;

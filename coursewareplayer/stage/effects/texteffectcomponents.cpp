@@ -16,8 +16,6 @@ namespace kivqplayer {
 
 namespace {
 
-constexpr qint64 kRepeatSoundWindowMs = 200;
-
 bool isTextArea(const Element *element)
 {
     const auto *text
@@ -175,10 +173,8 @@ void TextSparkEffectComponent::setCurrentTime(qint64 ms)
         kivqbase::text_utility::setTextSparkEffect(editor, start, end, done);
     });
     // A spark of no duration has no cycles to mark with its sound.
-    if (length <= 0 || (ms != 0 && offset == 0))
-        return;
-    if (ms > kRepeatSoundWindowMs && offset <= kRepeatSoundWindowMs && effect().isRepeatSound())
-        playSound();
+    if (length > 0 && offset != 0)
+        repeatSound(ms, offset);
 }
 
 void TextSparkEffectComponent::applyFinal(QTextEdit *editor, int start, int end)

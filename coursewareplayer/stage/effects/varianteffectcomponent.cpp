@@ -8,8 +8,6 @@ namespace kivqplayer {
 
 namespace {
 
-constexpr qint64 kRepeatSoundWindowMs = 200;
-
 // Hands every value it computes on, changed or not.
 class ValueAnimation final : public QVariantAnimation
 {
@@ -109,8 +107,7 @@ void VariantEffectComponent::setCurrentTime(qint64 ms)
         if (ms != 0 && ms % period == 0)
             return;
         const qint64 offset = ms % period;
-        if (ms > kRepeatSoundWindowMs && offset <= kRepeatSoundWindowMs && run.isRepeatSound())
-            playSound();
+        repeatSound(ms, offset);
         m_animation->setCurrentTime(int(offset));
         return;
     }
