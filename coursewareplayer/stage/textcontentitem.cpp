@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -42,24 +43,6 @@ TextElement *textElement(Element *element)
 {
     return dynamic_cast<TextElement *>(element);
 }
-
-// Keeps the editor's signals blocked for as long as it lives, then sets them back.
-class SignalBlock
-{
-public:
-    explicit SignalBlock(QObject *object)
-        : m_object(object)
-        , m_blocked(object->blockSignals(true))
-    {
-    }
-    ~SignalBlock() { m_object->blockSignals(m_blocked); }
-    SignalBlock(const SignalBlock &) = delete;
-    SignalBlock &operator=(const SignalBlock &) = delete;
-
-private:
-    QObject *m_object;
-    bool m_blocked;
-};
 
 // The tallest font of the block's fragments, 0 without fragments.
 int tallestFragmentFont(const QTextBlock &block)
@@ -166,7 +149,7 @@ void TextContentItem::updateFromElement()
     const QString html = runtime ? runtime->currentHtml() : QString();
     if (!html.isEmpty()) {
         {
-            SignalBlock block(m_edit);
+            const QSignalBlocker block(m_edit);
             m_edit->setHtml(prepareHtml(html));
             m_edit->setVerticalScrollBarPolicy(text && text->IsTextArea() ? Qt::ScrollBarAsNeeded
                                                                           : Qt::ScrollBarAlwaysOff);
@@ -186,14 +169,7 @@ void TextContentItem::updateFromElement()
 
 void TextContentItem::resetHtml(const QString &html)
 {
-    SignalBlock block(m_edit);
-    const QString prepared = prepareHtml(html);
-    if (m_edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
-        m_edit->setHtml(prepared);
-        return;
-    }
-    SignalBlock barBlock(m_edit->verticalScrollBar());
-    m_edit->setHtml(prepared);
+    m_edit->setHtml2(prepareHtml(html));
 }
 
 void TextContentItem::updateCurrentContent()
@@ -227,7 +203,7 @@ void TextContentItem::assignText()
     TextElement *runtime = textElement(element());
     convertToProportionalLineHeight();
     {
-        SignalBlock block(m_edit);
+        const QSignalBlocker block(m_edit);
         QTextCursor first = m_edit->textCursor();
         first.setPosition(0);
         first.movePosition(m_edit->isRightToLeft() ? QTextCursor::Left : QTextCursor::Right,
@@ -263,7 +239,7 @@ void TextContentItem::assignIntoPlaceholder()
         resetHtml(filled);
     }
     {
-        SignalBlock block(m_edit);
+        const QSignalBlocker block(m_edit);
         QTextCursor all = m_edit->textCursor();
         all.select(QTextCursor::Document);
         QTextCharFormat family;
@@ -277,7 +253,7 @@ void TextContentItem::assignIntoPlaceholder()
 
 void TextContentItem::convertToProportionalLineHeight()
 {
-    SignalBlock block(m_edit);
+    const QSignalBlocker block(m_edit);
     QTextDocument *document = m_edit->document();
     for (QTextBlock it = document->begin(); it.isValid(); it = it.next()) {
         QTextBlockFormat format = it.blockFormat();
@@ -296,7 +272,7 @@ void TextContentItem::convertToProportionalLineHeight()
 
 void TextContentItem::convertToFixedLineHeight()
 {
-    SignalBlock block(m_edit);
+    const QSignalBlocker block(m_edit);
     QTextDocument *document = m_edit->document();
     for (QTextBlock it = document->begin(); it.isValid(); it = it.next()) {
         QTextBlockFormat format = it.blockFormat();
