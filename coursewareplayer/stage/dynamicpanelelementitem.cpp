@@ -12,6 +12,7 @@
 #include "runtime/layer.h"
 #include "runtime/page.h"
 
+#include "model/effect.h"
 #include "model/elementdynamicpanel.h"
 #include "model/page.h"
 #include "model/paneldata.h"
@@ -30,7 +31,6 @@ namespace kivqplayer {
 
 namespace {
 
-constexpr int kTextFill = 6;
 const char kBarStyle[] = "QScrollBar::handle{background:#dfdfdf;}";
 
 const kiv::ElementDynamicPanel *documentPanel(const Element *element)
@@ -324,11 +324,11 @@ void DynamicPanelElementItem::initPanel()
             for (const Effect &effect : effects) {
                 if (effect.purpose() != 1)
                     continue;
-                if (effect.type() == 0 && effect.effectValue() != -1
+                if (effect.type() == 0 && effect.effectValue() != kiv::Effect::Unset
                     && !(isText(element)
                          && kivqbase::text_utility::isPartTextEnterEffect(*effect.value())))
                     hidden.append(element);
-                if (isText(element) && effect.effectValue() == kTextFill)
+                if (isText(element) && effect.effectValue() == kiv::Effect::TextFill)
                     textFills.append(effect);
             }
             if (!textFills.isEmpty())

@@ -11,6 +11,7 @@
 #include "runtime/layer.h"
 #include "runtime/page.h"
 
+#include "model/effect.h"
 #include "model/lasermanager.h"
 #include "model/layer.h"
 #include "model/page.h"
@@ -31,7 +32,6 @@ namespace kivqplayer {
 
 namespace {
 
-constexpr int kTextFill = 6;
 constexpr double kBoardWidth = 630;
 constexpr double kBoardHeight = 495;
 
@@ -361,7 +361,7 @@ void PageGraphicsItem::hidePartText(const QHash<Element *, QList<Effect>> &effec
             return;
         for (const Effect &effect : list) {
             const int start = effect.startLetter(), end = effect.endLetter();
-            if (effect.effectValue() == kTextFill)
+            if (effect.effectValue() == kiv::Effect::TextFill)
                 kivqbase::text_utility::setTextFillEffect(edit, start, end == 0 ? count : end,
                                                           false);
             else if (start != 0 || end != 0)
@@ -391,7 +391,7 @@ void PageGraphicsItem::setPartTextFill(const QHash<Element *, QList<Effect>> &ef
         const int count = edit->document()->characterCount();
         if (count >= 1) {
             for (const Effect &effect : list) {
-                if (effect.effectValue() != kTextFill)
+                if (effect.effectValue() != kiv::Effect::TextFill)
                     continue;
                 const int start = effect.startLetter();
                 int end = effect.endLetter();
