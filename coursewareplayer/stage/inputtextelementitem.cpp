@@ -189,16 +189,25 @@ QPixmap InputTextElementItem::nineParts(const QPixmap &picture, const QSize &siz
 void InputTextElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const bool focused = editor() && editor()->hasFocus();
-    const QPixmap picture(
-        focused ? QStringLiteral(":/kivqplayer/style/images/player/elements/inputbox_active.svg")
-                : QStringLiteral(":/kivqplayer/style/images/player/elements/inputbox_normal.svg"));
     const QRectF area = originRect();
     const QSize size(int(area.width()), int(area.height()));
     if (size.isEmpty())
         return;
+    // The pictures are vector drawings: rendered and stretched again only when the focus or
+    // the size changed, not on every paint. A missing one is looked for again on the next.
+    if (m_frame.size() != size || m_frameFocused != focused) {
+        const QPixmap picture(
+            focused
+                ? QStringLiteral(":/kivqplayer/style/images/player/elements/inputbox_active.svg")
+                : QStringLiteral(":/kivqplayer/style/images/player/elements/inputbox_normal.svg"));
+        if (picture.isNull())
+            return;
+        m_frame = nineParts(picture, size);
+        m_frameFocused = focused;
+    }
     painter->drawPixmap(
         QRect(qRound(area.x()), qRound(area.y()), qRound(area.width()), qRound(area.height())),
-        nineParts(picture, size));
+        m_frame);
 }
 
 } // namespace kivqplayer

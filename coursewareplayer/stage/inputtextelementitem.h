@@ -3,6 +3,7 @@
 #include "elementitem.h"
 
 #include <QObject>
+#include <QPixmap>
 
 class QRegularExpressionValidator;
 
@@ -53,6 +54,9 @@ private:
     TextEdit *m_textEdit = nullptr;
     bool m_digitsOnly;
     GraphicsProxyWidget *m_proxy;
+    // The frame last painted, and for which focus.
+    QPixmap m_frame;
+    bool m_frameFocused = false;
 };
 
 } // namespace kivqplayer
