@@ -20,13 +20,18 @@ ToggleElementItem::ToggleElementItem(LayerItem *layerItem, Element *element, QGr
 
 void ToggleElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    const QImage &shown = picture(isChecked());
+    const bool checked = isChecked();
+    const QImage &shown = picture(checked);
     if (shown.isNull())
         return;
     const QRectF area = originRect();
     const QSize size(qRound(area.width()), qRound(area.height()));
-    painter->drawImage(QPoint(qRound(area.x()), qRound(area.y())),
-                       shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Scaled again only when the state or the size changed, not on every paint.
+    if (m_scaled.size() != size || m_scaledChecked != checked) {
+        m_scaled = shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledChecked = checked;
+    }
+    painter->drawImage(QPoint(qRound(area.x()), qRound(area.y())), m_scaled);
 }
 
 void ToggleElementItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

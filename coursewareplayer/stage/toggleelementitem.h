@@ -28,6 +28,11 @@ protected:
     virtual void toggle() = 0;
     // Loaded once per process; null when the resource tree lacks them.
     virtual const QImage &picture(bool checked) const = 0;
+
+private:
+    // The picture last painted, at the item's size, and for which state.
+    QImage m_scaled;
+    bool m_scaledChecked = false;
 };
 
 } // namespace kivqplayer
