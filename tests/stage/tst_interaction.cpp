@@ -58,11 +58,6 @@ struct InteractionStage : ViewedStage
     }
 };
 
-QList<int> typesOf(const QSignalSpy &spy, bool withHover = true)
-{
-    return eventTypes(spy, withHover);
-}
-
 } // namespace
 
 class TestInteraction : public QObject
@@ -94,7 +89,7 @@ void TestInteraction::hoverPressAndClick()
     stage.release(QPoint(51, 50));
     stage.move(QPoint(200, 200));
     QCOMPARE(item->opacity(), 1.0);
-    QCOMPARE(typesOf(events), QList<int>({ 3, 0, 1, 2, 4 }));
+    QCOMPARE(eventTypes(events), QList<int>({ 3, 0, 1, 2, 4 }));
     for (const QList<QVariant> &arguments : events) {
         const auto event = arguments.at(0).value<Event>();
         QCOMPARE(event.pageId, 1);
@@ -116,7 +111,7 @@ void TestInteraction::clickedElementHides()
     QSignalSpy events(&stage.scene, &PageGraphicsScene::eventTriggered);
     stage.press(QPoint(20, 420));
     stage.release(QPoint(20, 420));
-    QCOMPARE(typesOf(events), QList<int>({ 0, 1, 2 }));
+    QCOMPARE(eventTypes(events), QList<int>({ 0, 1, 2 }));
     QVERIFY(!stage.item(5)->isVisible());
     QVERIFY(!stage.element(5)->currentVisible);
 }
@@ -129,7 +124,7 @@ void TestInteraction::otherButtonsRaiseNothing()
     // An interactive top-level element still takes the press.
     QCOMPARE(stage.scene.mouseGrabberItem(), stage.item(1));
     stage.release(QPoint(50, 50), Qt::RightButton);
-    QCOMPARE(typesOf(events, false), QList<int>());
+    QCOMPARE(eventTypes(events, false), QList<int>());
 }
 
 void TestInteraction::dragOverAndDrop_data()
@@ -164,7 +159,7 @@ void TestInteraction::dragOverAndDrop()
     stage.release(releaseAt);
     QVERIFY(!border->isVisible());
 
-    const QList<int> types = typesOf(events, false);
+    const QList<int> types = eventTypes(events, false);
     QCOMPARE(types.mid(0, 2), QList<int>({ 0, 7 }));
     QCOMPARE(types.mid(types.size() - 2), QList<int>({ 1, 5 }));
     for (const QList<QVariant> &arguments : events) {

@@ -1,4 +1,4 @@
-#include "stagefixture.h"
+#include "viewedstage.h"
 
 #include "stage/audioelementitem.h"
 #include "stage/audioplayerwidget.h"
@@ -49,14 +49,6 @@ struct AudioStage : StagePage
             ->SetAutoFlip(true);
     }
 };
-
-QList<int> typesOf(const QSignalSpy &spy)
-{
-    QList<int> types;
-    for (const QList<QVariant> &arguments : spy)
-        types << arguments.at(0).value<Event>().type;
-    return types;
-}
 
 QString summaryLayers()
 {
@@ -139,8 +131,8 @@ void TestMediaItems::audioEventsInOrder()
     QTRY_VERIFY_WITH_TIMEOUT(item->audioWidget()->playPosition() > 100, kWaitMs);
     item->pause();
     item->play();
-    QTRY_VERIFY_WITH_TIMEOUT(typesOf(events).contains(Event::ContinueStory), kWaitMs);
-    QCOMPARE(typesOf(events), QList<int>({ 11, 24, 25, 11, 24, 26, 13 }));
+    QTRY_VERIFY_WITH_TIMEOUT(eventTypes(events).contains(Event::ContinueStory), kWaitMs);
+    QCOMPARE(eventTypes(events), QList<int>({ 11, 24, 25, 11, 24, 26, 13 }));
     for (const QList<QVariant> &arguments : events)
         QCOMPARE(arguments.at(0).value<Event>().elementId, 1);
     // Each start paused the whole courseware as the user's pause.
@@ -153,7 +145,7 @@ void TestMediaItems::missingAudioEnds()
     AudioStage stage(empty.path());
     QSignalSpy events(&stage.scene, &PageGraphicsScene::eventTriggered);
     stage.audioItem(2)->play();
-    QTRY_VERIFY_WITH_TIMEOUT(typesOf(events).contains(Event::MediaEnded), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(eventTypes(events).contains(Event::MediaEnded), kWaitMs);
     QVERIFY(!stage.audioItem(2)->isPlaying());
     QVERIFY(!stage.audioItem(2)->audioWidget()->playButton()->isChecked());
 }
