@@ -1,3 +1,4 @@
+#include "effectfixture.h"
 #include "viewedstage.h"
 
 #include "stage/graphicsproxywidget.h"
@@ -39,13 +40,6 @@ struct TextStage : ViewedStage
     TextElement *runtime(int id = 1) const { return static_cast<TextElement *>(element(id)); }
     QTextEdit *edit(int id = 1) const { return text(id)->edit(); }
 };
-
-QTextCharFormat formatAt(QTextEdit *edit, int position)
-{
-    QTextCursor cursor(edit->document());
-    cursor.setPosition(position + 1);
-    return cursor.charFormat();
-}
 
 QString spanned(int pixels, const QString &text, const QString &style = QString())
 {
