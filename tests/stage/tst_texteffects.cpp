@@ -430,12 +430,11 @@ void TestTextEffects::nothingOutsideTheText()
     EffectComponentManager factory(&pictures.scene);
     std::unique_ptr<EffectComponent> onPicture(
         factory.create(pictures.item(2), EffectList(pictures.element(2)).effectById(7)));
-    if (onPicture) {
-        operate(*onPicture, QStringLiteral("start 50"));
-        QCOMPARE(onPicture->state(), int(EffectComponent::Running));
-        operate(*onPicture, QStringLiteral("stop restore"));
-        QCOMPARE(onPicture->state(), int(EffectComponent::Stopped));
-    }
+    QVERIFY(onPicture);
+    operate(*onPicture, QStringLiteral("start 50"));
+    QCOMPARE(onPicture->state(), int(EffectComponent::Running));
+    operate(*onPicture, QStringLiteral("stop restore"));
+    QCOMPARE(onPicture->state(), int(EffectComponent::Stopped));
 }
 
 void TestTextEffects::textAreaScrollsAfterAnEffect_data()
