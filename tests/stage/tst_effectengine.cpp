@@ -23,7 +23,6 @@ using namespace kivqplayer;
 namespace {
 
 constexpr int kWaitMs = 5000;
-const char kStyle[] = "alpha=\"80\" x=\"100\" y=\"50\" width=\"40\" height=\"20\" rotation=\"30\"";
 
 QString style(int x = 100)
 {
@@ -98,31 +97,27 @@ struct EngineStage : Driven<StagePage>
     }
 };
 
-QString fade(const char *type, int start, int duration, const char *more = "")
+// An effect that starts on the time line at the given millisecond.
+QString timed(const char *type, const char *action, int start, int duration,
+              const QString &more = QString())
 {
-    return QStringLiteral("type=\"%1\" action=\"fade\" startTime=\"%2\" duration=\"%3\" %4")
-        .arg(QLatin1String(type))
-        .arg(QStringLiteral("00:%1.%2")
-                 .arg(start / 1000, 2, 10, QLatin1Char('0'))
-                 .arg(start % 1000, 3, 10, QLatin1Char('0')))
-        .arg(duration)
-        .arg(QLatin1String(more));
-}
-
-QString at(int start)
-{
-    return QStringLiteral("startTime=\"00:%1.%2\"")
+    return QStringLiteral("type=\"%1\" action=\"%2\" startTime=\"00:%3.%4\" duration=\"%5\" %6")
+        .arg(QLatin1String(type), QLatin1String(action))
         .arg(start / 1000, 2, 10, QLatin1Char('0'))
-        .arg(start % 1000, 3, 10, QLatin1Char('0'));
+        .arg(start % 1000, 3, 10, QLatin1Char('0'))
+        .arg(duration)
+        .arg(more);
 }
 
-QString rotate(int start, int duration, const char *more = "")
+QString fade(const char *type, int start, int duration, const QString &more = QString())
 {
-    return QStringLiteral("type=\"stress\" action=\"rotation\" %1 duration=\"%2\" "
-                          "rotation=\"360\" direction=\"clockwise\" %3")
-        .arg(at(start))
-        .arg(duration)
-        .arg(QLatin1String(more));
+    return timed(type, "fade", start, duration, more);
+}
+
+QString rotate(int start, int duration, const QString &more = QString())
+{
+    return timed("stress", "rotation", start, duration,
+                 QStringLiteral("rotation=\"360\" direction=\"clockwise\" ") + more);
 }
 
 QList<qint64> times(const QString &text)
@@ -243,7 +238,7 @@ void TestEffectEngine::premise()
     QFETCH(bool, visible);
     QFETCH(double, opacity);
     QFETCH(bool, premise);
-    EngineStage fixture(picture(1, kStyle, eff(7, effect)));
+    EngineStage fixture(picture(1, style(), eff(7, effect)));
     ElementItem *item = fixture.stage.item(1);
     item->setVisible(visible);
     item->setOpacity(opacity);
@@ -275,7 +270,7 @@ void TestEffectEngine::beginState()
 {
     QFETCH(QString, effects);
     QFETCH(QString, expected);
-    EngineStage fixture(picture(1, kStyle, effects) + picture(2, style(300), QString()));
+    EngineStage fixture(picture(1, style(), effects) + picture(2, style(300), QString()));
     QString wrong = fixture.differences(1, expected);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // A neighbour without effects stays as it is.
@@ -314,11 +309,8 @@ void TestEffectEngine::timelineWindows_data()
         << "0 100 5000"
         << "rotation=30" << -1 << 0;
     // It still counts as an enter for the begin state.
-    QTest::newRow("a kind nothing plays")
-        << QStringLiteral("type=\"in\" action=\"spark\" startTime=\"00:01.000\" "
-                          "duration=\"100\"")
-        << "1000 2000"
-        << "visible=0" << -1 << 0;
+    QTest::newRow("a kind nothing plays") << timed("in", "spark", 1000, 100) << "1000 2000"
+                                          << "visible=0" << -1 << 0;
 }
 
 void TestEffectEngine::timelineWindows()
@@ -328,7 +320,7 @@ void TestEffectEngine::timelineWindows()
     QFETCH(QString, expected);
     QFETCH(int, state);
     QFETCH(int, duration);
-    EngineStage fixture(picture(1, kStyle, eff(7, effect)));
+    EngineStage fixture(picture(1, style(), eff(7, effect)));
     for (qint64 t : times(ticks))
         fixture.tick(t);
     const QString wrong = fixture.differences(1, expected);
@@ -342,7 +334,7 @@ void TestEffectEngine::timelineWindows()
 
 void TestEffectEngine::startAtZeroWaitsSilently()
 {
-    EngineStage fixture(picture(1, kStyle, eff(7, rotate(0, 1000, "res=\"snd\""))));
+    EngineStage fixture(picture(1, style(), eff(7, rotate(0, 1000, "res=\"snd\""))));
     // A file for the sound, so that a play would make its player.
     QFile sound(fixture.stage.folder.filePath(QStringLiteral("snd.wav")));
     QVERIFY(sound.open(QIODevice::WriteOnly));
@@ -365,10 +357,8 @@ void TestEffectEngine::triggeredInterruption_data()
     QTest::addColumn<QString>("triggered");
     QTest::addColumn<bool>("interrupted");
     // Each runs from 1000 on.
-    const QString spark = QStringLiteral("type=\"stress\" action=\"spark\" startTime=\"00:01.000\" "
-                                         "duration=\"10000\"");
-    const QString wipe = QStringLiteral("type=\"in\" action=\"wipe\" startTime=\"00:01.000\" "
-                                        "duration=\"10000\" direction=\"up\"");
+    const QString spark = timed("stress", "spark", 1000, 10000);
+    const QString wipe = timed("in", "wipe", 1000, 10000, "direction=\"up\"");
     const QString trigger = QStringLiteral(" purpose=\"trigger\"");
     QTest::newRow("spark and a rotate") << spark << rotate(0, 500) + trigger << false;
     QTest::newRow("spark and a fade out") << spark << fade("out", 0, 500) + trigger << true;
@@ -388,7 +378,7 @@ void TestEffectEngine::triggeredInterruption_data()
                                               "duration=\"500\""
             + trigger << false;
     QTest::newRow("fade-zoom in and a zoom out")
-        << "type=\"in\" action=\"zoom\" startTime=\"00:01.000\" duration=\"10000\""
+        << timed("in", "zoom", 1000, 10000)
         << "type=\"out\" action=\"zoom\" duration=\"500\"" + trigger << true;
     // The interruption comes first, whether the triggered effect then runs or not.
     QTest::newRow("wipe and a fade in that changes nothing")
@@ -400,7 +390,7 @@ void TestEffectEngine::triggeredInterruption()
     QFETCH(QString, running);
     QFETCH(QString, triggered);
     QFETCH(bool, interrupted);
-    EngineStage fixture(picture(1, kStyle, eff(7, running) + eff(8, triggered)));
+    EngineStage fixture(picture(1, style(), eff(7, running) + eff(8, triggered)));
     fixture.tick(950);
     fixture.tick(1100);
     QCOMPARE(fixture.componentState(7), 2);
@@ -430,7 +420,7 @@ void TestEffectEngine::performingAgain()
     QFETCH(QString, effect);
     QFETCH(bool, restarts);
     QFETCH(QString, expected);
-    EngineStage fixture(picture(1, kStyle, eff(7, effect)));
+    EngineStage fixture(picture(1, style(), eff(7, effect)));
     fixture.tick(500);
     fixture.perform(1, 7);
     QCOMPARE(fixture.engine.performers().size(), 1);
@@ -481,7 +471,7 @@ void TestEffectEngine::seekReplay()
     QFETCH(QString, first);
     QFETCH(QString, second);
     EngineStage fixture(
-        picture(1, kStyle, eff(7, fade("in", 1000, 500)) + eff(8, fade("out", 3000, 500)))
+        picture(1, style(), eff(7, fade("in", 1000, 500)) + eff(8, fade("out", 3000, 500)))
         + picture(2, style(300), eff(9, rotate(500, 1000)) + eff(10, fade("in", 2000, 0))));
     // From a picture that ran elsewhere, as after ticks and seeks back and forth.
     for (qint64 t : { 1000, 2600, 3300, 4000 })
@@ -503,8 +493,9 @@ void TestEffectEngine::seekReplay()
 
 void TestEffectEngine::seekReplaysPerformedEffects()
 {
-    EngineStage fixture(picture(
-        1, kStyle, eff(7, rotate(0, 200, "purpose=\"trigger\"")) + eff(8, fade("out", 3000, 500))));
+    EngineStage fixture(
+        picture(1, style(),
+                eff(7, rotate(0, 200, "purpose=\"trigger\"")) + eff(8, fade("out", 3000, 500))));
     fixture.seek(1000);
     fixture.perform(1, 7);
     EffectPerformer *performer = fixture.engine.performers().first();
@@ -533,7 +524,7 @@ void TestEffectEngine::seekReplaysPerformedEffects()
 
 void TestEffectEngine::pauseReachesOnlyTheTimeline()
 {
-    EngineStage fixture(picture(1, kStyle, eff(7, rotate(0, 5000)))
+    EngineStage fixture(picture(1, style(), eff(7, rotate(0, 5000)))
                         + picture(2, style(300), eff(8, rotate(0, 5000, "purpose=\"trigger\""))));
     fixture.tick(100);
     fixture.perform(2, 8);
@@ -551,7 +542,7 @@ void TestEffectEngine::pauseReachesOnlyTheTimeline()
 
 void TestEffectEngine::restoreAndEndOfPerformedEffects()
 {
-    EngineStage fixture(picture(1, kStyle, eff(7, rotate(0, 1000, "purpose=\"trigger\""))));
+    EngineStage fixture(picture(1, style(), eff(7, rotate(0, 1000, "purpose=\"trigger\""))));
     const int page = fixture.stage.page()->id();
     fixture.engine.gotoEndEffect(page, 1, 7);
     QVERIFY(fixture.engine.performers().isEmpty());
@@ -565,7 +556,7 @@ void TestEffectEngine::restoreAndEndOfPerformedEffects()
 
 void TestEffectEngine::badInputIsSkipped()
 {
-    EngineStage fixture(picture(1, kStyle,
+    EngineStage fixture(picture(1, style(),
                                 eff(7, rotate(0, 1000, "purpose=\"trigger\""))
                                     + eff(8,
                                           "type=\"out\" action=\"rotation\" duration=\"100\" "
@@ -602,7 +593,8 @@ void TestEffectEngine::badInputIsSkipped()
 void TestEffectEngine::removedItemsTakeTheirEffects()
 {
     EngineStage fixture(
-        picture(1, kStyle, eff(7, rotate(0, 5000)) + eff(8, rotate(0, 5000, "purpose=\"trigger\"")))
+        picture(1, style(),
+                eff(7, rotate(0, 5000)) + eff(8, rotate(0, 5000, "purpose=\"trigger\"")))
         + picture(2, style(300), eff(9, rotate(0, 5000))));
     fixture.tick(100);
     fixture.perform(1, 8);
@@ -698,13 +690,9 @@ void TestEffectEngine::highlightPremise()
 
 void TestEffectEngine::holdTimeRestoresTheText()
 {
-    const QString held = QStringLiteral("type=\"stress\" action=\"text_underline\" "
-                                        "startTime=\"00:01.000\" duration=\"500\" "
-                                        "useHoldTime=\"true\" holdTime=\"2000\" ")
-        + letters(0, 5);
-    const QString bold = QStringLiteral("type=\"stress\" action=\"text_bold\" "
-                                        "startTime=\"00:04.000\" duration=\"100\" ")
-        + letters(6, 5);
+    const QString held = timed("stress", "text_underline", 1000, 500,
+                               "useHoldTime=\"true\" holdTime=\"2000\" " + letters(0, 5));
+    const QString bold = timed("stress", "text_bold", 4000, 100, letters(6, 5));
     EngineStage fixture(text(eff(7, held) + eff(8, bold)));
     QTextEdit *edit = fixture.stage.item(1)->textEdit();
     for (qint64 t : { 950, 1250, 1500 })
@@ -729,14 +717,13 @@ void TestEffectEngine::textEffectsMeetFades_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<bool>("interrupted");
-    const QString underline = QStringLiteral("type=\"stress\" action=\"text_underline\" "
-                                             "startTime=\"00:01.000\" duration=\"5000\"");
+    const QString underline = timed("stress", "text_underline", 1000, 5000);
     const QString fadeIn = QStringLiteral("type=\"in\" action=\"fade\" duration=\"300\" "
                                           "purpose=\"trigger\"");
     QTest::newRow("on a text a fade ends a running underline")
         << text(eff(7, underline) + eff(8, fadeIn)) << true;
     QTest::newRow("on a picture the two run together")
-        << picture(1, kStyle, eff(7, underline) + eff(8, fadeIn)) << false;
+        << picture(1, style(), eff(7, underline) + eff(8, fadeIn)) << false;
 }
 
 void TestEffectEngine::textEffectsMeetFades()
@@ -759,10 +746,7 @@ void TestEffectEngine::textEffectsMeetFades()
 
 void TestEffectEngine::textAssignmentEndsLetterEffects()
 {
-    EngineStage fixture(text(eff(7,
-                                 QStringLiteral("type=\"stress\" action=\"text_underline\" "
-                                                "startTime=\"00:01.000\" duration=\"5000\" ")
-                                     + letters(0, 5))
+    EngineStage fixture(text(eff(7, timed("stress", "text_underline", 1000, 5000, letters(0, 5)))
                              + eff(8, rotate(1000, 5000))));
     fixture.tick(950);
     fixture.tick(1100);
@@ -775,12 +759,8 @@ void TestEffectEngine::textAssignmentEndsLetterEffects()
 
 void TestEffectEngine::letterRangesAtTheBegin()
 {
-    const QString fadeIn = QStringLiteral("type=\"in\" action=\"fade\" startTime=\"00:01.000\" "
-                                          "duration=\"500\" ")
-        + letters(0, 5);
-    const QString fadeOut = QStringLiteral("type=\"out\" action=\"fade\" "
-                                           "startTime=\"00:02.000\" duration=\"500\" ")
-        + letters(6, 5);
+    const QString fadeIn = fade("in", 1000, 500, letters(0, 5));
+    const QString fadeOut = fade("out", 2000, 500, letters(6, 5));
     EngineStage fixture(text(eff(7, fadeIn) + eff(8, fadeOut)));
     ElementItem *item = fixture.stage.item(1);
     QTextEdit *edit = item->textEdit();
@@ -800,9 +780,7 @@ void TestEffectEngine::letterRangesAtTheBegin()
 
 void TestEffectEngine::textFillsFollowTheTimeAndTheRecords()
 {
-    const QString timeline = QStringLiteral("type=\"in\" action=\"text_fill\" "
-                                            "startTime=\"00:01.000\" duration=\"100\" ")
-        + letters(6, 5);
+    const QString timeline = timed("in", "text_fill", 1000, 100, letters(6, 5));
     const QString triggered = QStringLiteral("type=\"in\" action=\"text_fill\" "
                                              "duration=\"100\" purpose=\"trigger\" ")
         + letters(0, 5);
