@@ -336,9 +336,7 @@ void TestEffectEngine::startAtZeroWaitsSilently()
 {
     EngineStage fixture(picture(1, style(), eff(7, rotate(0, 1000, "res=\"snd\""))));
     // A file for the sound, so that a play would make its player.
-    QFile sound(fixture.stage.folder.filePath(QStringLiteral("snd.wav")));
-    QVERIFY(sound.open(QIODevice::WriteOnly));
-    sound.close();
+    fixture.stage.writeFile(QStringLiteral("snd.wav"), QByteArray());
     // The page's own seek to 0 started it, paused at its first frame.
     QCOMPARE(fixture.componentState(7), 1);
     const EffectComponent *component = fixture.engine.effectComponent(7);
