@@ -71,15 +71,15 @@ QString panelCourseware()
               .arg(layerWith(panel), pages);
 }
 
-struct PanelStage
+struct PanelStage : StagePage
 {
     PanelStage()
-        : lesson(coursewareXml(panelCourseware()))
+        : StagePage(QString())
     {
-        lesson.courseware.setResourceRootDir(folder.path());
+        // The fixture's own page made way for this courseware.
+        lesson.courseware.loadFromXml(coursewareXml(panelCourseware()));
     }
 
-    Page *page() const { return lesson.courseware.pageById(1); }
     Page *subPage(const QSize &size) const
     {
         return lesson.courseware.pageById(kSubPages.indexOf(size) + 2);
@@ -87,7 +87,7 @@ struct PanelStage
     void show()
     {
         scene.setSceneRect(0, 0, 1280, 720);
-        scene.setPage(page());
+        StagePage::show();
     }
     DynamicPanelElementItem *panel() const
     {
@@ -98,12 +98,6 @@ struct PanelStage
         return static_cast<DynamicPanelElement *>(page()->elementById(80, true));
     }
     void showPanel(const QSize &size) { element()->setCurrentPanel(subPageName(size), nullptr); }
-
-    QTemporaryDir folder;
-    LoadedCourseware lesson;
-    RecordingHost host;
-    ElementItemFactoryManager factory;
-    PageGraphicsScene scene { &factory, &host, nullptr, nullptr };
 };
 
 } // namespace
