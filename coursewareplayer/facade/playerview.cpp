@@ -2,6 +2,7 @@
 // keys, loading and failure, the countdown and full screen.
 #include "playerview.h"
 
+#include "abstractlinemediaplayer.h"
 #include "bidata.h"
 #include "controlbar.h"
 #include "coursewareloader.h"
@@ -11,6 +12,7 @@
 #include "player.h"
 #include "player_p.h"
 #include "progressslider.h"
+#include "resultcode.h"
 #include "retrywidget.h"
 #include "toastlabel.h"
 
@@ -23,6 +25,7 @@
 #include "runtime/layer.h"
 #include "runtime/page.h"
 #include "runtime/story.h"
+#include "runtime/timeline.h"
 #include "stage/coursewareview.h"
 
 #include <QApplication>
@@ -45,11 +48,6 @@ constexpr qint64 kStepMs = 5000;
 constexpr int kMediaLink = 1000;
 constexpr int kVideoCourseware = 5;
 constexpr int kSlideVideoCourseware = 7;
-constexpr int kRunning = 0;
-constexpr int kPaused = 1;
-constexpr int kCancelled = 1;
-constexpr int kMediaLoading = 1;
-constexpr int kMediaBuffering = 3;
 constexpr int kModeWithoutControls = 2;
 
 // The slider counts in int milliseconds: about 596 hours.
@@ -60,7 +58,8 @@ int sliderMs(qint64 ms)
 
 bool isMediaWaiting(int status)
 {
-    return status == kMediaLoading || status == kMediaBuffering;
+    return status == kiv::AbstractLineMediaPlayer::Loading
+        || status == kiv::AbstractLineMediaPlayer::Buffering;
 }
 
 // A web widget whose user data marks it as a slide lets the bar stay.
@@ -438,16 +437,16 @@ void PlayerView::onTick(qint64 time, int reason)
 
 void PlayerView::onStateChanged(int state)
 {
-    if (state == kRunning) {
+    if (state == Timeline::Running) {
         m_coursewareView->resume();
         stopCountdown();
-    } else if (state == kPaused) {
+    } else if (state == Timeline::Paused) {
         m_coursewareView->pause();
     } else {
         m_coursewareView->stop();
     }
     if (m_controlBarEnabled)
-        m_controlBar->setPlaying(state == kRunning);
+        m_controlBar->setPlaying(state == Timeline::Running);
 }
 
 void PlayerView::onStoryChanged(int index)
@@ -623,11 +622,11 @@ void PlayerView::onPageLoaded()
 void PlayerView::onLoadFinished(int code, const QString &message)
 {
     const Page *page = m_coursewarePlayer->currentPage();
-    if ((!page && code != kCancelled)
+    if ((!page && code != kivqbase::ResultCode::Cancelled)
         || (page && page->isReady() && !isMediaWaiting(m_coursewarePlayer->status()))) {
         hideLoadingMask();
     }
-    if (code == 0) {
+    if (code == kivqbase::ResultCode::Success) {
         m_coursewareView->setMode(isCoursewarePureVideo() || isCoursewarePPTVideo() ? 1 : 0);
         // The current story's duration, as every tick gives it.
         m_slider->setMaxValue(sliderMs(m_player->duration()));
@@ -637,7 +636,7 @@ void PlayerView::onLoadFinished(int code, const QString &message)
         hideFailureWidget();
         return;
     }
-    if (code != kCancelled)
+    if (code != kivqbase::ResultCode::Cancelled)
         showFailureWidget(message);
     updateControlBar();
     m_slider->setMaxValue(0);

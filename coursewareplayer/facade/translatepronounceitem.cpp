@@ -12,8 +12,6 @@ namespace kivqplayer {
 
 namespace {
 
-constexpr int kPrepared = 2;
-
 QString playableLink(const QString &link)
 {
     const QUrl url(link);
@@ -89,7 +87,7 @@ void TranslatePronounceItem::playAudio()
         m_player = new kiv::EngineMediaPlayer(this);
         kiv::EngineMediaPlayer *player = m_player;
         connect(player, &kiv::EngineMediaPlayer::mediaStatusChanged, this, [player](int status) {
-            if (status == kPrepared)
+            if (status == kiv::EngineMediaPlayer::Loaded)
                 player->play();
         });
         connect(player, &kiv::EngineMediaPlayer::finished, this,
