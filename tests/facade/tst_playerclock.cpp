@@ -1,13 +1,13 @@
 // The player over a driven story clock: the learned rule, evaluation requests and their pace,
 // speed, the story history, the order of the stop reports, restudy, the summary page, when
 // the learning records are saved, the exercise summary and the network state.
+#include "librarytest.h"
 #include "schoolfixture.h"
 
 #include "frozentime.h"
 
 #include "bidata.h"
 #include "coursewarestorage.h"
-#include "initialize.h"
 #include "playersettings.h"
 
 #include "runtime/courseware.h"
@@ -44,13 +44,11 @@ kivqplayer::WidgetScore score(int total, int correct, int fcorrect)
 
 } // namespace
 
-class PlayerClockTest : public QObject
+class PlayerClockTest : public LibraryTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void beforeAnyOpen();
@@ -83,17 +81,6 @@ private:
     FrozenTime *m_time = nullptr;
     qint64 m_now = 0;
 };
-
-void PlayerClockTest::initTestCase()
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(kivqplayer::Initialize(QString()));
-}
-
-void PlayerClockTest::cleanupTestCase()
-{
-    kivqplayer::UnInitialize();
-}
 
 void PlayerClockTest::init()
 {

@@ -3,13 +3,13 @@
 // media link; the failure codes with their error report first; the wait for the first media;
 // opens that replace a running load; retry, line and environment switches; close and
 // destruction in every state.
+#include "librarytest.h"
 #include "schoolfixture.h"
 
 #include "bidata.h"
 #include "coursewareloader.h"
 #include "coursewarestorage.h"
 #include "enginelinemediaplayer.h"
-#include "initialize.h"
 #include "playersettings.h"
 #include "serviceanswer.h"
 #include "serviceenvironments.h"
@@ -74,13 +74,11 @@ QString toastText(QWidget *window)
 
 } // namespace
 
-class PlayerOpenTest : public QObject
+class PlayerOpenTest : public LibraryTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void opensEveryMode_data();
@@ -111,17 +109,6 @@ private:
     QWidget *m_window = nullptr;
     Player *m_player = nullptr;
 };
-
-void PlayerOpenTest::initTestCase()
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(kivqplayer::Initialize(QString()));
-}
-
-void PlayerOpenTest::cleanupTestCase()
-{
-    kivqplayer::UnInitialize();
-}
 
 void PlayerOpenTest::init()
 {

@@ -3,6 +3,7 @@
 // the countdown bar, full screen and its hover strip, the bar on web-widget pages, the slider
 // on a courseware of several stories and the view's reports. The story clock is frozen and
 // stepped by the test; the countdown reads the player's clock, which the test sets.
+#include "librarytest.h"
 #include "schoolfixture.h"
 
 #include "frozentime.h"
@@ -12,7 +13,6 @@
 #include "controlbar.h"
 #include "coursewarestorage.h"
 #include "enginelinemediaplayer.h"
-#include "initialize.h"
 #include "loadingwidget.h"
 #include "playersettings.h"
 #include "playerview.h"
@@ -142,13 +142,11 @@ QStringList sentReports(const QSignalSpy &spy)
 
 } // namespace
 
-class PlayerViewTest : public QObject
+class PlayerViewTest : public LibraryTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void modes_data();
@@ -197,17 +195,6 @@ private:
     FrozenTime *m_time = nullptr;
     qint64 m_now = 0;
 };
-
-void PlayerViewTest::initTestCase()
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(kivqplayer::Initialize(QString()));
-}
-
-void PlayerViewTest::cleanupTestCase()
-{
-    kivqplayer::UnInitialize();
-}
 
 void PlayerViewTest::init()
 {

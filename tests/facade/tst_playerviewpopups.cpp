@@ -4,6 +4,7 @@
 // slides and reports, the settings panel, the image viewer, and each of them deleted behind
 // the view's back.
 #include "dictionaryfixture.h"
+#include "librarytest.h"
 #include "schoolfixture.h"
 
 #include "bidata.h"
@@ -11,7 +12,6 @@
 #include "controlbar.h"
 #include "floatmessagebox.h"
 #include "imageviewer.h"
-#include "initialize.h"
 #include "knowledgepointitemwidget.h"
 #include "knowledgepointwidget.h"
 #include "playersettings.h"
@@ -77,13 +77,11 @@ protected:
 
 } // namespace
 
-class PlayerViewPopupsTest : public QObject
+class PlayerViewPopupsTest : public LibraryTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void selectionRectangle_data();
@@ -135,17 +133,6 @@ private:
     kivqplayer::CoursewarePlayer *m_coursewarePlayer = nullptr;
     QSignalSpy *m_reports = nullptr;
 };
-
-void PlayerViewPopupsTest::initTestCase()
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(kivqplayer::Initialize(QString()));
-}
-
-void PlayerViewPopupsTest::cleanupTestCase()
-{
-    kivqplayer::UnInitialize();
-}
 
 void PlayerViewPopupsTest::init()
 {

@@ -1,8 +1,9 @@
 // The settings panel over a real player: the speed buttons with their relative tolerance, the
 // line buttons switching the player's line, the translation switch, and the panel's rows and
 // height by the courseware language.
+#include "librarytest.h"
+
 #include "bidata.h"
-#include "initialize.h"
 #include "player.h"
 #include "playersettings.h"
 #include "serviceenvironments.h"
@@ -18,13 +19,11 @@
 using kivqplayer::Player;
 using kivqplayer::SettingWidget;
 
-class SettingWidgetTest : public QObject
+class SettingWidgetTest : public LibraryTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void cleanup();
     void speedAtBuild_data();
     void speedAtBuild();
@@ -48,17 +47,6 @@ private:
     Player *m_player = nullptr;
     SettingWidget *m_panel = nullptr;
 };
-
-void SettingWidgetTest::initTestCase()
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(kivqplayer::Initialize(QString()));
-}
-
-void SettingWidgetTest::cleanupTestCase()
-{
-    kivqplayer::UnInitialize();
-}
 
 void SettingWidgetTest::cleanup()
 {
