@@ -1,14 +1,13 @@
 #pragma once
 
-#include "deploymentsettings.h"
 #include "dictionaryservice.h"
 #include "mediafiles.h"
 #include "mediafolder.h"
 #include "schoolserver.h"
+#include "settingsfile.h"
 
 #include "player.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -58,14 +57,8 @@ public:
             ini += QByteArray("env0\\") + line + "\\fileCdn=" + origin + "/files\n";
             ini += QByteArray("env0\\") + line + "\\coursewareApi=" + origin + "/content\n";
         }
-        QFile file(m_settingsDir.filePath("kivplayer.ini"));
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("no settings file");
-        file.write(ini);
-        file.close();
-        kivqbase::DeploymentSettings::reload(file.fileName());
+        m_settings.write(ini);
     }
-    ~DictionaryFixture() { kivqbase::DeploymentSettings::reload(QStringLiteral("/nonexistent")); }
 
     kivqplayer::Player *makePlayer(QWidget *parent, const QString &token = kToken)
     {
@@ -147,5 +140,5 @@ private:
     }
 
     QTemporaryDir m_root;
-    QTemporaryDir m_settingsDir;
+    SettingsFile m_settings;
 };

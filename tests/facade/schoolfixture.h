@@ -1,15 +1,14 @@
 #pragma once
 
 #include "contentservice.h"
-#include "deploymentsettings.h"
 #include "mediafiles.h"
 #include "mediafolder.h"
 #include "schoolserver.h"
+#include "settingsfile.h"
 
 #include "player.h"
 #include "player_p.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,14 +48,8 @@ public:
             ini += key + "\\fileCdn=" + origin + "/files" + QByteArray::number(line) + "\n";
         }
         ini += "env1\\line0\\coursewareApi=" + origin + "/env1\n";
-        QFile file(m_settingsDir.filePath("kivplayer.ini"));
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("no settings file");
-        file.write(ini);
-        file.close();
-        kivqbase::DeploymentSettings::reload(file.fileName());
+        m_settings.write(ini);
     }
-    ~SchoolFixture() { kivqbase::DeploymentSettings::reload(QStringLiteral("/nonexistent")); }
 
     // Serves a medium made now under every line's file service, by its name.
     bool addTone(const QString &name, double seconds)
@@ -122,7 +115,7 @@ public:
     std::unique_ptr<localschool::ContentService> otherEnvironment;
 
 private:
-    QTemporaryDir m_settingsDir;
+    SettingsFile m_settings;
 };
 
 // A time of courseware XML, "mm:ss.zzz".
