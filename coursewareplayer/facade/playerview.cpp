@@ -246,11 +246,6 @@ bool PlayerView::isCoursewarePPTVideo() const
     return m_courseware && m_courseware->info().coursewareType == kSlideVideoCourseware;
 }
 
-bool PlayerView::isTimeMode(const Story *story) const
-{
-    return isCoursewarePureVideo() || (story && story->hasPrimaryMedia());
-}
-
 bool PlayerView::isControlBarAllowedVisible() const
 {
     if (!m_controlBarEnabled || m_fullScreen || m_mode == kModeWithoutControls)
@@ -290,6 +285,7 @@ void PlayerView::updateControlBar()
         bar->evaluateButton()->hide();
         bar->downloadButton()->setEnabled(false);
     } else {
+        // Time mode: the bar shows times, else page numbers.
         if (pureVideo || story->hasPrimaryMedia()) {
             bar->playButton()->setEnabled(story->duration() >= 1
                                           && m_coursewarePlayer->isPlayEnabled());

@@ -138,8 +138,6 @@ protected:
 
 private:
     Story *currentStory() const;
-    // Time mode: the bar shows times, else page numbers.
-    bool isTimeMode(const Story *story) const;
     void report(const QString &key, qint64 position);
 
     void onTick(qint64 time, int reason);
