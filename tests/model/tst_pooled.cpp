@@ -22,12 +22,18 @@ struct Probe : kiv::Pooled
 
 template<std::size_t Bytes> struct SizedProbe final : Probe
 {
-    explicit SizedProbe(unsigned char mark) { std::memset(payload, mark, Bytes); }
+    // The mark is kept apart from the payload, so that even a one-byte payload can tell.
+    explicit SizedProbe(unsigned char value)
+        : mark(value)
+    {
+        std::memset(payload, value, Bytes);
+    }
     bool Intact() const override
     {
         return std::all_of(payload, payload + Bytes,
-                           [this](unsigned char byte) { return byte == payload[0]; });
+                           [this](unsigned char byte) { return byte == mark; });
     }
+    unsigned char mark;
     unsigned char payload[Bytes];
 };
 
