@@ -185,7 +185,8 @@ void PageView::setPage(Page *page)
             switchViewAndVideoWidget(false);
         init();
         setCopyrightWatermark(page->courseware()->info().copyrightWatermark);
-        setSafeWatermarkVisible(true);
+        // Not when the host took the name or the styles back: it would show the last name.
+        setSafeWatermarkVisible(m_safeWatermarkWanted);
     } else {
         m_scene->setPage(nullptr);
         m_view->setScene(nullptr);
@@ -555,7 +556,8 @@ void PageView::showSafeWatermark()
 {
     const QString name = m_host ? m_host->userName() : QString();
     const SafeWatermarkInfo styles = m_host ? m_host->safeWatermarkInfo() : SafeWatermarkInfo();
-    if (name.isEmpty() || !(styles.breathing || styles.twill || styles.marquee)) {
+    m_safeWatermarkWanted = !name.isEmpty() && (styles.breathing || styles.twill || styles.marquee);
+    if (!m_safeWatermarkWanted) {
         setSafeWatermarkVisible(false);
         return;
     }

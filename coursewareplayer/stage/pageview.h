@@ -178,6 +178,8 @@ private:
     EffectComponentManager *m_effectManager;
     QPointer<QWidget> m_extensionLayer;
     SafeWatermarkWidget *m_safeWatermarkWidget = nullptr;
+    // What the last showSafeWatermark decided; a new page follows it.
+    bool m_safeWatermarkWanted = false;
     DragDropController *m_dragDropController;
     Page *m_page = nullptr;
     qint64 m_pageTime = -1;

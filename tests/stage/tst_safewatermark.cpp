@@ -216,6 +216,10 @@ void TestSafeWatermark::pageViewShowsWhatTheHostAsks()
     host.watermark.twill = false;
     view.showSafeWatermark();
     QVERIFY(!mark->isVisible());
+    // And the next page does not bring the last name back.
+    view.setPage(nullptr);
+    view.setPage(lesson.courseware.storyAt(0)->pageAt(0));
+    QVERIFY(!mark->isVisible());
 }
 
 QTEST_MAIN(TestSafeWatermark)
