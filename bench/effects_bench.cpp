@@ -1,12 +1,12 @@
 // Baselines: 600 bare QVariantAnimations over the same items, each set to its effect's offset by
 // setCurrentTime and writing its value into its item; the scene's own share of a page view seek
-// (stop, origin state, seek) without the effect engine; a bare QTextCursor loop that sets the
-// same alphas character by character. Measured, alternated with the baseline (A B A B ...): on
-// a page of 200 pictures with 600 timeline effects of mixed kinds, a third of them running, the
-// engine's tick (p99 under 2 ms, median at most 2 times the baseline's) and the page view's seek
-// to the middle of the page (median under 30 ms); on a text of 2000 characters one typewrite step
-// that shows them all (median at most 1.5 times the baseline's). Prints medians with their
-// spread and the machine's load; exits non-zero over a limit.
+// (stop, origin state, seek) without the effect engine; a bare QTextCursor that sets the same
+// alphas over the text's one run at once, as the engine does. Measured, alternated with the
+// baseline (A B A B ...): on a page of 200 pictures with 600 timeline effects of mixed kinds, a
+// third of them running, the engine's tick (p99 under 2 ms, median at most 2 times the baseline's)
+// and the page view's seek to the middle of the page (median under 30 ms); on a text of 2000
+// characters one typewrite step that shows them all (median at most 1.5 times the baseline's).
+// Prints medians with their spread and the machine's load; exits non-zero over a limit.
 #include "benchfigures.h"
 #include "stagebenchkit.h"
 
@@ -190,19 +190,21 @@ QString typedTextXml()
         .arg(words);
 }
 
-// The same alphas one character at a time.
+// The same alphas as the engine sets them: the text is one run of one colour, so one range.
 void bareAlphas(QTextEdit &edit, int count, int alpha)
 {
+    const QSignalBlocker blocker(&edit);
     QTextCursor cursor(edit.document());
-    for (int position = 0; position < count; ++position) {
-        cursor.setPosition(position);
-        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        QColor colour = cursor.charFormat().foreground().color();
-        colour.setAlpha(alpha);
-        QTextCharFormat format;
-        format.setForeground(colour);
-        cursor.mergeCharFormat(format);
-    }
+    cursor.setPosition(1);
+    QColor colour = cursor.charFormat().foreground().color();
+    colour.setAlpha(alpha);
+    QTextCharFormat format;
+    format.setForeground(colour);
+    cursor.beginEditBlock();
+    cursor.setPosition(0);
+    cursor.setPosition(count, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(format);
+    cursor.endEditBlock();
 }
 
 void print(const char *name, const std::vector<double> &times)
@@ -312,7 +314,7 @@ int main(int argc, char **argv)
     }
     std::printf("one typewrite step over %d characters:\n", letters);
     print("typewrite step", typedSteps);
-    print("bare QTextCursor loop", bareSteps);
+    print("bare QTextCursor range", bareSteps);
     std::printf("after: %s\n", benchfigures::machineLoad().c_str());
 
     const double tickP99 = benchfigures::percentile(engineTicks, 0.99);

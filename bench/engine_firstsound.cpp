@@ -5,15 +5,19 @@
 // engine_play) with SDL's disk audio driver, alternated run by run; the time is that of the
 // first sample above -40 dBFS in what the process's driver wrote, each read in its own sample
 // format (the engine's float, ffplay's 16-bit integers), taken when the driver wrote it, on the
-// steady clock from just before the process was started. Goal: the engine's median at most 0.6
-// times ffplay's. engine_firstsound [rounds]
+// steady clock from just before the process was started. Goals: the engine's median at most
+// 0.55 times ffplay's, and in every round the engine's first buffer out carries sound: the
+// device's first buffer holds the medium's first samples, not silence ahead of them.
+// engine_firstsound [rounds]
 #include "engine_benchkit.h"
 #include "mediafiles.h"
+#include "playbackengine.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,8 +55,9 @@ int64_t firstLoud(const QByteArray &bytes, const Output &format)
 }
 
 // Milliseconds from the start of the process to its first loud sample out; -1 when none came.
+// loudFrame, when given, receives that sample's frame index in what the driver wrote.
 double firstSound(const QString &program, const QStringList &arguments, const QString &capture,
-                  const Output &format)
+                  const Output &format, int64_t *loudFrame = nullptr)
 {
     QFile::remove(capture);
     enginebench::WriteLog log(capture);
@@ -69,8 +74,11 @@ double firstSound(const QString &program, const QStringList &arguments, const QS
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const int64_t frame = firstLoud(file.read(size), format);
-        if (frame >= 0)
+        if (frame >= 0) {
             heard = log.writeTimeMs(frame, format.frameBytes()) - start / 1e6;
+            if (loudFrame)
+                *loudFrame = frame;
+        }
     }
     child.finish(true);
     return heard;
@@ -94,9 +102,13 @@ int main(int argc, char **argv)
     const QString player = enginebench::enginePlayer(argv[0]);
     std::vector<double> engineMs;
     std::vector<double> ffplayMs;
+    const int64_t firstBuffer = EngineSettings().bufferFrames;
+    int64_t latestLoudFrame = 0;
     for (int round = 0; round < rounds; ++round) {
+        int64_t loudFrame = -1;
         const double engine
-            = firstSound(player, { file }, folder.filePath("engine.pcm"), { 2, true });
+            = firstSound(player, { file }, folder.filePath("engine.pcm"), { 2, true }, &loudFrame);
+        latestLoudFrame = std::max(latestLoudFrame, loudFrame);
         const double ffplay
             = firstSound("ffplay", { "-nodisp", "-autoexit", "-loglevel", "quiet", file },
                          folder.filePath("ffplay.pcm"), { 2, false });
@@ -115,8 +127,13 @@ int main(int argc, char **argv)
     std::printf("ffplay, process start to first sound: %s\n",
                 benchfigures::describe(ffplay, "ms").c_str());
     const double ratio = engine.median / ffplay.median;
-    std::printf("ratio of the medians %.2f; goal at most 0.60: %s\n", ratio,
-                ratio <= 0.6 ? "within" : "OVER");
+    std::printf("ratio of the medians %.2f; goal at most 0.55: %s\n", ratio,
+                ratio <= 0.55 ? "within" : "OVER");
+    const bool firstBufferLoud = latestLoudFrame < firstBuffer;
+    std::printf("engine's first loud frame out, latest of the rounds: %lld; goal within the "
+                "first buffer of %lld frames: %s\n",
+                static_cast<long long>(latestLoudFrame), static_cast<long long>(firstBuffer),
+                firstBufferLoud ? "within" : "OVER");
     std::printf("%s at the end\n", benchfigures::machineLoad().c_str());
-    return ratio <= 0.6 ? 0 : 1;
+    return ratio <= 0.55 && firstBufferLoud ? 0 : 1;
 }

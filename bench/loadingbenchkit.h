@@ -1,26 +1,18 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QFile>
+#include "benchfigures.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 // What the loading benchmarks share: a case and its baseline run alternately (A B A B ...),
-// and each side's median with its spread (minimum and maximum) and the ratio of the medians.
+// and each side's median with its spread and the ratio of the medians.
 namespace loadingbench {
-
-inline double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The bare side of the store's benchmarks: a table "rows" (id, content) in its own SQLite file
 // with the store's journal settings.
@@ -35,13 +27,6 @@ inline bool openBareRows(QSqlDatabase &db, const QString &path)
         && query.exec("create table rows (id varchar(80) primary key, content blob)");
 }
 
-inline QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).section(' ', 0, 2)
-                                          : QStringLiteral("?");
-}
-
 // Returns the ratio of the medians (case over baseline); false from either side stops it.
 // caseMedian, when given, receives the case's median in milliseconds.
 inline double compare(const char *name, int rounds, const std::function<bool()> &subject,
@@ -52,10 +37,9 @@ inline double compare(const char *name, int rounds, const std::function<bool()> 
     std::vector<double> b;
     for (int round = 0; round < rounds; ++round) {
         for (int side = 0; side < 2; ++side) {
-            QElapsedTimer clock;
-            clock.start();
+            const std::int64_t start = benchfigures::nowNs();
             const bool ok = side == 0 ? subject() : baseline();
-            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            const double ms = double(benchfigures::nowNs() - start) / 1e6;
             if (!ok) {
                 std::printf("%s: %s failed\n", name, side == 0 ? "case" : "baseline");
                 return -1;
@@ -63,15 +47,15 @@ inline double compare(const char *name, int rounds, const std::function<bool()> 
             (side == 0 ? a : b).push_back(ms);
         }
     }
-    const double ratio = median(a) / median(b);
+    const benchfigures::Spread subjectFigure = benchfigures::spread(a);
+    const benchfigures::Spread baselineFigure = benchfigures::spread(b);
+    const double ratio = subjectFigure.median / baselineFigure.median;
     if (caseMedian)
-        *caseMedian = median(a);
-    std::printf("%-34s case %8.2f ms [%7.2f, %7.2f]  baseline %8.2f ms [%7.2f, %7.2f]  "
-                "ratio %.2f (limit %.2f) %s  load %s\n",
-                name, median(a), *std::min_element(a.begin(), a.end()),
-                *std::max_element(a.begin(), a.end()), median(b),
-                *std::min_element(b.begin(), b.end()), *std::max_element(b.begin(), b.end()), ratio,
-                limit, ratio <= limit ? "ok" : "OVER", qPrintable(loadAverage()));
+        *caseMedian = subjectFigure.median;
+    std::printf("%s: case %s; baseline %s; ratio %.2f (limit %.2f) %s; %s\n", name,
+                benchfigures::describe(subjectFigure, "ms", 2).c_str(),
+                benchfigures::describe(baselineFigure, "ms", 2).c_str(), ratio, limit,
+                ratio <= limit ? "ok" : "OVER", benchfigures::machineLoad().c_str());
     std::fflush(stdout);
     return ratio;
 }

@@ -1,15 +1,17 @@
-// Baseline: bare QNetworkAccessManager GETs of the content's parts, the same key generation and
-// decryption, the reader and runtime build of the same XML; and the engine's own open of the video
-// to its first frame.
+// Baselines: bare QNetworkAccessManager GETs of the content's parts, the same key generation and
+// decryption, the reader and runtime build of the same XML; lower, the same parts fetched over
+// the same connection with a key pair made ahead, decrypted and the XML parsed once, into the
+// runtime courseware; and the engine's own open of the video to its first frame.
 //
 // The player opens the sample school's large courseware (about 2 MB of XML in 8 encrypted
 // parts with the second layer, its first page playing along an HLS video) from the
-// school-service command, end to end, alternated round by round with its raw parts and with
-// the engine opening the same video alone. Limits: open to loadFinished(0) at most 1.3 times
-// the raw parts; open to the first painted frame of that video at most the open, plus the
-// engine's open to its first frame, plus 150 ms; the resident size after 20 open/close
-// cycles within 2 % of that after cycle 5, and the same cycles, run again under
-// LeakSanitizer, leak nothing. Run by hand on an X server (xvfb-run); exits non-zero over a
+// school-service command, end to end, alternated round by round with its raw parts, the lower
+// baseline and the engine opening the same video alone. Limits: open to loadFinished(0) at most
+// 1.3 times the raw parts and at most 1.15 times the lower baseline; open to the first painted
+// frame of that video at most the open, plus the engine's open to its first frame, plus one
+// frame interval of the video; the resident size after 20 open/close cycles grown by at most
+// 2 % over that after cycle 5, and the same cycles, run again under LeakSanitizer, leak
+// nothing. Run by hand on an X server (xvfb-run); exits non-zero over a
 // limit. "--cycles N" runs only the cycles, as the leak-checked run does.
 #include "benchfigures.h"
 #include "crypt.h"
@@ -64,6 +66,8 @@ constexpr int kRounds = 10;
 constexpr int kCycles = 20;
 constexpr int kSteadyCycle = 5;
 constexpr int kWaitMs = 30000;
+// The sample video's 25 frames a second.
+constexpr double kFrameIntervalMs = 40;
 
 // Who studies, as the school service wrote it into the deployment settings.
 struct Learner
@@ -190,49 +194,81 @@ QByteArray get(QNetworkAccessManager &network, const QUrl &url, const Learner &w
     return body;
 }
 
-// The raw parts of an open: the content's parts fetched and decrypted with a key pair of the
-// fetch, its second layer and playlists decrypted, its XML read for the resources and built
-// into the runtime courseware.
-bool rawParts(QNetworkAccessManager &network, const QString &api, int parts)
+struct KeyPair
 {
-    const Learner who = learner();
     QString publicKey;
     QString privateKey;
-    if (!kivqbase::crypt::genKeys(publicKey, privateKey))
-        return false;
+};
+
+// The content's parts fetched over the network's connection and decrypted with the pair; the
+// joined first layer, or empty.
+QByteArray fetchParts(QNetworkAccessManager &network, const QString &api, int parts,
+                      const KeyPair &keys)
+{
+    const Learner who = learner();
     QByteArray joined;
     for (int part = 1; part <= parts; ++part) {
         QUrl url(api + QStringLiteral("courseware_contents/") + kCourseware);
         QUrlQuery query;
-        query.addQueryItem("key", QString::fromLatin1(QUrl::toPercentEncoding(publicKey)));
+        query.addQueryItem("key", QString::fromLatin1(QUrl::toPercentEncoding(keys.publicKey)));
         query.addQueryItem("part", QString::number(part));
         url.setQuery(query);
         QByteArray cipherKey;
         const QByteArray body = get(network, url, who, &cipherKey);
         joined += kivqbase::crypt::decrypt(
-            QString::fromUtf8(cipherKey), privateKey,
+            QString::fromUtf8(cipherKey), keys.privateKey,
             QJsonDocument::fromJson(body).object().value("data").toString().toUtf8());
     }
+    return joined;
+}
+
+// The second layer of the joined content: its XML, with its playlists decrypted; empty when
+// a playlist does not decrypt.
+QString secondLayer(const QByteArray &joined)
+{
     const QJsonObject content = QJsonDocument::fromJson(joined).object();
     const QString u1 = content.value("u1").toString();
     const QString u2 = content.value("u2").toString();
-    const QString xml = QString::fromUtf8(
-        kivqbase::crypt::decrypt(u2, u1, content.value("content").toString().toUtf8()));
     for (const QJsonValue &playlist : content.value("m3u8s").toArray()) {
         if (kivqbase::crypt::decrypt(u2, u1,
                                      playlist.toObject().value("content").toString().toUtf8())
                 .isEmpty())
-            return false;
+            return QString();
     }
+    return QString::fromUtf8(
+        kivqbase::crypt::decrypt(u2, u1, content.value("content").toString().toUtf8()));
+}
+
+bool built(const QString &xml)
+{
+    kivqplayer::RuntimeRecords records;
+    kivqplayer::Courseware courseware(&records);
+    courseware.loadFromXml(xml);
+    return courseware.storyCount() == 6;
+}
+
+// The raw parts of an open: the content's parts fetched and decrypted with a key pair of the
+// fetch, its second layer and playlists decrypted, its XML read for the resources and built
+// into the runtime courseware.
+bool rawParts(QNetworkAccessManager &network, const QString &api, int parts)
+{
+    KeyPair keys;
+    if (!kivqbase::crypt::genKeys(keys.publicKey, keys.privateKey))
+        return false;
+    const QString xml = secondLayer(fetchParts(network, api, parts, keys));
     kiv::ResourceManager table;
     std::string laser;
     if (xml.isEmpty()
         || kivparser::PlayerParser::ParseResources(xml.toStdString(), table, laser) != 0)
         return false;
-    kivqplayer::RuntimeRecords records;
-    kivqplayer::Courseware courseware(&records);
-    courseware.loadFromXml(xml);
-    return courseware.storyCount() == 6;
+    return built(xml);
+}
+
+// The lower baseline: the same with the key pair made ahead and the XML parsed once.
+bool lowerParts(QNetworkAccessManager &network, const QString &api, int parts, const KeyPair &keys)
+{
+    const QString xml = secondLayer(fetchParts(network, api, parts, keys));
+    return !xml.isEmpty() && built(xml);
 }
 
 // The engine alone: the same video opened and played to its first frame.
@@ -333,7 +369,7 @@ int main(int argc, char *argv[])
               .resolved(QUrl("/hls/video-magenta/index.m3u8"))
               .toString();
     QNetworkAccessManager network;
-    std::vector<double> opened, painted, raw, engine;
+    std::vector<double> opened, painted, raw, lower, engine;
     {
         QTemporaryDir root;
         Host host(root.path());
@@ -350,6 +386,17 @@ int main(int argc, char *argv[])
                 return 1;
             }
             const double rawMs = clock.nsecsElapsed() / 1e6;
+            KeyPair ahead;
+            if (!kivqbase::crypt::genKeys(ahead.publicKey, ahead.privateKey)) {
+                std::fprintf(stderr, "open_bench: no key pair\n");
+                return 1;
+            }
+            clock.start();
+            if (!lowerParts(network, api, 8, ahead)) {
+                std::fprintf(stderr, "open_bench: the lower baseline failed\n");
+                return 1;
+            }
+            const double lowerMs = clock.nsecsElapsed() / 1e6;
             if (!engineFirstFrame(playlist, &engineMs)) {
                 std::fprintf(stderr, "open_bench: the engine's open failed\n");
                 return 1;
@@ -360,20 +407,24 @@ int main(int argc, char *argv[])
             opened.push_back(loadedMs);
             painted.push_back(paintedMs);
             raw.push_back(rawMs);
+            lower.push_back(lowerMs);
             engine.push_back(engineMs);
         }
     }
-    const auto open = spread(opened), parts = spread(raw), first = spread(painted),
-               alone = spread(engine);
-    std::printf("%d rounds alternated (open, raw parts, engine alone)\n", kRounds);
+    const auto open = spread(opened), parts = spread(raw), least = spread(lower),
+               first = spread(painted), alone = spread(engine);
+    std::printf("%d rounds alternated (open, raw parts, lower baseline, engine alone)\n", kRounds);
     std::printf("  open to loadFinished(0)        %s\n", describe(open, "ms").c_str());
     std::printf("  raw parts                      %s\n", describe(parts, "ms").c_str());
+    std::printf("  lower baseline                 %s\n", describe(least, "ms").c_str());
     std::printf("  open to first painted frame    %s\n", describe(first, "ms").c_str());
     std::printf("  engine open to first frame     %s\n", describe(alone, "ms").c_str());
     if (!within("open, against 1.3 x raw parts", open.median, 1.3 * parts.median))
         status = 1;
-    if (!within("first frame, against open + engine + 150 ms", first.median,
-                open.median + alone.median + 150))
+    if (!within("open, against 1.15 x the lower baseline", open.median, 1.15 * least.median))
+        status = 1;
+    if (!within("first frame, against open + engine + one frame", first.median,
+                open.median + alone.median + kFrameIntervalMs))
         status = 1;
 
     std::vector<double> sizes;
@@ -382,11 +433,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double steady = sizes.at(kSteadyCycle - 1), last = sizes.back();
-    std::printf("resident size: after cycle 1 %.1f MB, %d %.1f MB, %d %.1f MB (%+.2f %%, limit "
-                "2 %%): %s\n",
+    // Only growth counts: memory handed back is no fault.
+    const bool bounded = last - steady <= 0.02 * steady;
+    std::printf("resident size: after cycle 1 %.1f MB, %d %.1f MB, %d %.1f MB (%+.2f %%, growth "
+                "limit 2 %%): %s\n",
                 sizes.front(), kSteadyCycle, steady, kCycles, last, 100 * (last - steady) / steady,
-                qAbs(last - steady) <= 0.02 * steady ? "ok" : "OVER");
-    if (qAbs(last - steady) > 0.02 * steady)
+                bounded ? "ok" : "OVER");
+    if (!bounded)
         status = 1;
     kivqplayer::UnInitialize();
 

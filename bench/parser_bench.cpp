@@ -5,8 +5,9 @@
 // it builds) against the bare parse, alternated run by run, on generated coursewares of about
 // 0.1, 1, 5 and 20 MB in two shapes: few large pages, and many small pages with stories, page
 // references and dynamic panels that show other pages. Figures are milliseconds per MB. Goals:
-// reading at most 1.5 times the bare parse at every size, and reading linear (ms per MB at
-// 20 MB within 15 % of that at 1 MB) for both shapes.
+// reading at most 1.5 times the bare parse at every size, and reading linear for both shapes:
+// one reading of 20 MB within 15 % of twenty readings of 1 MB, the two alternated round by
+// round so that both see the same machine.
 // parser_bench [rounds at 20 MB]
 #include "benchfigures.h"
 
@@ -151,6 +152,15 @@ double Milliseconds(const std::function<void()> &work)
     return double(benchfigures::nowNs() - start) / 1e6;
 }
 
+double Reading(const std::string &text, kiv::ElementFactoryManager &factories)
+{
+    return Milliseconds([&] {
+        kiv::Courseware courseware(&factories);
+        if (kivparser::PlayerParser::ParseCourseware(text.c_str(), courseware, factories) != 0)
+            std::abort();
+    });
+}
+
 struct Figures
 {
     double megabytes = 0;
@@ -173,11 +183,7 @@ Figures Measure(const std::string &text, int rounds)
             if (!document.RootElement())
                 std::abort();
         });
-        const double read = Milliseconds([&] {
-            kiv::Courseware courseware(&factories);
-            if (kivparser::PlayerParser::ParseCourseware(text.c_str(), courseware, factories) != 0)
-                std::abort();
-        });
+        const double read = Reading(text, factories);
         if (round == 0)
             continue; // the first touches memory that the rest finds ready
         bare.push_back(parsed / megabytes);
@@ -186,6 +192,22 @@ Figures Measure(const std::string &text, int rounds)
     }
     return { megabytes, benchfigures::spread(bare), benchfigures::spread(reading),
              benchfigures::spread(ratios) };
+}
+
+// The median ratio of one reading of the large text to twenty of the small, alternated.
+benchfigures::Spread Linearity(const std::string &small, const std::string &large, int rounds)
+{
+    kiv::ElementFactoryManager factories;
+    std::vector<double> ratios;
+    for (int round = 0; round <= rounds; ++round) {
+        double twenty = 0;
+        for (int i = 0; i < 20; ++i)
+            twenty += Reading(small, factories);
+        const double once = Reading(large, factories);
+        if (round > 0)
+            ratios.push_back(once * double(small.size()) * 20 / (twenty * double(large.size())));
+    }
+    return benchfigures::spread(ratios);
 }
 
 } // namespace
@@ -219,13 +241,14 @@ int main(int argc, char **argv)
                         within ? "within 1.5" : "OVER 1.5");
             std::fflush(stdout);
         }
-        const double growth = figures[3].reading.median / figures[1].reading.median;
-        const double bareGrowth = figures[3].bare.median / figures[1].bare.median;
-        const bool linear = std::fabs(growth - 1) <= 0.15;
+        const benchfigures::Spread growth
+            = Linearity(shape.make(sizes[1]), shape.make(sizes[3]), largestRounds);
+        const bool linear = std::fabs(growth.median - 1) <= 0.15;
         reached = reached && linear;
-        std::printf("%s: reading ms/MB at 20 MB / at 1 MB = %.2f (bare parse %.2f); goal within "
-                    "15 %%: %s\n",
-                    shape.name, growth, bareGrowth, linear ? "within" : "OVER");
+        std::printf("%s: one reading of 20 MB / twenty of 1 MB, per MB, alternated: %s; goal "
+                    "within 15 %%: %s\n",
+                    shape.name, benchfigures::describe(growth, "", 2).c_str(),
+                    linear ? "within" : "OVER");
     }
     std::printf("%s at the end\n", benchfigures::machineLoad().c_str());
     return reached ? 0 : 1;

@@ -1,7 +1,9 @@
 // One save of the learning records of 100 kept pages of 40 elements each (take the record,
-// build its JSON document, one store write) against a bare QJsonDocument write plus a bare
-// QSqlQuery insert of the same document into a second file with the same journal settings.
-// Limits: the save's median under 20 ms and not above the bare writing's.
+// write its JSON text, one store write) against the same work done bare: the same document's
+// compact text written straight from a tree (not through QJsonDocument, whose writer alone
+// costs more than the whole save) plus a bare QSqlQuery insert of it into a second file with
+// the same journal settings. Limits: the save's median under 20 ms and not above the bare
+// writing's.
 #include "coursewarestorage.h"
 #include "learningrecords.h"
 #include "loadingbenchkit.h"
@@ -14,6 +16,7 @@
 #include "runtime/story.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -89,6 +92,68 @@ void leaveEveryPage(kivqplayer::Courseware &courseware)
     }
 }
 
+void appendText(const QString &text, QByteArray &out)
+{
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (uchar(c) < 0x20) {
+            out += "\\u00";
+            out += QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// Compact JSON of the value, written in one pass.
+void appendJson(const QJsonValue &value, QByteArray &out)
+{
+    switch (value.type()) {
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        out += '{';
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it != object.begin())
+                out += ',';
+            appendText(it.key(), out);
+            out += ':';
+            appendJson(it.value(), out);
+        }
+        out += '}';
+        return;
+    }
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        out += '[';
+        for (int i = 0; i < array.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            appendJson(array.at(i), out);
+        }
+        out += ']';
+        return;
+    }
+    case QJsonValue::String:
+        return appendText(value.toString(), out);
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        const qint64 whole = qint64(number);
+        out += double(whole) == number ? QByteArray::number(whole)
+                                       : QByteArray::number(number, 'g', 17);
+        return;
+    }
+    case QJsonValue::Bool:
+        out += value.toBool() ? "true" : "false";
+        return;
+    default:
+        out += "null";
+    }
+}
+
 struct Bare
 {
     QSqlDatabase db;
@@ -97,7 +162,8 @@ struct Bare
 
     bool write(const QJsonObject &document)
     {
-        const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Compact);
+        QByteArray text;
+        appendJson(document, text);
         QSqlQuery insert(db);
         insert.prepare("insert or replace into rows (id, content) values (?, ?)");
         insert.addBindValue(QStringLiteral("c1_u1"));
@@ -134,6 +200,12 @@ int main(int argc, char **argv)
     for (const auto &page : records.record.stories.at(1)->pages) {
         for (const auto &layer : page.second->layers)
             elements += int(layer.second->elements.size());
+    }
+    QByteArray bareText;
+    appendJson(document, bareText);
+    if (QJsonDocument::fromJson(bareText).object() != document) {
+        std::printf("the bare text is not the saved document\n");
+        return 1;
     }
     std::printf("%d pages, %d element records, a document of %d bytes\n",
                 int(records.record.stories.at(1)->pages.size()), elements, int(saved.size()));

@@ -1,7 +1,9 @@
 // Baselines: the page scene's own tick and seek (the items without the effect and trigger
-// engines) on a second copy of the page; a bare QGraphicsScene of the same scaled pictures and
-// strokes (those drawn by the time shown) for the paint; the building of that bare scene for the
-// page change. The page: 200 elements (a slide, 198 pictures and a whiteboard of 2000 strokes
+// engines) on a second copy of the page; for the paint, a bare QGraphicsScene that draws the same
+// picture the same way: the stage's pixmaps with each picture's placement, turn and fade of that
+// moment, and the strokes drawn by then kept in one picture that each paint adds the newly shown
+// ones to; the building of a bare scene of the same scaled pictures and strokes for the page
+// change. The page: 200 elements (a slide, 198 pictures and a whiteboard of 2000 strokes
 // over the slide), 600 effects and 50 triggers. Measured alternated with the baseline
 // (A B A B ...): PageView::tick (p99 under 2 ms), a raster paint at 1280 x 720 (p99 under 10 ms
 // and at most 1.5 times the bare scene's), a seek (under 30 ms) and a page change (under 100 ms).
@@ -14,7 +16,9 @@
 #include "runtime/runtimerecords.h"
 #include "runtime/scriptinterpreter.h"
 #include "runtime/story.h"
+#include "stage/elementitem.h"
 #include "stage/elementitemfactorymanager.h"
+#include "stage/imagecontentitem.h"
 #include "stage/pagegraphicsscene.h"
 #include "stage/pageview.h"
 #include "stage/stagehost.h"
@@ -22,6 +26,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGraphicsLineItem>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
@@ -44,6 +49,40 @@ constexpr int kTriggers = 50;
 constexpr int kStrokes = 2000;
 constexpr int kPageMs = 30000;
 constexpr int kRounds = 600;
+
+// The strokes shown so far, kept in one picture of the device's pixels as the stage keeps its
+// board's: a paint draws those shown since the last one into it, then the picture.
+class BareKeptStrokes : public QGraphicsItem
+{
+public:
+    explicit BareKeptStrokes(std::vector<QLineF> lines, QPen pen)
+        : m_lines(std::move(lines))
+        , m_pen(std::move(pen))
+        , m_picture(1280, 720, QImage::Format_ARGB32_Premultiplied)
+    {
+        m_picture.fill(Qt::transparent);
+    }
+    QRectF boundingRect() const override { return QRectF(0, 0, 1280, 720); }
+    void setShown(std::size_t count) { m_shown = count; }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        if (m_drawn < m_shown) {
+            QPainter onPicture(&m_picture);
+            onPicture.setRenderHints(painter->renderHints());
+            onPicture.setPen(m_pen);
+            for (; m_drawn < m_shown; ++m_drawn)
+                onPicture.drawLine(m_lines[m_drawn]);
+        }
+        painter->drawImage(QPointF(0, 0), m_picture);
+    }
+
+private:
+    std::vector<QLineF> m_lines;
+    QPen m_pen;
+    QImage m_picture;
+    std::size_t m_drawn = 0;
+    std::size_t m_shown = 0;
+};
 
 struct NoHost : kivqplayer::StageHost
 {
@@ -229,22 +268,21 @@ int main(int argc, char **argv)
     kivqplayer::PageGraphicsScene itemsOnly(&factory, &host, nullptr, nullptr);
     itemsOnly.setPage(bareCopy.page());
 
-    std::vector<QGraphicsLineItem *> strokes;
+    const QPen strokePen(QBrush(QColor(0x30, 0x50, 0xc0)), 2 * qMin(kScaleX, kScaleY),
+                         Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    std::vector<QLineF> strokeLines;
+    for (int s = 0; s < kStrokes; ++s) {
+        const auto onSlide = [](QPoint p) { return QPointF(p.x() * kScaleX, p.y() * kScaleY); };
+        const QPoint from = strokeStart(s);
+        strokeLines.emplace_back(onSlide(from), onSlide(from + QPoint(10, 4)));
+    }
     const auto buildBare = [&](QGraphicsScene &scene) {
-        strokes.clear();
         scene.addRect(0, 0, 1280, 720, Qt::NoPen, Qt::white)->setZValue(-100);
         for (int i = 0; i < kPictureElements; ++i) {
             stagebench::addBarePicture(scene, pictures[i % kPictures], elementRect(i));
         }
-        const QPen pen(QBrush(QColor(0x30, 0x50, 0xc0)), 2 * qMin(kScaleX, kScaleY), Qt::SolidLine,
-                       Qt::SquareCap, Qt::BevelJoin);
-        const auto onSlide = [](QPoint p) { return QPointF(p.x() * kScaleX, p.y() * kScaleY); };
-        for (int s = 0; s < kStrokes; ++s) {
-            const QPoint from = strokeStart(s);
-            strokes.push_back(
-                scene.addLine(QLineF(onSlide(from), onSlide(from + QPoint(10, 4))), pen));
-            strokes.back()->setZValue(10000);
-        }
+        for (const QLineF &line : strokeLines)
+            scene.addLine(line, strokePen)->setZValue(10000);
     };
     std::vector<double> pageTimes, bareBuildTimes;
     for (int round = 0; round < 20; ++round) {
@@ -255,8 +293,42 @@ int main(int argc, char **argv)
             buildBare(scene);
         }));
     }
+
+    // The paint's bare scene: a copy of each of the stage's pictures, set as the stage's is
+    // before each paint, and the kept strokes.
     QGraphicsScene bare;
-    buildBare(bare);
+    bare.addRect(0, 0, 1280, 720, Qt::NoPen, Qt::white)->setZValue(-100);
+    auto *stage = static_cast<kivqplayer::PageGraphicsScene *>(view.scene());
+    std::vector<std::pair<const QGraphicsPixmapItem *, QGraphicsPixmapItem *>> copies;
+    for (int i = 0; i < kPictureElements; ++i) {
+        kivqplayer::ElementItem *item = stage->elementItem(shown.page()->id(), i + 1, true);
+        auto *content = item
+            ? dynamic_cast<kivqplayer::ImageContentItem *>(item->currentContentItem())
+            : nullptr;
+        if (!content || !content->pixmapItem())
+            return 2;
+        auto *copy = bare.addPixmap(QPixmap());
+        copy->setZValue(i);
+        copies.emplace_back(content->pixmapItem(), copy);
+    }
+    auto *keptStrokes = new BareKeptStrokes(strokeLines, strokePen);
+    keptStrokes->setZValue(10000);
+    bare.addItem(keptStrokes);
+    const auto mirrorStage = [&](qint64 at) {
+        for (const auto &[original, copy] : copies) {
+            if (copy->pixmap().cacheKey() != original->pixmap().cacheKey())
+                copy->setPixmap(original->pixmap());
+            copy->setOffset(original->offset());
+            copy->setTransformationMode(original->transformationMode());
+            copy->setTransform(original->sceneTransform());
+            copy->setOpacity(original->effectiveOpacity());
+            copy->setVisible(original->isVisible());
+        }
+        std::size_t count = 0;
+        while (count < std::size_t(kStrokes) && strokeTime(int(count)) <= at)
+            ++count;
+        keptStrokes->setShown(count);
+    };
 
     QImage canvas(1280, 720, QImage::Format_ARGB32_Premultiplied);
     const auto paint = [&](QGraphicsScene &scene) {
@@ -270,8 +342,7 @@ int main(int argc, char **argv)
         tickTimes.push_back(stagebench::timed([&] { view.tick(at); }));
         itemTickTimes.push_back(stagebench::timed([&] { itemsOnly.tick(at); }));
         paintTimes.push_back(stagebench::timed([&] { paint(*view.scene()); }));
-        for (int s = 0; s < kStrokes; ++s)
-            strokes[size_t(s)]->setVisible(strokeTime(s) <= at);
+        mirrorStage(at);
         barePaintTimes.push_back(stagebench::timed([&] { paint(bare); }));
     }
     std::vector<double> seekTimes, itemSeekTimes;

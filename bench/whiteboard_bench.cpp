@@ -1,11 +1,12 @@
 // Baselines: a bare QPainter that draws the same precomputed polylines with the same pens on the
-// same white 1280 x 720 raster image, and a bare loop that shows and hides as many bare items of
-// a bare scene by the same time rule. Measured, alternated with the baseline (A B A B ...):
-// painting a whiteboard of 2000 brush strokes with pressures through the stage's scene, both the
-// first paint after a seek back, which draws every stroke again, and a repaint of the strokes
-// already kept (p99 at most 1.5 times the baseline's for each), and setCurrentTime over those
-// strokes, every one flipping (p99 under 0.5 ms). Prints medians with their spread and p99, and
-// the machine's load; exits non-zero over a limit.
+// same white 1280 x 720 raster image; a bare QPainter that draws one picture of those polylines,
+// drawn once, on it; and a bare loop that shows and hides as many bare items of a bare scene by
+// the same time rule. Measured, alternated with the baselines (A B A B ...): painting a
+// whiteboard of 2000 brush strokes with pressures through the stage's scene, both the first
+// paint after a seek back (p99 at most 1.5 times the bare polylines') and a repaint of the
+// strokes already kept (p99 at most 1.5 times the bare picture's), and setCurrentTime over
+// those strokes, every one flipping (p99 under 0.5 ms). Prints medians with their spread and p99,
+// and the machine's load; exits non-zero over a limit.
 #include "runtime/courseware.h"
 #include "runtime/page.h"
 #include "runtime/runtimerecords.h"
@@ -138,7 +139,18 @@ int main(int argc, char **argv)
         painter.setRenderHint(QPainter::Antialiasing);
         stage.render(&painter, QRectF(0, 0, 1280, 720), QRectF(0, 0, 1280, 720));
     };
-    std::vector<double> firstTimes, stageTimes, bareTimes;
+    // The bare polylines drawn once into a picture of their own, as a board keeps its strokes.
+    QImage barePicture(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    barePicture.fill(Qt::transparent);
+    {
+        QPainter painter(&barePicture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const BarePiece &piece : bare) {
+            painter.setPen(piece.pen);
+            painter.drawPolyline(piece.line);
+        }
+    }
+    std::vector<double> firstTimes, stageTimes, bareTimes, barePictureTimes;
     for (int round = 0; round < kPaintRounds; ++round) {
         // A seek back to the start and forward again: the board's kept strokes are drawn anew.
         board->setCurrentTime(0);
@@ -146,6 +158,12 @@ int main(int argc, char **argv)
         board->setCurrentTime(kAllShown);
         firstTimes.push_back(timed(paintStage));
         stageTimes.push_back(timed(paintStage));
+        barePictureTimes.push_back(timed([&] {
+            QPainter painter(&canvas);
+            painter.fillRect(QRect(0, 0, 1280, 720), Qt::white);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.drawImage(QPointF(0, 0), barePicture);
+        }));
         bareTimes.push_back(timed([&] {
             QPainter painter(&canvas);
             painter.fillRect(QRect(0, 0, 1280, 720), Qt::white);
@@ -186,7 +204,7 @@ int main(int argc, char **argv)
     const std::string loadAfter = benchfigures::machineLoad();
 
     const Figures first = figures(firstTimes), painted = figures(stageTimes);
-    const Figures barePainted = figures(bareTimes);
+    const Figures barePainted = figures(bareTimes), barePictured = figures(barePictureTimes);
     const Figures times = figures(timeTimes), bareTimesFigures = figures(bareTimeTimes);
     std::printf("whiteboard of %d strokes of %d points, %zu pieces; %s, then %s\n", kStrokes,
                 kPoints, bare.size(), loadBefore.c_str(), loadAfter.c_str());
@@ -194,13 +212,15 @@ int main(int argc, char **argv)
     print("stage paint, seek back", first);
     print("stage repaint, kept", painted);
     print("bare polylines", barePainted);
-    std::printf("  p99 ratios %.2f after a seek back, %.2f kept (at most 1.5)\n",
-                first.p99 / barePainted.p99, painted.p99 / barePainted.p99);
+    print("bare picture of them", barePictured);
+    std::printf("  p99 ratios %.2f after a seek back to the bare polylines (at most 1.5), %.2f "
+                "kept to the bare picture (at most 1.5)\n",
+                first.p99 / barePainted.p99, painted.p99 / barePictured.p99);
     std::printf("setCurrentTime, every stroke flipping, %d rounds alternated\n", kTimeRounds);
     print("setCurrentTime", times);
     print("bare visibility loop", bareTimesFigures);
     std::printf("  p99 %.3f ms (under 0.5)\n", times.p99);
-    const bool ok = first.p99 <= 1.5 * barePainted.p99 && painted.p99 <= 1.5 * barePainted.p99
+    const bool ok = first.p99 <= 1.5 * barePainted.p99 && painted.p99 <= 1.5 * barePictured.p99
         && times.p99 < 0.5;
     std::printf("%s\n", ok ? "within the limits" : "OVER A LIMIT");
     return ok ? 0 : 1;
