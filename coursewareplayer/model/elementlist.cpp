@@ -22,10 +22,12 @@ ElementList::ElementList(const ElementList &other)
         Element *clone = element->Clone();
         if (!clone)
             continue;
-        if (Contains(clone))
+        if (Contains(clone)) {
             delete clone;
-        else
+        } else {
             m_elements.push_back(clone);
+            m_byId.Add(clone);
+        }
     }
 }
 
@@ -43,8 +45,10 @@ bool ElementList::AppendElement(Element *element)
 {
     if (!element)
         return false;
-    if (!Contains(element))
+    if (!Contains(element)) {
         m_elements.push_back(element);
+        m_byId.Add(element);
+    }
     return true;
 }
 
@@ -65,13 +69,20 @@ bool ElementList::Contains(const Element *element) const
 {
     if (!element)
         return false;
-    return std::any_of(m_elements.begin(), m_elements.end(),
-                       [element](const Element *listed) { return listed->id == element->id; });
+    return m_byId.Find(element->id, [this](int stale) {
+        const auto it
+            = std::find_if(m_elements.begin(), m_elements.end(),
+                           [stale](const Element *listed) { return listed->id == stale; });
+        return it == m_elements.end() ? nullptr : *it;
+    }) != nullptr;
 }
 
 bool ElementList::RemoveElement(Element *element)
 {
-    return RemoveItemAt(m_elements, IndexOfItem(m_elements, element));
+    const int index = IndexOfItem(m_elements, element);
+    if (index >= 0)
+        m_byId.Remove(element);
+    return RemoveItemAt(m_elements, index);
 }
 
 bool ElementList::ContainsExerciseWidget() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "idindex_p.h"
 #include "poolallocator.h"
 
 #include <set>
@@ -53,6 +54,7 @@ public:
 
 private:
     PooledVector<Element *> m_elements;
+    IdIndex<Element> m_byId;
 };
 
 } // namespace kiv

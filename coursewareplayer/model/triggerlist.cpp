@@ -34,8 +34,10 @@ TriggerList::~TriggerList() = default;
 void TriggerList::CopyTriggers(const TriggerList &other)
 {
     m_triggers = CopyItems(other.m_triggers);
-    for (const auto &trigger : m_triggers)
+    for (const auto &trigger : m_triggers) {
         Target(*trigger);
+        m_byId.Add(trigger.get());
+    }
 }
 
 void TriggerList::Target(Trigger &trigger) const
@@ -46,6 +48,7 @@ void TriggerList::Target(Trigger &trigger) const
 
 void TriggerList::Clear()
 {
+    m_byId.Clear();
     m_triggers.clear();
 }
 
@@ -56,7 +59,7 @@ Trigger *TriggerList::GetAt(int index) const
 
 Trigger *TriggerList::GetById(int id) const
 {
-    return GetAt(IndexOf(id));
+    return m_byId.Find(id, [this](int stale) { return GetAt(IndexOf(stale)); });
 }
 
 int TriggerList::IndexOf(int id) const
@@ -108,14 +111,14 @@ Trigger *TriggerList::Append(Trigger &&trigger)
 
 Trigger *TriggerList::Insert(int index, const Trigger &trigger)
 {
-    if (IndexOf(trigger.id) >= 0)
+    if (GetById(trigger.id))
         return nullptr;
     return Store(index, std::make_unique<Trigger>(trigger));
 }
 
 Trigger *TriggerList::Insert(int index, Trigger &&trigger)
 {
-    if (IndexOf(trigger.id) >= 0)
+    if (GetById(trigger.id))
         return nullptr;
     return Store(index, std::make_unique<Trigger>(std::move(trigger)));
 }
@@ -125,11 +128,14 @@ Trigger *TriggerList::Store(int index, std::unique_ptr<Trigger> trigger)
     const int position = std::clamp(index, 0, GetCount());
     Trigger *stored = m_triggers.insert(m_triggers.begin() + position, std::move(trigger))->get();
     Target(*stored);
+    m_byId.Add(stored);
     return stored;
 }
 
 void TriggerList::RemoveAt(int index)
 {
+    if (const Trigger *leaving = GetAt(index))
+        m_byId.Remove(leaving);
     RemoveItemAt(m_triggers, index);
 }
 

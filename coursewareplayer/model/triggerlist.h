@@ -1,5 +1,6 @@
 #pragma once
 
+#include "idindex_p.h"
 #include "poolallocator.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class Trigger;
 
 // The ordered triggers of one owner (a page, layer, element or question). Every trigger that
 // enters the list gets the owner id as the target id of its event condition; trigger ids are
-// unique within a list.
+// unique within a list, and a listed trigger keeps its id.
 class TriggerList
 {
 public:
@@ -57,6 +58,7 @@ private:
 
     int m_ownerId;
     PooledVector<std::unique_ptr<Trigger>> m_triggers;
+    IdIndex<Trigger> m_byId;
 };
 
 } // namespace kiv

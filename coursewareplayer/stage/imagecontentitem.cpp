@@ -1,5 +1,6 @@
 #include "imagecontentitem.h"
 #include "elementitem.h"
+#include "shownpicture.h"
 
 #include "runtime/element.h"
 #include "runtime/page.h"
@@ -7,10 +8,13 @@
 #include "model/elementpic.h"
 #include "model/propertylayout.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QImageReader>
 #include <QMovie>
 #include <QPixmap>
@@ -24,6 +28,15 @@ const char kErrorPicture[] = ":/kivqplayer/style/images/player/error.png";
 const kiv::ElementPic *picture(const Element *element)
 {
     return dynamic_cast<const kiv::ElementPic *>(element->coreElement);
+}
+
+// The device pixels per scene unit where the item is shown.
+qreal devicePixelRatio(const QGraphicsItem &item)
+{
+    const QGraphicsScene *scene = item.scene();
+    if (scene && !scene->views().isEmpty())
+        return scene->views().constFirst()->devicePixelRatioF();
+    return qApp ? qApp->devicePixelRatio() : 1.0;
 }
 
 } // namespace
@@ -89,8 +102,16 @@ void ImageContentItem::updateImage()
     const QString path = element()->resourceAbsoluteFilePath(resourceId());
     const QFileInfo file(path);
     if (!path.isEmpty() && file.exists() && file.size() > 0) {
-        m_hasImage = true;
         m_reloadRequested = false;
+        const QSize declared = shownpicture::declaredSize(path);
+        if (declared.isValid() && !shownpicture::withinBudget(declared, path)) {
+            if (m_movie)
+                m_movie->stop();
+            showErrorPicture();
+            m_hasImage = false;
+            return;
+        }
+        m_hasImage = true;
         m_pixmapItem->show();
         if (path.contains(QLatin1String(".gif"), Qt::CaseInsensitive)) {
             m_pixmapItem->setPos(rect().topLeft());
@@ -111,25 +132,34 @@ void ImageContentItem::updateImage()
     const int failures = m_failureCount++;
     if (failures > 1) {
         m_reloadRequested = false;
-        const QPixmap error(QString::fromLatin1(kErrorPicture));
-        const QRect area = element()->rect();
-        m_pixmapItem->setPixmap(error);
-        m_pixmapItem->setPos((area.width() - error.width()) * 0.5,
-                             (area.height() - error.height()) * 0.5);
-        m_pixmapItem->show();
+        showErrorPicture();
     } else if (!m_reloadRequested) {
         requestReload();
     }
     m_hasImage = false;
 }
 
+void ImageContentItem::showErrorPicture()
+{
+    const QPixmap error(QString::fromLatin1(kErrorPicture));
+    const QRect area = element()->rect();
+    m_pixmapItem->setPixmap(error);
+    m_pixmapItem->setPos((area.width() - error.width()) * 0.5,
+                         (area.height() - error.height()) * 0.5);
+    m_pixmapItem->show();
+}
+
 void ImageContentItem::setPixmap(const QString &path)
 {
-    QPixmap image;
-    if (!image.load(path) && !image.load(path, QImageReader::imageFormat(path).constData()))
+    const qreal ratio = devicePixelRatio(*this);
+    const QSize shown(qRound(m_imageRect.width() * ratio), qRound(m_imageRect.height() * ratio));
+    const QImage image = shownpicture::load(path, shown);
+    if (image.isNull())
         return;
-    m_pixmapItem->setPixmap(image.scaled(qRound(m_imageRect.width()), qRound(m_imageRect.height()),
-                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPixmap scaled
+        = QPixmap::fromImage(image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaled.setDevicePixelRatio(ratio);
+    m_pixmapItem->setPixmap(scaled);
     m_pixmapItem->setPos(m_imageRect.topLeft());
 }
 

@@ -44,6 +44,7 @@ protected:
 private:
     QString resourceId() const;
     void requestReload();
+    void showErrorPicture();
 
     QGraphicsPixmapItem *m_pixmapItem;
     QMovie *m_movie = nullptr;

@@ -90,7 +90,10 @@ LayerItem::~LayerItem()
         emit elementItemsRemoved(elementItems());
     m_items.clear();
     m_order.clear();
-    qDeleteAll(topItems);
+    m_panels.clear();
+    // Last first: the scene takes the last child off at once, any other by a search.
+    for (auto it = topItems.crbegin(); it != topItems.crend(); ++it)
+        delete *it;
 }
 
 QRectF LayerItem::boundingRect() const
@@ -110,6 +113,8 @@ ElementItem *LayerItem::addElementItem(Element *element, QGraphicsItem *parent)
         return nullptr;
     m_items.insert(element, item);
     m_order.append(element);
+    if (isType(item, "dynamicPanel"))
+        m_panels.append(item);
     item->connectToLayerItem(*this);
     item->updateFromElement();
     item->setZValue(element->zValue());
@@ -128,6 +133,7 @@ void LayerItem::removeElementItem(Element *element)
     if (!item)
         return;
     m_order.removeOne(element);
+    m_panels.removeOne(item);
     emit elementItemsRemoved({ item });
     delete item;
 }
@@ -153,19 +159,12 @@ ElementItem *LayerItem::elementItem(Element *element) const
 {
     if (!element)
         return nullptr;
-    for (Element *key : m_order) {
-        if (key == element)
-            return m_items.value(element);
-        if (key->type() == QLatin1String("group")) {
-            for (Element *child : key->children) {
-                if (child == element)
-                    return m_items.value(element);
-                if (ElementItem *found = panelPageItemLookup(m_items.value(child), element))
-                    return found;
-            }
-        } else if (ElementItem *found = panelPageItemLookup(m_items.value(key), element)) {
+    // Members of groups have items of their own in the table.
+    if (ElementItem *own = m_items.value(element))
+        return own;
+    for (ElementItem *panel : m_panels) {
+        if (ElementItem *found = panelPageItemLookup(panel, element))
             return found;
-        }
     }
     return nullptr;
 }
@@ -182,10 +181,7 @@ ElementItem *LayerItem::typeElementItem(const QString &type) const
 
 PageGraphicsItem *LayerItem::pageItemByElementId(int elementId) const
 {
-    for (Element *key : m_order) {
-        ElementItem *item = m_items.value(key);
-        if (!isType(item, "dynamicPanel"))
-            continue;
+    for (ElementItem *item : m_panels) {
         if (PageGraphicsItem *nested = item->nestedPageItem()) {
             if (PageGraphicsItem *found = nested->pageItemByElementId(elementId))
                 return found;

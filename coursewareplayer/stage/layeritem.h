@@ -113,6 +113,8 @@ private:
     QHash<Element *, ElementItem *> m_items;
     // The table's order: the order the items were made in.
     QList<Element *> m_order;
+    // The dynamic panels among the items, in that order: look-ups reach into their pages.
+    QList<ElementItem *> m_panels;
 };
 
 } // namespace kivqplayer

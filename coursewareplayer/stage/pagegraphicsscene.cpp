@@ -36,8 +36,12 @@ void PageGraphicsScene::removePageItem()
     // Deleted before it is disconnected, so that what its items report while they die still
     // reaches the scene's signals.
     PageGraphicsItem *old = m_pageItem;
+    // Without an index to keep, a page of a hundred thousand items goes in a moment.
+    const ItemIndexMethod indexing = itemIndexMethod();
+    setItemIndexMethod(NoIndex);
     m_pageItem = nullptr;
     delete old;
+    setItemIndexMethod(indexing);
 }
 
 void PageGraphicsScene::setPage(Page *page)

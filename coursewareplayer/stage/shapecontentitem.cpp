@@ -1,4 +1,5 @@
 #include "shapecontentitem.h"
+#include "shownpicture.h"
 
 #include "runtime/element.h"
 #include "runtime/utility.h"
@@ -40,8 +41,9 @@ void ShapeContentItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
         return;
     const QString path
         = shown->resourceAbsoluteFilePath(QString::fromStdString(paintBase->GetResId()));
-    QPixmap picture;
-    if (path.isEmpty() || !picture.load(path))
+    const QPixmap picture
+        = path.isEmpty() ? QPixmap() : QPixmap::fromImage(shownpicture::load(path));
+    if (picture.isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF area = rect();

@@ -1,4 +1,5 @@
 #include "tableelementitem.h"
+#include "shownpicture.h"
 
 #include "runtime/element.h"
 
@@ -22,11 +23,14 @@ void TableElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
         return;
     const QString path
         = element()->resourceAbsoluteFilePath(QString::fromStdString(table->GetResId()));
-    QPixmap picture;
-    if (path.isEmpty() || !picture.load(path))
+    const QRectF area = originRect();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize shown(qRound(area.width() * ratio), qRound(area.height() * ratio));
+    const QPixmap picture
+        = path.isEmpty() ? QPixmap() : QPixmap::fromImage(shownpicture::load(path, shown));
+    if (picture.isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF area = originRect();
     painter->drawPixmap(
         QRect(qRound(area.x()), qRound(area.y()), qRound(area.width()), qRound(area.height())),
         picture);

@@ -1,6 +1,7 @@
 #include "textcontentitem.h"
 #include "elementitem.h"
 #include "graphicsproxywidget.h"
+#include "stagelimits.h"
 #include "textedit.h"
 
 #include "runtime/courseware.h"
@@ -10,6 +11,7 @@
 #include "model/elementtext.h"
 #include "model/propertyshape.h"
 
+#include "logstream.h"
 #include "utility.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -139,6 +141,14 @@ QString TextContentItem::prepareHtml(const QString &html) const
         prepared.replace(kAccuracyFlag, shown);
     }
     prepared.remove(QStringLiteral("margin:8px;"));
+    // Laying out a text of megabytes holds the GUI thread for minutes.
+    const int bound = stagelimits::textChars();
+    if (prepared.size() > bound) {
+        const int cut = prepared.at(bound - 1).isHighSurrogate() ? bound - 1 : bound;
+        kivqbase::logStream(2) << "Cut a text of" << prepared.size() << "characters to" << cut
+                               << "in element" << element()->id();
+        prepared.truncate(cut);
+    }
     return prepared;
 }
 

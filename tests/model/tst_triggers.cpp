@@ -556,6 +556,35 @@ TEST(TriggerList, AMovedTriggerBringsItsContentAndARefusedOneKeepsIt)
     EXPECT_EQ(list.GetCount(), 1);
 }
 
+// A courseware may list a million triggers: a reader that checked each id against every
+// listed one would take hours.
+TEST(TriggerList, AMillionTriggersGoInByTheirIds)
+{
+    constexpr int kTriggers = 1000000;
+    TriggerList list(1);
+    for (int id = 1; id <= kTriggers; ++id)
+        ASSERT_NE(list.Append(MakeTrigger(id, 0)), nullptr);
+    EXPECT_EQ(list.Append(MakeTrigger(kTriggers / 2, 0)), nullptr);
+    ASSERT_NE(list.GetById(kTriggers - 1), nullptr);
+    EXPECT_EQ(list.GetById(kTriggers - 1)->id, kTriggers - 1);
+}
+
+// Ids are open fields: a trigger whose id was changed while listed leaves no stale entry behind,
+// neither a false refusal nor one that outlives the trigger.
+TEST(TriggerList, AnIdChangedWhileListedIsNotTrustedFromTheIndex)
+{
+    TriggerList list(1);
+    list.Append(MakeTrigger(1, 0));
+    list.Append(MakeTrigger(2, 0));
+    list.GetAt(0)->id = 7;
+    EXPECT_EQ(list.GetById(1), nullptr);
+    list.RemoveAt(0);
+    EXPECT_EQ(list.GetById(7), nullptr);
+    EXPECT_NE(list.Append(MakeTrigger(1, 0)), nullptr);
+    EXPECT_EQ(list.Append(MakeTrigger(2, 0)), nullptr);
+    EXPECT_EQ(list.GetCount(), 2);
+}
+
 TEST(TriggerList, SetOwnerIdRetargetsOnlyOnChange)
 {
     TriggerList list(5);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace kivqplayer {
+
+// Pictures of a courseware come from outside: their headers are read before their pixels, a
+// picture above the pixel budget is refused, and one shown smaller than it is stored is decoded
+// at the shown size, so a small file that declares a huge picture cannot take the memory.
+namespace shownpicture {
+
+// The size to decode a picture of `source` pixels at when it is stretched over `shown` device
+// pixels: in each direction the smaller of the two. An empty shown size keeps the source size.
+QSize decodeSize(const QSize &source, const QSize &shown);
+
+// The size the picture file declares in its header; invalid when it is no picture or declares
+// none.
+QSize declaredSize(const QString &path);
+
+// Whether a picture of that size may be decoded: a valid size within the pixel budget. Logs a
+// refusal with the file's name.
+bool withinBudget(const QSize &size, const QString &path);
+
+// The picture at the path, decoded no larger than `shown` device pixels (an empty size for its
+// own size); a null image when the file is no picture or withinBudget refuses its size.
+QImage load(const QString &path, const QSize &shown = QSize());
+
+} // namespace shownpicture
+
+} // namespace kivqplayer
