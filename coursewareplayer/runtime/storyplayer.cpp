@@ -131,7 +131,7 @@ void StoryPlayer::setTimelineAllowInterrupted(bool allow)
 
 void StoryPlayer::discard()
 {
-    m_learnedPageCount = 0;
+    m_learnedPages.clear();
     m_timeline->discard();
 }
 
@@ -278,7 +278,7 @@ void StoryPlayer::onCurrentPageChanged(int index)
         m_timeline->setDurationCounting(!summary);
         m_pagePlayer->setPage(page);
         if (!m_loader || m_loader->load(page, true)) {
-            ++m_learnedPageCount;
+            m_learnedPages.insert(page->id());
             if (page->pauseOnDisplay())
                 m_timeline->pause();
         } else {
@@ -296,7 +296,7 @@ void StoryPlayer::onPageLoaded(Page *page)
 {
     if (!page || page != currentPage())
         return;
-    ++m_learnedPageCount;
+    m_learnedPages.insert(page->id());
     m_waitingForPage = false;
     emit loadFinished(page);
     if (!page->pauseOnDisplay() && playPauseEnabled()) {
@@ -447,14 +447,14 @@ void StoryPlayer::prevPage()
 
 bool StoryPlayer::canPlay() const
 {
+    if (!m_story)
+        return false;
     if (m_ignoreLimit)
         return true;
     if (m_timeline->state() == Timeline::Running)
         return false;
     if (currentPage() && !flags(currentPage()).playPauseEnabled)
         return false;
-    if (!m_story)
-        return true;
     const qint64 position = m_timeline->position();
     const Page *page = m_story->pageAt(m_story->pageIndexAt(position));
     return !(page && page->currentProhibitSkip() && position >= page->endTime() - kRestrictedEnd);

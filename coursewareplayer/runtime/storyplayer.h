@@ -3,6 +3,7 @@
 #include "pausereason.h"
 
 #include <QObject>
+#include <QSet>
 
 namespace kiv {
 class AbstractLineMediaPlayer;
@@ -53,7 +54,8 @@ public:
     bool isPaused() const;
     qint64 playDuration() const;
     qint64 studyDuration() const;
-    int learnedPageCount() const { return m_learnedPageCount; }
+    // The pages shown since the last discard, each once however often it came.
+    int learnedPageCount() const { return int(m_learnedPages.size()); }
     void setTimelineAllowInterrupted(bool allow);
     void discard();
     bool ignoreLimit() const { return m_ignoreLimit; }
@@ -120,7 +122,7 @@ private:
     int m_currentPageIndex = -1;
     PagePlayer *m_pagePlayer;
     qint64 m_lastPageOffset = 0;
-    int m_learnedPageCount = 0;
+    QSet<int> m_learnedPages;
     PauseReason m_pauseReason = InternalPause;
     bool m_internalSeek = false;
     // The current page waits for its resources.

@@ -1,5 +1,6 @@
 #include "triggercomponentmanager.h"
 #include "event.h"
+#include "stagelimits.h"
 #include "triggers/triggercomponent.h"
 
 #include "runtime/courseware.h"
@@ -15,6 +16,7 @@
 #include "model/page.h"
 #include "model/timecondition.h"
 #include "model/trigger.h"
+#include "model/triggeraction.h"
 #include "model/triggercase.h"
 #include "model/triggerlist.h"
 #include "model/variablechangedcondition.h"
@@ -45,6 +47,19 @@ int conditionType(const kiv::Trigger &trigger)
 {
     const C *condition = trigger.GetEventCondition();
     return condition ? condition->GetEventType() : 0;
+}
+
+bool isJump(const kiv::TriggerAction &action)
+{
+    switch (action.GetType()) {
+    case kiv::ActionType::GotoStory:
+    case kiv::ActionType::GotoPage:
+    case kiv::ActionType::Restudy:
+    case kiv::ActionType::RestudyPages:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -114,6 +129,11 @@ void TriggerComponentManager::setPage(Page *page)
         m_enterTriggersDone = false;
     }
     m_page = page;
+    // A page reached some other way than by a jump of a page start begins a new round.
+    if (page && !m_startJumpPending)
+        m_roundPages.clear();
+    if (page)
+        m_startJumpPending = false;
     collectTimeTriggers();
     if (page)
         connect(page, &QObject::destroyed, this, [this] {
@@ -167,7 +187,27 @@ void TriggerComponentManager::executeEnterTriggers()
     const std::vector<kiv::Trigger *> enter
         = m_page->value()->GetTriggerList().GetTriggers(C::PageEnter);
     if (!enter.empty())
-        executeMatchedCases(*enter.front());
+        executeStartTrigger(*enter.front());
+}
+
+void TriggerComponentManager::executeStartTrigger(const kiv::Trigger &trigger)
+{
+    const bool outer = m_atPageStart;
+    m_atPageStart = true;
+    executeMatchedCases(trigger);
+    m_atPageStart = outer;
+}
+
+bool TriggerComponentManager::startJumpAllowed()
+{
+    const int page = m_page->id();
+    if (m_roundPages.contains(page)) {
+        kivqbase::logStream(2) << "Stopped page-start jumps that came round to page" << page;
+        return false;
+    }
+    m_roundPages.insert(page);
+    m_startJumpPending = true;
+    return true;
 }
 
 void TriggerComponentManager::tick(qint64 offset)
@@ -255,7 +295,10 @@ void TriggerComponentManager::excuteTimeTrigger(const TimeTrigger &entry, qint64
     if (m_fired.value(&trigger))
         return;
     m_fired.insert(&trigger, true);
-    executeMatchedCases(trigger);
+    if (conditionType(trigger) == C::PageStart)
+        executeStartTrigger(trigger);
+    else
+        executeMatchedCases(trigger);
 }
 
 QList<kiv::TriggerCase *> TriggerComponentManager::matchedCases(const kiv::Trigger &trigger) const
@@ -309,8 +352,27 @@ void TriggerComponentManager::executeMatchedCases(const kiv::Trigger &trigger, P
         kivqbase::logStream(2) << "Stopped triggers that run each other, trigger" << trigger.id;
         return;
     }
+    // The depth bounds nesting; this bounds breadth: four actions that each set off their own
+    // trigger again would run 4^16 of them.
+    if (m_depth == 0) {
+        m_actionsLeft = stagelimits::triggerActions();
+        m_fanOutLogged = false;
+    } else if (m_actionsLeft <= 0) {
+        return;
+    }
     ++m_depth;
-    forEachChosenAction(trigger, [this, page](kiv::TriggerAction *action) {
+    forEachChosenAction(trigger, [this, page, &trigger](kiv::TriggerAction *action) {
+        if (m_actionsLeft <= 0) {
+            if (!m_fanOutLogged)
+                kivqbase::logStream(2)
+                    << "Stopped the actions one event set off at their bound, trigger"
+                    << trigger.id;
+            m_fanOutLogged = true;
+            return;
+        }
+        --m_actionsLeft;
+        if (m_atPageStart && isJump(*action) && !startJumpAllowed())
+            return;
         TriggerComponent *component = makeComponent(action, page);
         if (!component)
             return;

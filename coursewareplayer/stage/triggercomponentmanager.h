@@ -68,6 +68,9 @@ private:
 
     void onVariableValueChanged(const kiv::Operand &operand);
     void collectTimeTriggers();
+    // A page-start or page-enter trigger: its jumps go round the pages once.
+    void executeStartTrigger(const kiv::Trigger &trigger);
+    bool startJumpAllowed();
     void gotoEndTrigger(const kiv::Trigger &trigger);
     void restoreMatchedCases(const kiv::Trigger &trigger);
     void excuteTimeTriggers(qint64 offset, bool seeking);
@@ -102,6 +105,15 @@ private:
     // Counts clears, so that a run that caused one stops.
     int m_generation = 0;
     int m_depth = 0;
+    // The actions the running event may still set off.
+    int m_actionsLeft = 0;
+    bool m_fanOutLogged = false;
+    // Pages whose start triggers jumped since a page was reached without such a jump, so that
+    // pages jumping to each other, or restudying themselves, at their start stop after one
+    // round.
+    QSet<int> m_roundPages;
+    bool m_startJumpPending = false;
+    bool m_atPageStart = false;
 };
 
 } // namespace kivqplayer

@@ -153,6 +153,32 @@ private slots:
         QCOMPARE(m_player->currentLearnedPageCount(), 2);
     }
 
+    // Pages that jump to each other count once each, however often they come round.
+    void aPageCountsAsLearnedOnce()
+    {
+        m_player->setIgnoreLimit(true);
+        m_player->gotoStory(0, 0, true);
+        for (const qint64 time : { 10000, 0, 10000, 0 })
+            m_player->setPosition(time, false);
+        QCOMPARE(m_player->currentLearnedPageCount(), 2);
+    }
+
+    void nothingPlaysWithoutAStory_data()
+    {
+        QTest::addColumn<bool>("ignoreLimit");
+        QTest::newRow("limits kept") << false;
+        QTest::newRow("limits lifted") << true;
+    }
+
+    void nothingPlaysWithoutAStory()
+    {
+        QFETCH(bool, ignoreLimit);
+        m_story->setIgnoreLimit(ignoreLimit);
+        QVERIFY(!m_story->canPlay());
+        m_story->play();
+        QVERIFY(!m_story->isPlaying());
+    }
+
     // A page that never loads stays paused, also through seeks inside it, until the learner
     // seeks to another page or plays.
     void pageThatNeverLoadsWaits()

@@ -13,6 +13,7 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <functional>
 
 // Variable 1 "log" collects marks, 2 "a" and 3 "b" steer case conditions, 4 "v" is watched.
 inline QString triggerVariables()
@@ -160,6 +161,12 @@ struct PlayerHost : RecordingHost
         calls << QStringLiteral("nextPage") + limit();
         player->nextPage();
     }
+    void restudy() override
+    {
+        RecordingHost::restudy();
+        if (restudied)
+            restudied();
+    }
     void gotoStory(int storyId, int pageId) override
     {
         calls << QStringLiteral("gotoStory %1 %2").arg(storyId).arg(pageId) + limit();
@@ -173,6 +180,8 @@ struct PlayerHost : RecordingHost
     bool isPlaying() const override { return player->isPlaying(); }
 
     kivqplayer::CoursewarePlayer *player = nullptr;
+    // What the player does on a restudy, when the test gives it.
+    std::function<void()> restudied;
 };
 
 // A page view with a real script interpreter and courseware player over a courseware text.

@@ -1,5 +1,7 @@
 #include "triggerfixture.h"
 
+#include "../facade/settingsfile.h"
+
 #include "model/trigger.h"
 #include "model/triggeraction.h"
 #include "model/triggercase.h"
@@ -77,6 +79,10 @@ private slots:
     void variableChanges_data();
     void variableChanges();
     void triggersFeedingEachOtherStop();
+    void fanOutStopsAtItsBound_data();
+    void fanOutStopsAtItsBound();
+    void startJumpsGoRoundOnce_data();
+    void startJumpsGoRoundOnce();
     void repeatedClicksKeepComponentsBounded();
     void factoryKinds_data();
     void factoryKinds();
@@ -393,6 +399,93 @@ void TestTriggers::triggersFeedingEachOtherStop()
     kivqbase::installLogHandler(kivqbase::LogHandler());
     QVERIFY2(stage.log().startsWith("SHSH") && stage.log().size() < 40, qPrintable(stage.log()));
     QCOMPARE(lines.size(), 1);
+}
+
+void TestTriggers::fanOutStopsAtItsBound_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("actions");
+
+    QTest::newRow("the default bound") << QByteArray() << 10000;
+    QTest::newRow("a bound the deployment set")
+        << QByteArray("[limits]\ntriggerActions=100\n") << 100;
+}
+
+void TestTriggers::fanOutStopsAtItsBound()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, actions);
+    SettingsFile deployment;
+    deployment.write(settings);
+    // Four actions that each change the variable the trigger watches: 4^16 runs unbounded.
+    const QString increment = QStringLiteral("<setVariableAction targetId=\"4\" value=\"v + 1\"/>");
+    TriggerStage stage({ twoLayers(QString())
+                         + triggers(trigger(1,
+                                            "<variableChangedCondition><observables>"
+                                            "<variableObservable index=\"1\" id=\"4\"/>"
+                                            "</observables></variableChangedCondition>",
+                                            caseOf(increment.repeated(4)))) });
+    QStringList lines;
+    kivqbase::installLogHandler(kivqbase::LogHandler([&](int level, const QString &text) {
+        if (level == 2)
+            lines << text;
+    }));
+    stage.show();
+    stage.set(4, QStringLiteral("1"));
+    kivqbase::installLogHandler(kivqbase::LogHandler());
+    const int value = stage.script.variableValue(4).toInt32();
+    QVERIFY2(value > 1 && value <= 1 + actions, qPrintable(QString::number(value)));
+    QCOMPARE(lines.filter(QStringLiteral("bound")).size(), 1);
+}
+
+void TestTriggers::startJumpsGoRoundOnce_data()
+{
+    QTest::addColumn<QStringList>("starts");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString start = QStringLiteral("<timeCondition type=\"0\" time=\"\"/>");
+    const auto jumpTo = [&](int page) {
+        return triggers(trigger(1, start,
+                                caseOf(QStringLiteral("<gotoStoryAction purpose=\"page\" id=\"1\" "
+                                                      "pageId=\"%1\"/>")
+                                           .arg(page))));
+    };
+    QTest::newRow("two pages jumping to each other")
+        << QStringList { jumpTo(2), jumpTo(1) }
+        << QStringList { "gotoStory 1 2 ignoring", "gotoStory 1 1 ignoring" };
+    QTest::newRow("a restudy at the start")
+        << QStringList { triggers(trigger(1, start, caseOf("<restudyAction/>"))), QString() }
+        << QStringList { "restudy" };
+}
+
+void TestTriggers::startJumpsGoRoundOnce()
+{
+    QFETCH(QStringList, starts);
+    QFETCH(QStringList, calls);
+    QStringList bodies;
+    for (const QString &start : starts)
+        bodies << twoLayers(QString()) + start;
+    TriggerStage stage(bodies);
+    QStringList lines;
+    kivqbase::installLogHandler(kivqbase::LogHandler([&](int level, const QString &text) {
+        if (level == 2)
+            lines << text;
+    }));
+    // As the courseware view does: a page the player reaches is shown from its start; a
+    // restudy starts the shown page again.
+    QObject::connect(&stage.player, &CoursewarePlayer::currentPageChanged, &stage.view,
+                     [&](int index) { stage.show(index); });
+    stage.host.restudied = [&] {
+        stage.view.setPage(nullptr);
+        stage.show(0);
+    };
+    stage.show(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.filter(QStringLiteral("came round")).isEmpty(), 5000);
+    kivqbase::installLogHandler(kivqbase::LogHandler());
+    QCOMPARE(stage.host.calls, calls);
+    // The student's own jump starts a new round.
+    stage.view.gotoStory(1, 1, true);
+    QCOMPARE(stage.host.calls.size(), calls.size() + 1);
 }
 
 void TestTriggers::repeatedClicksKeepComponentsBounded()

@@ -105,7 +105,7 @@ void ShowTriggerComponent::restore()
     const auto *effect = actionAs<kiv::EffectAction>(int(ActionType::Effect));
     if (!effect || !page() || !view())
         return;
-    if (effect->targetId != 0 || effect->effectId != 0)
+    if (effect->targetId != 0 && effect->effectId != 0)
         view()->restoreEffect(page()->id(), effect->targetId, effect->effectId);
 }
 
