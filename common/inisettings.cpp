@@ -1,0 +1,91 @@
+#include "inisettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace kivcommon {
+
+IniSettings::IniSettings(const QString &environmentVariable, const QString &fileName)
+    : m_environmentVariable(environmentVariable)
+    , m_fileName(fileName)
+{
+}
+
+QString IniSettings::defaultPath() const
+{
+    const QString named = qEnvironmentVariable(m_environmentVariable.toLatin1().constData());
+    if (!named.isEmpty())
+        return named;
+    // Before a QCoreApplication exists the executable's folder is unknown.
+    if (!QCoreApplication::instance())
+        return QString();
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(m_fileName);
+    return QFileInfo::exists(beside) ? beside : QString();
+}
+
+void IniSettings::loadLocked(const QString &path)
+{
+    m_values.clear();
+    m_path.clear();
+    m_loaded = true;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError)
+        return;
+    for (const QString &key : file.allKeys())
+        m_values.insert(key, file.value(key));
+    m_path = path;
+}
+
+QVariant IniSettings::valueOf(const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_loaded)
+        loadLocked(defaultPath());
+    return m_values.value(key);
+}
+
+QString IniSettings::text(const QString &key, const QString &fallback)
+{
+    const QVariant value = valueOf(key);
+    return value.isValid() ? value.toString() : fallback;
+}
+
+qint64 IniSettings::number(const QString &key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = valueOf(key).toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+QStringList IniSettings::childKeys(const QString &group)
+{
+    valueOf(QString());
+    QMutexLocker lock(&m_mutex);
+    const QString prefix = group + QLatin1Char('/');
+    QStringList keys;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        if (it.key().startsWith(prefix) && !it.key().mid(prefix.size()).contains('/'))
+            keys << it.key().mid(prefix.size());
+    }
+    keys.sort();
+    return keys;
+}
+
+QString IniSettings::sourcePath()
+{
+    valueOf(QString());
+    QMutexLocker lock(&m_mutex);
+    return m_path;
+}
+
+void IniSettings::reload(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    loadLocked(path.isEmpty() ? defaultPath() : path);
+}
+
+} // namespace kivcommon

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace outside {
+
+// The one deployment file of the application and its outside libraries, "VarnukClass.ini":
+// the file VARNUKCLASS_SETTINGS names, else the one beside the executable, else defaults that
+// point nowhere. Keys: "services/<name>" origins, "urls/<name>" URL patterns, "app/…" (type,
+// language, update, lesson host folder), "keys/…" and "limits/…". Values are never logged.
+class VarnukSettings
+{
+public:
+    static QString text(const QString &key, const QString &fallback = QString());
+    static qint64 number(const QString &key, qint64 fallback);
+    static QStringList childKeys(const QString &group);
+    static QString sourcePath();
+    static void reload(const QString &path = QString());
+
+    static QString environmentVariable() { return QStringLiteral("VARNUKCLASS_SETTINGS"); }
+    static QString fileName() { return QStringLiteral("VarnukClass.ini"); }
+};
+
+} // namespace outside

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// The kernel's message box. showModal() shows it window-modal and returns at once; the answer
+// arrives as onEndByClickedYes or onEndByClickedNo (the buttons "yes" and "no"; type 5 has
+// "yes" only), after which the box deletes itself later. Closing it counts as "no".
+class CommonMessageBox : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(CommonMessageBox)
+
+public:
+    CommonMessageBox(QWidget *parent, int type);
+
+    int type() const { return m_type; }
+    void setText(const QString &text, bool richText = false);
+    void setTitle(const QString &title);
+    void showModal();
+
+signals:
+    void onEndByClickedYes(bool checked);
+    void onEndByClickedNo(bool checked);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void answer(bool yes);
+
+    int m_type;
+    QLabel *m_title;
+    QLabel *m_text;
+    bool m_answered = false;
+};

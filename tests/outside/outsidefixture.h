@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+
+// The deployment file and data folders of one test: test-mode paths under a temporary home,
+// and a VarnukClass.ini that points the libraries at the local school service.
+class OutsideFixture
+{
+public:
+    OutsideFixture();
+    ~OutsideFixture();
+
+    // Writes the settings (keys as in the file, "group/key") and reloads them.
+    void writeSettings(const QMap<QString, QString> &values);
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
