@@ -12,7 +12,7 @@ if(KIV_PLAIN_ONLY)
     find_package(Qt5 5.15 REQUIRED COMPONENTS Core Network)
 else()
     find_package(Qt5 5.15 REQUIRED COMPONENTS
-        Core Gui Widgets Network Test Sql Script Svg OpenGL
+        Core Gui Widgets Network Test Sql Script Svg OpenGL DBus
         WebEngineWidgets WebEngineCore WebChannel Multimedia Qml Quick QuickWidgets)
     pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET
         libavformat libavcodec libavutil libavfilter libswscale libswresample)

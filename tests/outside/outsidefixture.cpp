@@ -2,6 +2,7 @@
 
 #include "varnuksettings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -27,4 +28,13 @@ void OutsideFixture::writeSettings(const QMap<QString, QString> &values)
             file.setValue(it.key(), it.value());
     }
     outside::VarnukSettings::reload(path);
+}
+
+bool OutsideFixture::isOwnerOnly(const QString &path)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                            | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    return (permissions & QFileDevice::ReadOwner) && !(permissions & others);
 }

@@ -16,6 +16,9 @@ public:
     void writeSettings(const QMap<QString, QString> &values);
     QString folder() const { return m_dir.path(); }
 
+    // Nobody but the owner may read or write it.
+    static bool isOwnerOnly(const QString &path);
+
 private:
     QTemporaryDir m_dir;
 };

@@ -1,7 +1,8 @@
 // The local school service as a command: serves the sample school of a folder on 127.0.0.1
 // for the demo, and prints its URL first. With --settings it writes the player's deployment
-// settings pointing at itself before it prints. Nothing it serves comes from outside the
-// machine.
+// settings pointing at itself before it prints, and with --app-settings the application's
+// ("VarnukClass.ini"). Nothing it serves comes from outside the machine.
+#include "appservices.h"
 #include "sampleschool.h"
 #include "sampleschoolservice.h"
 #include "schoolserver.h"
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
                         QStringLiteral(KIV_SAMPLE_SCHOOL_MADE) });
     options.addOption({ "port", "The port (0 picks one).", "port", "0" });
     options.addOption({ "settings", "Where to write the player's deployment settings.", "file" });
+    options.addOption(
+        { "app-settings", "Where to write the application's deployment settings.", "file" });
     options.process(app);
 
     QTextStream err(stderr);
@@ -41,9 +44,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     localschool::SampleSchoolService service(&server, school);
+    localschool::AppServices application(&server);
     if (!service.publish(&error)
         || (options.isSet("settings")
-            && !service.writeDeploymentSettings(options.value("settings"), &error))) {
+            && !service.writeDeploymentSettings(options.value("settings"), &error))
+        || (options.isSet("app-settings")
+            && !application.writeAppSettings(options.value("app-settings"), &error))) {
         err << "school-service: " << error << '\n';
         return 1;
     }

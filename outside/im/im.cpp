@@ -1,0 +1,151 @@
+#include "im.h"
+
+#include "fentra.h"
+#include "journal.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+IM *s_instance = nullptr;
+const int kClassTab = 8;
+
+void journal(const char *call, const QStringList &arguments = QStringList())
+{
+    outside::Journal::record(QStringLiteral("im"), QString::fromLatin1(call), arguments);
+}
+
+} // namespace
+
+IM::IM(QObject *parent)
+    : QObject(parent)
+{
+    journal("IM::IM");
+    s_instance = this;
+}
+
+IM::~IM()
+{
+    journal("IM::~IM");
+    if (s_instance == this)
+        s_instance = nullptr;
+    // A lesson window left open would keep the event loop alive after the front end.
+    Fentra::getInstance()->shutdownLessonHost();
+    destroySysTray();
+    delete m_mainForm;
+}
+
+IM *IM::getInstance()
+{
+    return s_instance;
+}
+
+void IM::createSysTray()
+{
+    journal("IM::createSysTray");
+    if (!m_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(this);
+        m_tray->show();
+    }
+}
+
+void IM::destroySysTray()
+{
+    journal("IM::destroySysTray");
+    delete m_tray;
+    m_tray = nullptr;
+}
+
+void IM::createAndShowMainForm()
+{
+    journal("IM::createAndShowMainForm");
+    if (!m_mainForm) {
+        m_mainForm = new QWidget;
+        m_mainForm->setObjectName(QStringLiteral("IMMainForm"));
+        m_mainForm->setWindowTitle(QStringLiteral("VarnukClass"));
+        m_mainForm->resize(960, 640);
+    }
+    m_mainForm->show();
+}
+
+void IM::notifyLoginSuccess()
+{
+    journal("IM::notifyLoginSuccess");
+}
+
+QWidget *IM::getMainForm() const
+{
+    return m_mainForm;
+}
+
+void IM::showMainForm(bool activate)
+{
+    journal("IM::showMainForm", { QString::number(activate) });
+    if (!m_mainForm)
+        return;
+    m_mainForm->showNormal();
+    if (activate) {
+        m_mainForm->raise();
+        m_mainForm->activateWindow();
+    }
+}
+
+void IM::switchToTab(int tab, bool flag)
+{
+    journal("IM::switchToTab", { QString::number(tab), QString::number(flag) });
+}
+
+void IM::switchToTab2(int tab)
+{
+    journal("IM::switchToTab2", { QString::number(tab) });
+}
+
+void IM::jumpToCoverPage(const QString &url)
+{
+    journal("IM::jumpToCoverPage", { url });
+}
+
+void IM::searchByNetwork(const QString &text, const QString &a, const QString &b, const QString &c)
+{
+    journal("IM::searchByNetwork", { text, a, b, c });
+}
+
+void IM::reloadCoverPage(int page)
+{
+    journal("IM::reloadCoverPage", { QString::number(page) });
+}
+
+void IM::showChatForm(quint32 chatType, quint64 id)
+{
+    journal("IM::showChatForm", { QString::number(chatType), QString::number(id) });
+}
+
+void IM::closeChatForm(quint32 chatType, quint64 id)
+{
+    journal("IM::closeChatForm", { QString::number(chatType), QString::number(id) });
+}
+
+void IM::openJumpUrl(const QString &url, bool flag, int tab, bool outside)
+{
+    journal("IM::openJumpUrl",
+            { url, QString::number(flag), QString::number(tab), QString::number(outside) });
+    if (tab == kClassTab && QUrl(url).host() == QLatin1String("activate")) {
+        const QJsonObject text { { "url", url } };
+        Fentra::getInstance()->kivPlayer(
+            QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact)));
+    }
+}
+
+void IM::openCustomService(const QString &text)
+{
+    journal("IM::openCustomService", { text });
+}
+
+void IM::showMainChangeToConversation()
+{
+    journal("IM::showMainChangeToConversation");
+}

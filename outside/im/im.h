@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QSystemTrayIcon;
+class QWidget;
+
+// The messaging front end: its main form window and tray icon; the chat, search and cover
+// page operations are journaled. A class link opened on tab 8 plays in Fentra's lesson window.
+// Deleting the front end closes its main form and the lesson window.
+class IM : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(IM)
+
+public:
+    explicit IM(QObject *parent);
+    ~IM() override;
+
+    // Null without a front end.
+    static IM *getInstance();
+
+    void createSysTray();
+    void destroySysTray();
+    void createAndShowMainForm();
+    void notifyLoginSuccess();
+    // Null before the main form exists.
+    QWidget *getMainForm() const;
+    void showMainForm(bool activate);
+
+    void switchToTab(int tab, bool flag);
+    void switchToTab2(int tab);
+    void jumpToCoverPage(const QString &url);
+    void searchByNetwork(const QString &text, const QString &a, const QString &b, const QString &c);
+    void reloadCoverPage(int page);
+    void showChatForm(quint32 chatType, quint64 id);
+    void closeChatForm(quint32 chatType, quint64 id);
+    void openJumpUrl(const QString &url, bool flag, int tab, bool outside);
+    void openCustomService(const QString &text);
+    void showMainChangeToConversation();
+
+private:
+    QPointer<QWidget> m_mainForm;
+    QSystemTrayIcon *m_tray = nullptr;
+};

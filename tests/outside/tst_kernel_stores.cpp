@@ -1,0 +1,308 @@
+#include "outsidefixture.h"
+
+#include "commonmessagebox.h"
+#include "ih5offlinepkg.h"
+#include "imessagenetseting.h"
+#include "iuserstore.h"
+#include "schoolserver.h"
+#include "utildata.h"
+#include "utilpath.h"
+#include "utilvnbase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <openssl/evp.h>
+
+#include <cstring>
+#include <memory>
+
+Q_DECLARE_METATYPE(localschool::ScriptedReply)
+
+using localschool::RecordedRequest;
+using localschool::SchoolServer;
+using localschool::ScriptedReply;
+
+namespace {
+
+// An Ed25519 key pair made for the test run.
+struct SigningKey
+{
+    SigningKey()
+        : key(nullptr, EVP_PKEY_free)
+    {
+        EVP_PKEY *made = nullptr;
+        EVP_PKEY_CTX *context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+        EVP_PKEY_keygen_init(context);
+        EVP_PKEY_keygen(context, &made);
+        EVP_PKEY_CTX_free(context);
+        key.reset(made);
+    }
+    QByteArray publicKey() const
+    {
+        QByteArray raw(32, '\0');
+        size_t length = 32;
+        EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char *>(raw.data()),
+                                    &length);
+        return raw.toBase64();
+    }
+    QByteArray sign(const QByteArray &data) const
+    {
+        QByteArray signature(64, '\0');
+        size_t length = 64;
+        EVP_MD_CTX *context = EVP_MD_CTX_new();
+        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key.get());
+        EVP_DigestSign(context, reinterpret_cast<unsigned char *>(signature.data()), &length,
+                       reinterpret_cast<const unsigned char *>(data.constData()), data.size());
+        EVP_MD_CTX_free(context);
+        return signature;
+    }
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key;
+};
+
+QByteArray package(const QByteArray &page, const QByteArray &signature)
+{
+    return QJsonDocument(QJsonObject { { "version", "1" },
+                                       { "html", QString::fromUtf8(page) },
+                                       { "signature", QString::fromLatin1(signature.toBase64()) } })
+        .toJson(QJsonDocument::Compact);
+}
+
+class PackageObserver : public QObject, public CUnknownObject<IH5OfflinePkgObserver>
+{
+    Q_OBJECT
+
+public:
+    void OnOfflinePkgUpdate(bool ok, bool changed) override
+    {
+        updates << QStringLiteral("%1 %2").arg(ok).arg(changed);
+        emit called();
+    }
+    QStringList updates;
+
+signals:
+    void called();
+};
+
+class ProxyObserver : public QObject, public CUnknownObject<IMessageNetsetingObserver>
+{
+    Q_OBJECT
+
+public:
+    void OnTest(int result) override
+    {
+        results << result;
+        emit called();
+    }
+    QList<int> results;
+
+signals:
+    void called();
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class KernelStoresTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void userStoreSurvivesANewKernelWithoutSecretsInClear();
+    void proxyPasswordIsSealed();
+    void packageIsKeptOnlyWhenItsSignatureChecks();
+    void proxyTestConnectsThroughConnect_data();
+    void proxyTestConnectsThroughConnect();
+    void messageBoxAnswersBySignalAndFreesItself_data();
+    void messageBoxAnswersBySignalAndFreesItself();
+
+private:
+    std::unique_ptr<OutsideFixture> m_fixture;
+    std::unique_ptr<SchoolServer> m_server;
+    SigningKey m_signer;
+};
+
+void KernelStoresTest::init()
+{
+    m_fixture = std::make_unique<OutsideFixture>();
+    m_server = std::make_unique<SchoolServer>();
+    QVERIFY(m_server->listen());
+    m_fixture->writeSettings(
+        { { "keys/packagePublicKey", QString::fromLatin1(m_signer.publicKey()) },
+          { "limits/idleMs", "2000" } });
+    vn::UtilVnBase::init();
+}
+
+void KernelStoresTest::cleanup()
+{
+    vn::UtilVnBase::uninit();
+    m_server.reset();
+    m_fixture.reset();
+}
+
+void KernelStoresTest::userStoreSurvivesANewKernelWithoutSecretsInClear()
+{
+    tAccountInfo info;
+    std::strcpy(info.account, "learner");
+    std::strcpy(info.password, "pass-in-clear");
+    std::strcpy(info.accessToken, "token-in-clear");
+    info.userId = 42;
+    info.flag1 = 3;
+    {
+        IFileModule *files = vn::UtilVnBase::getFileModule();
+        IUserStore *store = files->getUserStore();
+        QVERIFY(store->saveAccount(info));
+        QVERIFY(store->saveEncryptedValue("recent", "value-in-clear"));
+        QVERIFY(store->setString("companykeyJson-learner", R"({"companyId":7})"));
+        store->release();
+        files->release();
+    }
+    vn::UtilVnBase::uninit();
+    vn::UtilVnBase::init();
+
+    IFileModule *files = vn::UtilVnBase::getFileModule();
+    IUserStore *store = files->getUserStore();
+    tAccountInfo loaded;
+    QVERIFY(store->loadAccount(42, loaded));
+    QCOMPARE(QByteArray(loaded.password), QByteArray("pass-in-clear"));
+    QCOMPARE(QByteArray(loaded.accessToken), QByteArray("token-in-clear"));
+    QCOMPARE(int(loaded.flag1), 3);
+    QCOMPARE(store->getAccountCount(), 1);
+    QCOMPARE(store->loadEncryptedValue("recent"), QByteArray("value-in-clear"));
+    QCOMPARE(store->getString("companykeyJson-learner"), QByteArray(R"({"companyId":7})"));
+    QVERIFY(!store->loadAccount(43, loaded));
+    store->release();
+    files->release();
+
+    const QDir folder(vn::UtilPath::appDataPath(false));
+    const QByteArray database = readAll(folder.filePath("kernel.db"));
+    QVERIFY(!database.isEmpty());
+    for (const char *secret : { "pass-in-clear", "token-in-clear", "value-in-clear" })
+        QVERIFY2(!database.contains(secret), secret);
+    QVERIFY(OutsideFixture::isOwnerOnly(folder.filePath("kernel.key")));
+}
+
+void KernelStoresTest::proxyPasswordIsSealed()
+{
+    IGlobalStore *global = Util::Data::getFileModuleGlobal();
+    QVERIFY(global);
+    global->setProxyType(2);
+    global->setProxyPassword(2, "proxy-secret");
+    QCOMPARE(global->getProxyPassword(2), QByteArray("proxy-secret"));
+    QCOMPARE(global->getProxyType(), 2);
+    QVERIFY(global->getProxyPassword(5).isEmpty());
+    global->release();
+    QVERIFY(!readAll(QDir(vn::UtilPath::appDataPath(false)).filePath("kernel.db"))
+                 .contains("proxy-secret"));
+}
+
+void KernelStoresTest::packageIsKeptOnlyWhenItsSignatureChecks()
+{
+    const QByteArray page = "<html>signed page</html>";
+    QByteArray tampered = page;
+    tampered.replace("signed", "evil!!");
+    m_server->enqueue(ScriptedReply::json(package(tampered, m_signer.sign(page))));
+    m_server->enqueue(ScriptedReply::json(package(page, m_signer.sign(page))));
+    m_server->enqueue(ScriptedReply::json(package(page, m_signer.sign(page))));
+
+    IH5OfflinePkg *offline = vn::UtilVnBase::getH5OfflinePkg();
+    PackageObserver observer;
+    offline->addObserver(&observer);
+    const QString folder = vn::UtilPath::h5Downloadpath(true);
+    offline->init(0, folder.toUtf8(), m_server->url("/package").toEncoded(), "d", "2.0.19.4", "12");
+    QSignalSpy spy(&observer, &PackageObserver::called);
+    const QStringList expected { "0 0", "1 1", "1 0" };
+    for (int i = 0; i < expected.size(); ++i) {
+        offline->checkUpdate(3);
+        QVERIFY(spy.wait(3000));
+        QCOMPARE(observer.updates.last(), expected.at(i));
+        if (i == 0)
+            QVERIFY(offline->getPagePath().isEmpty());
+    }
+    const QByteArray path = offline->getPagePath();
+    QCOMPARE(readAll(QString::fromUtf8(path)), page);
+
+    // A kept page changed on disk is not given any more.
+    QFile kept(QString::fromUtf8(path));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write(tampered);
+    kept.close();
+    QVERIFY(offline->getPagePath().isEmpty());
+    offline->removeObserver(&observer);
+    offline->release();
+}
+
+void KernelStoresTest::proxyTestConnectsThroughConnect_data()
+{
+    QTest::addColumn<ScriptedReply>("proxyReply");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("established") << ScriptedReply::rawBytes(
+        "HTTP/1.1 200 Connection established\r\n\r\n", ScriptedReply::Ending::KeepAlive)
+                                 << 0;
+    QTest::newRow("refused") << ScriptedReply::text("no", 403) << -1;
+}
+
+void KernelStoresTest::proxyTestConnectsThroughConnect()
+{
+    QFETCH(ScriptedReply, proxyReply);
+    QFETCH(int, result);
+    m_server->setFallback([&](const RecordedRequest &) { return proxyReply; });
+    IMessageNetseting *net = vn::UtilVnBase::getMessageNetseting();
+    ProxyObserver observer;
+    net->addObserver(&observer);
+    QCOMPARE(net->testProxy(2, "https://login.school.test/x", 4123, "127.0.0.1", m_server->port(),
+                            "user", "pw"),
+             0);
+    QSignalSpy spy(&observer, &ProxyObserver::called);
+    QVERIFY(spy.wait(3000));
+    QCOMPARE(observer.results, QList<int> { result });
+    const RecordedRequest connect = m_server->requests().value(0);
+    QCOMPARE(connect.method, QByteArray("CONNECT"));
+    QVERIFY(connect.path.contains("login.school.test:4123"));
+    QCOMPARE(net->testProxy(0, "login.school.test", 4123, "127.0.0.1", 1, "", ""), -1);
+    net->removeObserver(&observer);
+    net->release();
+}
+
+void KernelStoresTest::messageBoxAnswersBySignalAndFreesItself_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << "yes" << true;
+    QTest::newRow("no") << "no" << false;
+}
+
+void KernelStoresTest::messageBoxAnswersBySignalAndFreesItself()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, yes);
+    QWidget parent;
+    parent.show();
+    QPointer<CommonMessageBox> box = new CommonMessageBox(&parent, 2);
+    QSignalSpy yesSpy(box.data(), &CommonMessageBox::onEndByClickedYes);
+    QSignalSpy noSpy(box.data(), &CommonMessageBox::onEndByClickedNo);
+    box->setText("Sure?");
+    box->showModal();
+    QVERIFY(box->isVisible());
+    box->findChild<QPushButton *>(button)->click();
+    QCOMPARE(yesSpy.count(), yes ? 1 : 0);
+    QCOMPARE(noSpy.count(), yes ? 0 : 1);
+    QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 2000);
+}
+
+QTEST_MAIN(KernelStoresTest)
+#include "tst_kernel_stores.moc"
