@@ -22,6 +22,7 @@ struct Sink
     QMutex mutex;
     QStringList lines;
     std::unique_ptr<kivcommon::LogFile> file;
+    QString path;
     bool opened = false;
 };
 
@@ -34,8 +35,8 @@ void openLocked(Sink &sink)
     if (dir.isEmpty())
         return;
     kivcommon::LogFile::removeExpired(dir, 7);
-    sink.file = std::make_unique<kivcommon::LogFile>(
-        QDir(dir).filePath(kivcommon::LogFile::fileName(QStringLiteral("trace"))), 1);
+    sink.path = QDir(dir).filePath(kivcommon::LogFile::fileName(QStringLiteral("trace")));
+    sink.file = std::make_unique<kivcommon::LogFile>(sink.path, 1);
 }
 
 } // namespace
@@ -72,6 +73,13 @@ void Trace::clear()
     Sink &sink = *s_sink;
     QMutexLocker lock(&sink.mutex);
     sink.lines.clear();
+}
+
+QString Trace::filePath()
+{
+    Sink &sink = *s_sink;
+    QMutexLocker lock(&sink.mutex);
+    return sink.file && sink.file->isOpen() ? sink.path : QString();
 }
 
 } // namespace vn

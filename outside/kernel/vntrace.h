@@ -19,6 +19,8 @@ public:
     // "level module text" for each line since the last clear, oldest first.
     static QStringList lines();
     static void clear();
+    // The file this process traces to (opened on the first line), or an empty text.
+    static QString filePath();
 };
 
 } // namespace vn

@@ -33,8 +33,8 @@ void OutsideFixture::writeSettings(const QMap<QString, QString> &values)
 bool OutsideFixture::isOwnerOnly(const QString &path)
 {
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                            | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther;
     const QFileDevice::Permissions permissions = QFile::permissions(path);
     return (permissions & QFileDevice::ReadOwner) && !(permissions & others);
 }

@@ -84,6 +84,7 @@ private slots:
     void headerLinesAndCookieReachOnlyTheirHost();
     void refusedHeaderLineSendsNothing();
     void downloadKeepsOnlyAWholeFile();
+    void uploadSendsTheFileAsAFormPart();
     void completionIsQueuedAndSkipsRemovedObservers();
     void cancelledHandleGetsNoCompletion();
     void countedObserverLivesAtZero();
@@ -261,6 +262,37 @@ void KernelHttpTest::downloadKeepsOnlyAWholeFile()
         QCOMPARE(kept.readAll(), QByteArray(2000, 'p'));
         kept.close();
     }
+}
+
+void KernelHttpTest::uploadSendsTheFileAsAFormPart()
+{
+    const QString source = m_fixture->folder() + "/avatar.png";
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PNG-BYTES");
+    file.close();
+    const QByteArray stored = "{\"code\":0}";
+    m_server->enqueue(ScriptedReply::json(stored));
+    Observer observer(m_http);
+    const char *headers[] = { "X-USER-DOMAIN:ks" };
+    const Completion done
+        = waitFor(observer,
+                  m_http->uploadFile(m_server->url("/avatar").toEncoded(), source.toUtf8(), 0, 0, 1,
+                                     18, headers, 1, nullptr));
+    QCOMPARE(done.error, 0);
+    QCOMPARE(done.body, stored);
+    const RecordedRequest upload = m_server->requests().value(0);
+    QCOMPARE(upload.method, QByteArray("POST"));
+    QCOMPARE(upload.header("X-USER-DOMAIN"), QByteArray("ks"));
+    QVERIFY(upload.header("Content-Type").startsWith("multipart/form-data"));
+    QVERIFY(upload.body.contains("name=\"file\"; filename=\"avatar.png\""));
+    QVERIFY(upload.body.contains("PNG-BYTES"));
+
+    const Completion missing
+        = waitFor(observer,
+                  m_http->uploadFile(m_server->url("/avatar").toEncoded(), "/nonexistent/file", 0,
+                                     0, 1, 18, nullptr, 0, nullptr));
+    QCOMPARE(missing.error, int(IHttpKernel::FileError));
 }
 
 void KernelHttpTest::completionIsQueuedAndSkipsRemovedObservers()

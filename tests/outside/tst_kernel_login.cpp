@@ -137,6 +137,7 @@ class KernelLoginTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void loginResult_data();
@@ -152,10 +153,18 @@ private slots:
 private:
     void waitCalls(QObject *observer, const std::function<bool()> &done);
 
+    std::unique_ptr<OutsideFixture> m_traceHome;
     std::unique_ptr<OutsideFixture> m_fixture;
     std::unique_ptr<SchoolServer> m_server;
     IMessageLogin *m_login = nullptr;
 };
+
+void KernelLoginTest::initTestCase()
+{
+    // The trace file is the process's from its first line on: it stays in this home.
+    m_traceHome = std::make_unique<OutsideFixture>();
+    VN_TRACE(2048, 16, 0, "%s", "start");
+}
 
 void KernelLoginTest::init()
 {
@@ -270,6 +279,10 @@ void KernelLoginTest::transportFailureIsATimeout()
     m_login->login(&request, 1);
     waitCalls(&observer, [&] { return !observer.results.isEmpty(); });
     QCOMPARE(int(observer.results.value(0).result), 8);
+    QVERIFY(vn::Trace::lines().contains("2048 7 kernel login result 8"));
+    const QString file = vn::Trace::filePath();
+    QVERIFY(file.contains("/varnukclass/logs/trace_"));
+    QVERIFY(OutsideFixture::isOwnerOnly(file));
 }
 
 void KernelLoginTest::eventsReachObserversWhileLoggedIn_data()

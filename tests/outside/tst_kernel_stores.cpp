@@ -1,5 +1,7 @@
 #include "outsidefixture.h"
 
+#include "appservices.h"
+#include "basewidgets.h"
 #include "commonmessagebox.h"
 #include "ih5offlinepkg.h"
 #include "imessagenetseting.h"
@@ -11,68 +13,23 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <openssl/evp.h>
-
 #include <cstring>
 #include <memory>
 
 Q_DECLARE_METATYPE(localschool::ScriptedReply)
+Q_DECLARE_METATYPE(CommonTreeViewItem *)
 
 using localschool::RecordedRequest;
 using localschool::SchoolServer;
 using localschool::ScriptedReply;
 
 namespace {
-
-// An Ed25519 key pair made for the test run.
-struct SigningKey
-{
-    SigningKey()
-        : key(nullptr, EVP_PKEY_free)
-    {
-        EVP_PKEY *made = nullptr;
-        EVP_PKEY_CTX *context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(context);
-        EVP_PKEY_keygen(context, &made);
-        EVP_PKEY_CTX_free(context);
-        key.reset(made);
-    }
-    QByteArray publicKey() const
-    {
-        QByteArray raw(32, '\0');
-        size_t length = 32;
-        EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char *>(raw.data()),
-                                    &length);
-        return raw.toBase64();
-    }
-    QByteArray sign(const QByteArray &data) const
-    {
-        QByteArray signature(64, '\0');
-        size_t length = 64;
-        EVP_MD_CTX *context = EVP_MD_CTX_new();
-        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key.get());
-        EVP_DigestSign(context, reinterpret_cast<unsigned char *>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char *>(data.constData()), data.size());
-        EVP_MD_CTX_free(context);
-        return signature;
-    }
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key;
-};
-
-QByteArray package(const QByteArray &page, const QByteArray &signature)
-{
-    return QJsonDocument(QJsonObject { { "version", "1" },
-                                       { "html", QString::fromUtf8(page) },
-                                       { "signature", QString::fromLatin1(signature.toBase64()) } })
-        .toJson(QJsonDocument::Compact);
-}
 
 class PackageObserver : public QObject, public CUnknownObject<IH5OfflinePkgObserver>
 {
@@ -126,13 +83,14 @@ private slots:
     void packageIsKeptOnlyWhenItsSignatureChecks();
     void proxyTestConnectsThroughConnect_data();
     void proxyTestConnectsThroughConnect();
+    void treeViewPutsTopRowsFirstAndReportsDoubleClicks();
     void messageBoxAnswersBySignalAndFreesItself_data();
     void messageBoxAnswersBySignalAndFreesItself();
 
 private:
     std::unique_ptr<OutsideFixture> m_fixture;
     std::unique_ptr<SchoolServer> m_server;
-    SigningKey m_signer;
+    std::unique_ptr<localschool::AppServices> m_services;
 };
 
 void KernelStoresTest::init()
@@ -140,8 +98,9 @@ void KernelStoresTest::init()
     m_fixture = std::make_unique<OutsideFixture>();
     m_server = std::make_unique<SchoolServer>();
     QVERIFY(m_server->listen());
+    m_services = std::make_unique<localschool::AppServices>(m_server.get());
     m_fixture->writeSettings(
-        { { "keys/packagePublicKey", QString::fromLatin1(m_signer.publicKey()) },
+        { { "keys/packagePublicKey", QString::fromLatin1(m_services->publicKey()) },
           { "limits/idleMs", "2000" } });
     vn::UtilVnBase::init();
 }
@@ -149,6 +108,7 @@ void KernelStoresTest::init()
 void KernelStoresTest::cleanup()
 {
     vn::UtilVnBase::uninit();
+    m_services.reset();
     m_server.reset();
     m_fixture.reset();
 }
@@ -212,20 +172,17 @@ void KernelStoresTest::proxyPasswordIsSealed()
 void KernelStoresTest::packageIsKeptOnlyWhenItsSignatureChecks()
 {
     const QByteArray page = "<html>signed page</html>";
-    QByteArray tampered = page;
-    tampered.replace("signed", "evil!!");
-    m_server->enqueue(ScriptedReply::json(package(tampered, m_signer.sign(page))));
-    m_server->enqueue(ScriptedReply::json(package(page, m_signer.sign(page))));
-    m_server->enqueue(ScriptedReply::json(package(page, m_signer.sign(page))));
-
+    m_services->setLoginPage(page);
     IH5OfflinePkg *offline = vn::UtilVnBase::getH5OfflinePkg();
     PackageObserver observer;
     offline->addObserver(&observer);
     const QString folder = vn::UtilPath::h5Downloadpath(true);
-    offline->init(0, folder.toUtf8(), m_server->url("/package").toEncoded(), "d", "2.0.19.4", "12");
+    offline->init(0, folder.toUtf8(), m_server->url("/login/package").toEncoded(), "d", "2.0.19.4",
+                  "12");
     QSignalSpy spy(&observer, &PackageObserver::called);
     const QStringList expected { "0 0", "1 1", "1 0" };
     for (int i = 0; i < expected.size(); ++i) {
+        m_services->setPackageTampered(i == 0);
         offline->checkUpdate(3);
         QVERIFY(spy.wait(3000));
         QCOMPARE(observer.updates.last(), expected.at(i));
@@ -238,7 +195,7 @@ void KernelStoresTest::packageIsKeptOnlyWhenItsSignatureChecks()
     // A kept page changed on disk is not given any more.
     QFile kept(QString::fromUtf8(path));
     QVERIFY(kept.open(QIODevice::WriteOnly));
-    kept.write(tampered);
+    kept.write("<html>changed page</html>");
     kept.close();
     QVERIFY(offline->getPagePath().isEmpty());
     offline->removeObserver(&observer);
@@ -276,6 +233,41 @@ void KernelStoresTest::proxyTestConnectsThroughConnect()
     QCOMPARE(net->testProxy(0, "login.school.test", 4123, "127.0.0.1", 1, "", ""), -1);
     net->removeObserver(&observer);
     net->release();
+}
+
+namespace {
+
+class NamedRow : public CommonTreeViewItem
+{
+public:
+    explicit NamedRow(const QString &name)
+        : name(name)
+    {
+    }
+    QWidget *createItemWidget(QWidget *parent) override { return new QLabel(name, parent); }
+    QString name;
+};
+
+} // namespace
+
+void KernelStoresTest::treeViewPutsTopRowsFirstAndReportsDoubleClicks()
+{
+    CommonTreeView view;
+    view.insertItem(new NamedRow("second"), CommonTreeView::RootParent, CommonTreeView::AtEnd,
+                    false);
+    view.insertItem(new NamedRow("current"), CommonTreeView::RootParent, CommonTreeView::AtTop,
+                    true);
+    view.insertItem(new NamedRow("third"), CommonTreeView::RootParent, CommonTreeView::AtEnd,
+                    false);
+    QCOMPARE(static_cast<NamedRow *>(view.treeItem(0))->name, QString("current"));
+    QCOMPARE(static_cast<NamedRow *>(view.treeItem(2))->name, QString("third"));
+    QCOMPARE(view.currentRow(), 0);
+    qRegisterMetaType<CommonTreeViewItem *>();
+    QSignalSpy clicked(&view, &CommonTreeView::onTreeViewItemDBClicked);
+    emit view.itemDoubleClicked(view.item(1));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(static_cast<NamedRow *>(clicked.first().first().value<CommonTreeViewItem *>())->name,
+             QString("second"));
 }
 
 void KernelStoresTest::messageBoxAnswersBySignalAndFreesItself_data()
