@@ -2,6 +2,7 @@
 
 #include "commonnotify.h"
 #include "jsonhelper.h"
+#include "systemmonitorwaper.h"
 #include "utilmisc.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ private slots:
     void jsonHelperReadsMembers();
     void notificationIsQueuedAndCopied();
     void removeFolderContentKeepsTheFolderAndLinkedFiles();
+    void sleepSignalBecomesSleepAndWake();
     void restartHandsTheLinkThroughAFile_data();
     void restartHandsTheLinkThroughAFile();
 };
@@ -119,6 +121,19 @@ void CommonTest::removeFolderContentKeepsTheFolderAndLinkedFiles()
     QVERIFY(QDir(root.filePath("storage"))
                 .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
     QVERIFY(root.exists("outside/keep.txt"));
+}
+
+void CommonTest::sleepSignalBecomesSleepAndWake()
+{
+    SystemMonitorWaper monitor;
+    QSignalSpy sleeping(&monitor, &SystemMonitorWaper::systemWillSleep);
+    QSignalSpy waking(&monitor, &SystemMonitorWaper::systemWakeUp);
+    // What logind's PrepareForSleep delivers: true before the sleep, false after it.
+    QVERIFY(QMetaObject::invokeMethod(&monitor, "onPrepareForSleep", Q_ARG(bool, true)));
+    QCOMPARE(sleeping.count(), 1);
+    QCOMPARE(waking.count(), 0);
+    QVERIFY(QMetaObject::invokeMethod(&monitor, "onPrepareForSleep", Q_ARG(bool, false)));
+    QCOMPARE(waking.count(), 1);
 }
 
 void CommonTest::restartHandsTheLinkThroughAFile_data()

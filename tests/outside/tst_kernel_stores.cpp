@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "basewidgets.h"
 #include "commonmessagebox.h"
+#include "idatacenter.h"
 #include "ih5offlinepkg.h"
 #include "imessagenetseting.h"
 #include "iuserstore.h"
@@ -83,6 +84,7 @@ private slots:
     void packageIsKeptOnlyWhenItsSignatureChecks();
     void proxyTestConnectsThroughConnect_data();
     void proxyTestConnectsThroughConnect();
+    void schoolStoreKeepsOrderAndItsCurrentSchool();
     void treeViewPutsTopRowsFirstAndReportsDoubleClicks();
     void messageBoxAnswersBySignalAndFreesItself_data();
     void messageBoxAnswersBySignalAndFreesItself();
@@ -233,6 +235,29 @@ void KernelStoresTest::proxyTestConnectsThroughConnect()
     QCOMPARE(net->testProxy(0, "login.school.test", 4123, "127.0.0.1", 1, "", ""), -1);
     net->removeObserver(&observer);
     net->release();
+}
+
+void KernelStoresTest::schoolStoreKeepsOrderAndItsCurrentSchool()
+{
+    IDataCenter *schools = vn::UtilVnBase::getDataCenter();
+    QVERIFY(!schools->addCompany(0, 1));
+    ICompany *first = schools->addCompany(7, 1);
+    first->setName("Seven");
+    QCOMPARE(schools->addCompany(7, 0), first);
+    schools->addCompany(3, 1);
+    ICompany *listed[4] = {};
+    QCOMPARE(schools->getCompanies(listed, 4), 2);
+    QCOMPARE(listed[0]->getId(), 7u);
+    QCOMPARE(listed[1]->getId(), 3u);
+    schools->setCurrentCompany(7);
+    QCOMPARE(schools->getCurrentCompany(), first);
+    schools->setCurrentCompany(99);
+    QVERIFY(!schools->getCurrentCompany());
+    schools->setCurrentCompany(3);
+    schools->clearCompanies();
+    QVERIFY(!schools->getCurrentCompany());
+    QCOMPARE(schools->getCompanyCount(), 0);
+    schools->release();
 }
 
 namespace {
