@@ -7,6 +7,7 @@
 #include "coursewarestorage.h"
 #include "enginelinemediaplayer.h"
 #include "learningrecords.h"
+#include "loadinglimits.h"
 #include "logstream.h"
 #include "pageloader.h"
 #include "player_p.h"
@@ -14,6 +15,7 @@
 #include "redaction.h"
 #include "requesttransport.h"
 #include "resourceloader.h"
+#include "resultcode.h"
 #include "toastlabel.h"
 #include "utility.h"
 
@@ -149,6 +151,25 @@ void PlayerPrivate::prepareOpen(int openMode, const QString &id, int story, qint
     startPosition = position;
 }
 
+void PlayerPrivate::waitForFirstMedia()
+{
+    waitingForMedia = true;
+    mediaWait->start(loadinglimits::firstMediumTimeoutMs());
+}
+
+void PlayerPrivate::stopWaitingForMedia()
+{
+    waitingForMedia = false;
+    mediaWait->stop();
+}
+
+void PlayerPrivate::failFirstMedia()
+{
+    stopWaitingForMedia();
+    opened = false;
+    emit q->loadFinished(kMediaFailed, Player::tr("Can't load media."));
+}
+
 void PlayerPrivate::updateMediaServiceUrl()
 {
     const QString url = loader->m3u8ServiceUrl();
@@ -182,6 +203,15 @@ Player::Player(const QString &rootDir, const QString &settingsJson, QWidget *par
     connect(d->loader, &CoursewareLoader::authenticationRequested, this,
             &Player::authenticationRequested);
     connect(d->loader, &CoursewareLoader::finished, this, &Player::onLoadFinished);
+    d->mediaWait = new QTimer(this);
+    d->mediaWait->setSingleShot(true);
+    connect(d->mediaWait, &QTimer::timeout, this, [this] {
+        kivqbase::logStream(5) << "kivplayer: the first media did not load in time";
+        // Stopped while no longer waited for: their status change ends nothing.
+        d->stopWaitingForMedia();
+        d->linePlayer->stop();
+        d->failFirstMedia();
+    });
     d->resourceLoader = new ResourceLoader(d->transport, this);
     d->pageLoader = new PageLoader(d->resourceLoader, this);
 
@@ -355,7 +385,7 @@ void Player::close()
     if (d->coursewareId.isEmpty() && !mediaUrl)
         return;
     // Stopping the media changes their status: that must not finish a load being closed.
-    d->waitingForMedia = false;
+    d->stopWaitingForMedia();
     if (!d->coursewareId.isEmpty()) {
         emit reportRequested(BIData::kPlayerEvent, BIData::kEventStudyTime,
                              BIData::getStudyTime(d->coursewareId, totalPlayDuration()));
@@ -412,6 +442,9 @@ QString Player::coursewareName() const
 
 void Player::onLoadFinished(int code, const QString &message)
 {
+    // Only the player cancels a load, when it closes or opens anew: no result of the host's.
+    if (code == kivqbase::ResultCode::Cancelled)
+        return;
     if (code != 0) {
         emit reportRequested(BIData::kPlayerEvent, BIData::kEventError,
                              BIData::getValueErrData(d->coursewareId, message));
@@ -434,7 +467,7 @@ void Player::onLoadFinished(int code, const QString &message)
     emit reportRequested(BIData::kPlayerEvent, BIData::kEventPlay,
                          BIData::getValuePlay(d->coursewareId, d->coursewarePlayer->position(), 1));
     if (d->mode == PlayerPrivate::Online && d->linePlayer->mediaStatus() == kMediaLoading) {
-        d->waitingForMedia = true;
+        d->waitForFirstMedia();
         return;
     }
     emit loadFinished(0, message);
@@ -444,7 +477,7 @@ void Player::onMediaStatusChanged(int status)
 {
     if (status == kMediaLoading || !d->waitingForMedia)
         return;
-    d->waitingForMedia = false;
+    d->stopWaitingForMedia();
     kivqbase::logStream(0) << "kivplayer: media status " << status;
     d->opened = true;
     emit loadFinished(0, QString());
@@ -453,10 +486,8 @@ void Player::onMediaStatusChanged(int status)
 void Player::onMediaPlayerError(int code)
 {
     if (d->waitingForMedia) {
-        d->waitingForMedia = false;
-        d->opened = false;
         kivqbase::logStream(5) << "kivplayer: failed to load play media " << code;
-        emit loadFinished(kMediaFailed, tr("Can't load media."));
+        d->failFirstMedia();
         return;
     }
     // Before a courseware is open the loader reports the failure of its media.

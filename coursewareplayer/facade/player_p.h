@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -93,6 +94,12 @@ public:
     // The learned rule: half the story's duration studied, or the summary page reached with
     // every web widget done at a first-try rate of 0.8 or more. Once learned, it stays.
     void updateLearned();
+    // An online load that ended before its first media: it ends when they are loaded, fail
+    // or are not loaded within the deployment limit "media/firstMediumTimeoutMs".
+    void waitForFirstMedia();
+    void stopWaitingForMedia();
+    // The first media failed or did not load in time: the load ends with 96.
+    void failFirstMedia();
 
     // Milliseconds of a monotonic clock for the pace of evaluation requests and the view's
     // countdown; tests replace it.
@@ -124,6 +131,7 @@ public:
     qint64 startPosition = 0;
     bool opened = false;
     bool waitingForMedia = false;
+    QTimer *mediaWait = nullptr;
     bool learned = false;
     bool evaluated = true;
     std::optional<qint64> lastEvaluationRequest;

@@ -618,8 +618,8 @@ void PlayerView::onPageLoaded()
 void PlayerView::onLoadFinished(int code, const QString &message)
 {
     const Page *page = m_coursewarePlayer->currentPage();
-    if ((!page && code != kivqbase::ResultCode::Cancelled)
-        || (page && page->isReady() && !isMediaWaiting(m_coursewarePlayer->status()))) {
+    // A cancelled load too: nothing is loading any more.
+    if (!page || (page->isReady() && !isMediaWaiting(m_coursewarePlayer->status()))) {
         hideLoadingMask();
     }
     if (code == kivqbase::ResultCode::Success) {

@@ -13,6 +13,7 @@
 #include "openurltask.h"
 #include "playersettings.h"
 #include "requesttransport.h"
+#include "resultcode.h"
 #include "runtime/courseware.h"
 #include "runtime/resource.h"
 #include "runtime/resourcefilepath.h"
@@ -107,7 +108,8 @@ CoursewareLoader::CoursewareLoader(AbstractPlayer *player, kiv::AbstractLineMedi
 
 CoursewareLoader::~CoursewareLoader()
 {
-    cancel();
+    // Nobody is told: whoever listens may be going too.
+    stop();
     uninstallFonts();
 }
 
@@ -484,6 +486,16 @@ void CoursewareLoader::notifyFinished(int code, const QString &message)
 }
 
 void CoursewareLoader::cancel()
+{
+    const bool running = m_busy;
+    stop();
+    // The running load ends like any other, so that whoever waits for it (the view's loading
+    // mask) stops waiting.
+    if (running)
+        emit finished(kivqbase::ResultCode::Cancelled, tr("Cancelled."));
+}
+
+void CoursewareLoader::stop()
 {
     releaseTask();
     m_contentTask.clear();

@@ -33,6 +33,7 @@ class ResourceManager;
 // service, offline from the store, from XML text or as a plain media link, and ends every
 // load it started with one finished(code, message):
 //   0       built;
+//   1       "Cancelled.": cancel() stopped it;
 //   2       "Play exception": the content did not decrypt or the XML reader refused it;
 //   4       "Timeout to get courseware content.": the content request timed out or a file
 //           transfer received nothing for the stall limit;
@@ -74,7 +75,7 @@ public:
               const QString &xml);
     // Starts opening a plain media link; false for an empty URL or while busy.
     bool openUrl(Courseware *courseware, const QString &url, qint64 startMs);
-    // Stops the running load without a signal.
+    // Stops the running load; it ends with finished(1, "Cancelled."). Idle, nothing is sent.
     void cancel();
 
     bool isWaitingForAuthentication() const;
@@ -106,6 +107,8 @@ private:
     void setM3u8ServiceUrl(const kivqbase::OpenCoursewareResponseBody &body,
                            const QString &mediaBase);
     void watchTask(kivqbase::Task *task);
+    // Forgets the running load and the courseware without a signal.
+    void stop();
     // Forgets the current task; stop also ends it when it still runs.
     void releaseTask(bool stop = true);
     void notifyFinished(int code, const QString &message = QString());

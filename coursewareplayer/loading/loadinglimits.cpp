@@ -28,4 +28,9 @@ int linkTimeoutMs()
     return limit("media/linkTimeoutMs", 20000);
 }
 
+int firstMediumTimeoutMs()
+{
+    return limit("media/firstMediumTimeoutMs", 20000);
+}
+
 } // namespace kivqplayer::loadinglimits

@@ -11,6 +11,9 @@ int stallTimeoutMs();
 // A media link that is neither prepared nor failed after this long ends with 96:
 // "media/linkTimeoutMs" (20000).
 int linkTimeoutMs();
+// An online courseware whose first media are neither loaded nor failed after this long ends
+// its open with 96: "media/firstMediumTimeoutMs" (20000).
+int firstMediumTimeoutMs();
 
 } // namespace loadinglimits
 

@@ -40,7 +40,8 @@ public:
         otherEnvironment = std::make_unique<localschool::ContentService>(&server, "/env1/v5.1/");
         otherEnvironment->setCredentials(kTenant, kSign);
         QByteArray ini = "[content]\nrequestTimeoutMs=1000\ntaskTimeoutMs="
-            + QByteArray::number(kTaskTimeoutMs) + "\n[media]\nlinkTimeoutMs=1000\n[services]\n";
+            + QByteArray::number(kTaskTimeoutMs)
+            + "\n[media]\nlinkTimeoutMs=1000\nfirstMediumTimeoutMs=2500\n[services]\n";
         const QByteArray origin = server.url("/").toString().chopped(1).toUtf8();
         for (int line = 0; line < 3; ++line) {
             const QByteArray key = "env0\\line" + QByteArray::number(line);

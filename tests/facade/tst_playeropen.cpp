@@ -244,6 +244,8 @@ void PlayerOpenTest::failures_data()
     // The engine's own text.
     QTest::newRow("media link that fails") << "bad link" << 96 << QString() << true;
     QTest::newRow("first media that fails") << "bad media" << 96 << "Can't load media." << false;
+    QTest::newRow("first media that never answer")
+        << "silent media" << 96 << "Can't load media." << false;
 }
 
 void PlayerOpenTest::failures()
@@ -264,6 +266,10 @@ void PlayerOpenTest::failures()
         tamper(ScriptedReply::drop());
     if (cause == "silent")
         tamper(ScriptedReply::silence());
+    if (cause == "silent media") {
+        m_school->server.route("/files0/missing.wav",
+                               [](const RecordedRequest &) { return ScriptedReply::silence(); });
+    }
     QSignalSpy errors(m_player, &Player::error);
     Trace trace(m_player);
     if (cause == "unsafe id")

@@ -157,6 +157,7 @@ private slots:
     void playAtTheEndRestarts();
     void playRefusedOnARestrictedEnd();
     void loadingMaskOverALoad();
+    void closingALoadEndsTheMask();
     void loadingMaskOverAPageAndBuffering();
     void failureAndRetry();
     void countdown_data();
@@ -485,6 +486,26 @@ void PlayerViewTest::loadingMaskOverALoad()
     QVERIFY(loaded.wait(SchoolFixture::kWaitMs));
     QVERIFY(m_view->loadingMask()->isHidden());
     QVERIFY(!m_view->loadingMask()->findChild<QTimer *>()->isActive());
+}
+
+void PlayerViewTest::closingALoadEndsTheMask()
+{
+    serve("c1", lessonXml(2, true), -1, 0);
+    m_school->lines[0]->setTamper(
+        [](const localschool::RecordedRequest &, int, localschool::ScriptedReply reply) {
+            reply.delayMs = SchoolFixture::kWaitMs;
+            return reply;
+        });
+    QSignalSpy loaded(m_player, &Player::loadFinished);
+    QVERIFY(m_player->open("c1", 0, 0));
+    QVERIFY(m_view->loadingMask()->isVisible());
+    m_player->close();
+    // The host asked for it: no result of its own.
+    QVERIFY(loaded.isEmpty());
+    QVERIFY(m_view->loadingMask()->isHidden());
+    QVERIFY(!m_view->loadingMask()->findChild<QTimer *>()->isActive());
+    // Cancelled is no failure to retry.
+    QVERIFY(!m_view->failureWidget());
 }
 
 void PlayerViewTest::loadingMaskOverAPageAndBuffering()

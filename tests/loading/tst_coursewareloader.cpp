@@ -147,7 +147,7 @@ private slots:
     void failureCodes();
     void refusedCalls();
     void refusalAnsweredByResume();
-    void cancelEndsWithoutASignal();
+    void cancelEndsWithOneCancelledResult();
     void offlineLoad_data();
     void offlineLoad();
     void xmlText_data();
@@ -443,7 +443,7 @@ void TestCoursewareLoader::refusalAnsweredByResume()
     QCOMPARE(asked.count(), 1);
 }
 
-void TestCoursewareLoader::cancelEndsWithoutASignal()
+void TestCoursewareLoader::cancelEndsWithOneCancelledResult()
 {
     Fixture fixture;
     fixture.fontBytes = m_font;
@@ -455,7 +455,11 @@ void TestCoursewareLoader::cancelEndsWithoutASignal()
     QVERIFY(m_loader->load(m_courseware, "c1"));
     QTRY_COMPARE_WITH_TIMEOUT(m_files->asked("f1.ttf"), 1, kWaitMs);
     m_loader->cancel();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.takeFirst(), (QList<QVariant> { 1, QString("Cancelled.") }));
     QVERIFY(!m_loader->isWaitingForAuthentication());
+    // Idle, a second cancel has nothing to end; the stopped download sends nothing late.
+    m_loader->cancel();
     QVERIFY(!finished.wait(1000));
     QVERIFY(!QFileInfo::exists(res("f1.ttf")));
     // Idle: a new load starts.

@@ -178,6 +178,8 @@ void TestMediaLinks::cancelStopsTheMedium()
     QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), kWaitMs);
     m_loader->cancel();
     QCOMPARE(m_line->mediaStatus(), int(kiv::AbstractLineMediaPlayer::NoMedia));
+    QCOMPARE(finished.takeFirst(), (QList<QVariant> { 1, QString("Cancelled.") }));
+    // The stopped link sends nothing late.
     QVERIFY(!finished.wait(kLinkTimeoutMs + 200));
     // Idle again.
     QVERIFY(m_loader->openUrl(m_courseware, served("tone.wav"), 0));
