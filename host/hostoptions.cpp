@@ -45,11 +45,14 @@ bool HostOptions::parse(const QStringList &arguments, HostOptions *options, QStr
     options->screenshot = parser.value("screenshot");
     if (parser.isSet("seconds")) {
         bool ok = false;
-        options->seconds = parser.value("seconds").toInt(&ok);
-        if (!ok || options->seconds <= 0) {
-            *error = QStringLiteral("--seconds takes a positive whole number");
+        const qint64 seconds = parser.value("seconds").toLongLong(&ok);
+        if (!ok || seconds <= 0 || seconds > kMaxSeconds) {
+            *error = QStringLiteral("--seconds takes a positive whole number of at most %1 "
+                                    "(a day)")
+                         .arg(kMaxSeconds);
             return false;
         }
+        options->seconds = seconds;
     }
     if (options->mode == Mode::Content && options->xmlFile.isEmpty()) {
         *error = QStringLiteral("xml mode needs --xml");

@@ -18,13 +18,16 @@ struct HostOptions
     QString xmlFile;
     // The player's data root; empty for its default folder.
     QString dataRoot;
+    // The longest run time --seconds takes.
+    static constexpr qint64 kMaxSeconds = 24 * 60 * 60;
+
     // 0: until the window is closed.
-    int seconds = 0;
+    qint64 seconds = 0;
     QString screenshot;
 
     // The options of a command line (program name first). False with *error for an unknown
-    // option or mode, a run time that is no positive whole number, or content mode without
-    // an XML file; --help prints the usage and exits.
+    // option or mode, a run time that is no positive whole number of at most a day, or content
+    // mode without an XML file; --help prints the usage and exits.
     static bool parse(const QStringList &arguments, HostOptions *options, QString *error);
 };
 

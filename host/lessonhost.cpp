@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <chrono>
 
 namespace kivhost {
 
@@ -22,6 +25,7 @@ namespace {
 // A service that refuses this many fresh credentials in a row will not take them.
 constexpr int kMaxRefusals = 3;
 constexpr int kTextLimit = 1 << 20;
+constexpr qint64 kDefaultContentBytes = 64 * 1024 * 1024;
 
 QTextStream &err()
 {
@@ -35,6 +39,43 @@ QString readText(const QString &path, qint64 limit)
     if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
         return QString();
     return QString::fromUtf8(file.readAll());
+}
+
+// The most bytes of courseware XML the player takes from its service, so also from a file.
+qint64 contentLimit()
+{
+    const QSettings settings(SignIn::settingsPath(), QSettings::IniFormat);
+    bool ok = false;
+    const qint64 limit = settings.value(QStringLiteral("limits/contentBytes")).toLongLong(&ok);
+    return ok && limit > 0 ? limit : kDefaultContentBytes;
+}
+
+// Only a regular file: a device or a pipe would be read until memory ran out, or for ever.
+bool readXml(const QString &path, QString *xml, QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *error = QStringLiteral("%1 cannot be read").arg(path);
+        return false;
+    }
+    if (!info.isFile()) {
+        *error = QStringLiteral("%1 is not a regular file").arg(path);
+        return false;
+    }
+    const qint64 limit = contentLimit();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1 cannot be read").arg(path);
+        return false;
+    }
+    // The size may change after the check: no more than the limit is read either way.
+    const QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit) {
+        *error = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit);
+        return false;
+    }
+    *xml = QString::fromUtf8(bytes);
+    return true;
 }
 
 bool writeWhole(const QString &path, const QByteArray &bytes)
@@ -132,12 +173,10 @@ bool LessonHost::start(QString *error)
         accepted = m_player->openUrl(id, true, 0);
         break;
     case HostOptions::Mode::Content: {
-        QFile file(m_options.xmlFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1 cannot be read").arg(m_options.xmlFile);
+        QString xml;
+        if (!readXml(m_options.xmlFile, &xml, error))
             return false;
-        }
-        accepted = m_player->openContent(id, name, QString::fromUtf8(file.readAll()), 0, 0);
+        accepted = m_player->openContent(id, name, xml, 0, 0);
         break;
     }
     }
@@ -161,7 +200,7 @@ void LessonHost::onLoadFinished(int code, const QString &message)
     }
     m_player->play();
     if (m_options.seconds > 0)
-        m_runTime.start(m_options.seconds * 1000);
+        m_runTime.start(std::chrono::milliseconds(m_options.seconds * 1000));
 }
 
 void LessonHost::onAuthenticationRequested()

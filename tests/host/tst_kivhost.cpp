@@ -80,6 +80,8 @@ private:
     std::unique_ptr<localschool::SampleSchoolService> m_service;
     QTemporaryDir m_folder;
     QString m_settings;
+    // A courseware XML of 100 bytes.
+    QString m_xml;
     std::unique_ptr<QTemporaryDir> m_run;
 };
 
@@ -94,6 +96,10 @@ void TestKivhost::initTestCase()
     QVERIFY2(m_service->publish(&error), qPrintable(error));
     m_settings = m_folder.filePath("kivplayer.ini");
     QVERIFY2(m_service->writeDeploymentSettings(m_settings, &error), qPrintable(error));
+    m_xml = m_folder.filePath("lesson.xml");
+    QFile xml(m_xml);
+    QVERIFY(xml.open(QIODevice::WriteOnly));
+    xml.write("<courseware>" + QByteArray(100 - 25, ' ') + "</courseware>");
 }
 
 // Each run gets a data root and a configuration folder of its own.
@@ -181,39 +187,52 @@ void TestKivhost::showsTheStage()
 void TestKivhost::failsClearly_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("userSign"); // empty: the school's own
+    QTest::addColumn<QStringList>("setting"); // key and value over the school's own; or none
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("unknown mode") << QStringList { "--mode", "tape" } << QString() << 2
+    QTest::newRow("unknown mode") << QStringList { "--mode", "tape" } << QStringList() << 2
                                   << "unknown mode tape";
-    QTest::newRow("no run time") << QStringList { "--seconds", "0" } << QString() << 2
+    QTest::newRow("no run time") << QStringList { "--seconds", "0" } << QStringList() << 2
                                  << "positive whole number";
+    // Beyond a day, and where 32-bit milliseconds turned negative or wrapped to a second.
+    QTest::newRow("run time beyond a day")
+        << QStringList { "--seconds", "86401" } << QStringList() << 2 << "at most 86400";
+    QTest::newRow("run time of negative int milliseconds")
+        << QStringList { "--seconds", "2147484" } << QStringList() << 2 << "at most 86400";
+    QTest::newRow("run time of wrapped int milliseconds")
+        << QStringList { "--seconds", "4294968" } << QStringList() << 2 << "at most 86400";
     QTest::newRow("xml without file")
-        << QStringList { "--mode", "xml" } << QString() << 2 << "needs --xml";
+        << QStringList { "--mode", "xml" } << QStringList() << 2 << "needs --xml";
     QTest::newRow("unreadable xml")
-        << QStringList { "--mode", "xml", "--xml", m_folder.filePath("none.xml") } << QString() << 1
-        << "none.xml cannot be read";
+        << QStringList { "--mode", "xml", "--xml", m_folder.filePath("none.xml") } << QStringList()
+        << 1 << "none.xml cannot be read";
+    QTest::newRow("xml from a device") << QStringList { "--mode", "xml", "--xml", "/dev/zero" }
+                                       << QStringList() << 1 << "/dev/zero is not a regular file";
+    QTest::newRow("xml beyond the content limit")
+        << QStringList { "--mode", "xml", "--xml", m_xml }
+        << QStringList { "limits/contentBytes", "64" } << 1 << "is larger than 64 bytes";
     QTest::newRow("never downloaded")
-        << QStringList { "--mode", "offline" } << QString() << 1 << "did not load (99)";
+        << QStringList { "--mode", "offline" } << QStringList() << 1 << "did not load (99)";
     QTest::newRow("unknown courseware")
-        << QStringList { "--courseware", "no-such-lesson" } << QString() << 1 << "did not load";
+        << QStringList { "--courseware", "no-such-lesson" } << QStringList() << 1 << "did not load";
     QTest::newRow("refused credentials")
-        << QStringList() << "not-the-learner" << 1 << "refuses the learner's credentials";
+        << QStringList() << QStringList { "demo/userSign", "not-the-learner" } << 1
+        << "refuses the learner's credentials";
 }
 
 void TestKivhost::failsClearly()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, userSign);
+    QFETCH(QStringList, setting);
     QFETCH(int, code);
     QFETCH(QString, message);
     QString settings = m_settings;
-    if (!userSign.isEmpty()) {
+    if (!setting.isEmpty()) {
         settings = m_run->filePath("kivplayer.ini");
         QVERIFY(QFile::copy(m_settings, settings));
         QSettings edited(settings, QSettings::IniFormat);
-        edited.setValue("demo/userSign", userSign);
+        edited.setValue(setting.at(0), setting.at(1));
     }
     const QString picture = m_run->filePath("stage.png");
     const Run result
