@@ -210,6 +210,29 @@ bool GuardedReply::failed() const
         || status > 299;
 }
 
+bool GuardedReply::broughtWholeReply() const
+{
+    switch (verdict()) {
+    case None:
+        break;
+    case SizeDiffers:
+        return false;
+    default:
+        return true;
+    }
+    if (httpStatusOf(m_reply) <= 0)
+        return false;
+    // Past the status line only the connection's own errors break a reply off; the others
+    // stand for its HTTP status.
+    const int error = m_reply->error();
+    const bool connectionFailed
+        = (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
+        || (error >= QNetworkReply::ProxyConnectionRefusedError
+            && error <= QNetworkReply::ProxyTimeoutError)
+        || error == QNetworkReply::ProtocolFailure;
+    return !connectionFailed;
+}
+
 int GuardedReply::errorCode() const
 {
     switch (verdict()) {
@@ -241,13 +264,19 @@ ReplyReading readGuardedReply(const GuardedReply &guard, const QByteArray &body)
 {
     QNetworkReply *reply = guard.reply();
     const int httpStatus = httpStatusOf(reply);
-    if (guard.verdict() != GuardedReply::None)
-        return readReply(httpStatus, true, QByteArray(), guard.errorText());
+    if (guard.verdict() != GuardedReply::None) {
+        ReplyReading reading = readReply(httpStatus, true, QByteArray(), guard.errorText());
+        reading.repeatable = !guard.broughtWholeReply();
+        return reading;
+    }
     const bool transportFailed = reply->error() != QNetworkReply::NoError;
     QString message = guard.errorText();
     if (!transportFailed)
         message = QStringLiteral("HTTP status %1").arg(httpStatus);
-    return readReply(httpStatus, transportFailed, body, message, !isNoBodyReply(reply));
+    ReplyReading reading
+        = readReply(httpStatus, transportFailed, body, message, !isNoBodyReply(reply));
+    reading.repeatable = reading.networkError && !guard.broughtWholeReply();
+    return reading;
 }
 
 void abandonReply(QNetworkReply *reply, QObject *owner)

@@ -65,6 +65,9 @@ public:
     // Whether a download failed: a breach, an error of the network layer or an HTTP status
     // outside 2xx. A redirect to follow is none of these: ask redirectTarget() first.
     bool failed() const;
+    // Once the reply has finished: whether the server's reply came back whole (a refused
+    // redirect, encoding or size included), not broken off before or inside it.
+    bool broughtWholeReply() const;
     // The network layer's error number, or the one that stands for the breach.
     int errorCode() const;
     // networkErrorText of errorCode() and the HTTP status.

@@ -14,6 +14,10 @@ namespace kivqbase {
 struct ReplyReading
 {
     bool networkError = false;
+    // A network error of a transfer that brought no whole reply: the service may not have had
+    // the request, so it may be sent again. A whole reply, readable or not, was processed, and
+    // a second send could apply it twice.
+    bool repeatable = false;
     Response response;
 };
 

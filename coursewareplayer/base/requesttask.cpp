@@ -57,11 +57,6 @@ RequestTask::~RequestTask()
 
 void RequestTask::startImpl()
 {
-    send();
-}
-
-void RequestTask::send()
-{
     m_hop = m_request;
     m_hops = 0;
     sendHop();
@@ -123,10 +118,11 @@ void RequestTask::onReplyFinished()
     ReplyReading reading = readGuardedReply(*m_guard, m_body);
     m_guard = nullptr;
     m_body.clear();
-    if (reading.networkError && m_repeatsLeft > 0) {
+    // Only the hop that brought no whole reply goes again: the hops before it were answered.
+    if (reading.repeatable && m_repeatsLeft > 0) {
         --m_repeatsLeft;
         reply->deleteLater();
-        send();
+        sendHop();
         return;
     }
     if (reading.networkError) {

@@ -12,10 +12,10 @@ namespace kivqbase {
 
 class GuardedReply;
 
-// One request of the transport: sends it, repeats it after a network error while repeats
-// remain, and posts exactly one reply to the receiver's slot, unless it is cancelled. The
-// task's id is the request's sequence number; its time-out covers the repeats and the
-// redirects, which it follows hop by hop as GuardedReply allows. The body is read as it
+// One request of the transport: sends it, repeats it after a transfer that brought no whole
+// reply while repeats remain, and posts exactly one reply to the receiver's slot, unless it is
+// cancelled. The task's id is the request's sequence number; its time-out covers the repeats and
+// the redirects, which it follows hop by hop as GuardedReply allows. The body is read as it
 // arrives, up to the reply size limit.
 class RequestTask final : public Task
 {
@@ -33,8 +33,7 @@ protected:
     void onTimeout() override;
 
 private:
-    // From the request's own URL, with the hops counted anew.
-    void send();
+    // Sends the current hop: the request itself first, then each redirect it follows.
     void sendHop();
     void onReadyRead();
     void onReplyFinished();

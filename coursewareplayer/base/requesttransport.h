@@ -44,9 +44,10 @@ public:
     static int serviceTimeoutMs();
 
     // Queues the request, with every default header it does not carry, on the less loaded
-    // queue and returns its sequence number (the request's own when it has one). A network
-    // error is answered by sending it again while `retryCount` lasts, then by status
-    // NetworkError; the time-out gives status TimedOut. A reply that breaks the rules of
+    // queue and returns its sequence number (the request's own when it has one). A transfer
+    // that brought no whole reply is sent again while `retryCount` lasts; a network error
+    // after that, or of a whole reply (never sent again), gives status NetworkError; the
+    // time-out gives status TimedOut. A reply that breaks the rules of
     // GuardedReply, exceeds the reply size limit or, where a body is expected, is no JSON text
     // counts as a network error.
     int sendRequest(Request request, int timeoutMs, QObject *receiver, const char *slot,

@@ -154,10 +154,11 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
         << json("{\"status\":3,\"message\":[1]}") << 3 << undef << 1;
     QTest::newRow("byte order mark") << json("\xef\xbb\xbf{\"status\":9}") << 9 << undef << 1;
     // Qt reads a close inside a chunk as the end of the body: a whole JSON text is the
-    // service's answer.
+    // service's answer. Qt sends it again by itself when, under load, it sees the close before
+    // it has taken the request as sent: at least once.
     QTest::newRow("chunk cut inside a whole JSON text") << ScriptedReply::rawBytes(
         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n{\"status\":3}")
-                                                        << 3 << undef << 1;
+                                                        << 3 << undef << -1;
     QTest::newRow("chunked") << chunked(json("{\"status\":0,\"data\":\"chunks\"}")) << 0
                              << QByteArray("[\"chunks\"]") << 1;
     QTest::newRow("slow but in time") << paced(json("{\"status\":6}"), 2) << 6 << undef << 1;
@@ -175,42 +176,43 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
         << ScriptedReply::json("{\"status\":77}", 503) << 77 << undef << 1;
     QTest::newRow("redirect to an answer") << redirect(302, "/answer") << 12 << undef << 2;
 
+    // A whole reply is never sent again (the service had it), even when it is no answer.
     // Unreadable statuses are no answer at all.
-    QTest::newRow("status as text") << json("{\"status\":\"0\"}") << net << undef << 2;
-    QTest::newRow("status as float") << json("{\"status\":1.5}") << net << undef << 2;
-    QTest::newRow("status 2^40") << json("{\"status\":1099511627776}") << net << undef << 2;
-    QTest::newRow("status null") << json("{\"status\":null}") << net << undef << 2;
-    QTest::newRow("status true") << json("{\"status\":true}") << net << undef << 2;
+    QTest::newRow("status as text") << json("{\"status\":\"0\"}") << net << undef << 1;
+    QTest::newRow("status as float") << json("{\"status\":1.5}") << net << undef << 1;
+    QTest::newRow("status 2^40") << json("{\"status\":1099511627776}") << net << undef << 1;
+    QTest::newRow("status null") << json("{\"status\":null}") << net << undef << 1;
+    QTest::newRow("status true") << json("{\"status\":true}") << net << undef << 1;
 
     // Where JSON is expected, a body that is none is no answer either.
-    QTest::newRow("non-JSON text") << ScriptedReply::text("hello") << net << undef << 2;
-    QTest::newRow("empty body") << ScriptedReply::text("") << net << undef << 2;
-    QTest::newRow("invalid UTF-8 JSON") << json("{\"status\":\"\xff\"}") << net << undef << 2;
+    QTest::newRow("non-JSON text") << ScriptedReply::text("hello") << net << undef << 1;
+    QTest::newRow("empty body") << ScriptedReply::text("") << net << undef << 1;
+    QTest::newRow("invalid UTF-8 JSON") << json("{\"status\":\"\xff\"}") << net << undef << 1;
     QTest::newRow("service error with a byte not UTF-8")
-        << json("{\"status\":3,\"message\":\"\xff\"}") << net << undef << 2;
+        << json("{\"status\":3,\"message\":\"\xff\"}") << net << undef << 1;
     QTest::newRow("deep nesting") << json(QByteArray(5000, '[') + QByteArray(5000, ']')) << net
-                                  << undef << 2;
+                                  << undef << 1;
     // Qt reads a chunk size that is not hexadecimal as the last chunk: an empty body.
     QTest::newRow("chunk size not hexadecimal") << ScriptedReply::rawBytes(
         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n")
-                                                << net << undef << 2;
+                                                << net << undef << 1;
     QTest::newRow("huge non-JSON body")
-        << ScriptedReply::text(QByteArray(8 << 20, 'y')) << net << undef << 2;
+        << ScriptedReply::text(QByteArray(8 << 20, 'y')) << net << undef << 1;
 
     // HTTP errors without a service status are network errors, never 0.
-    QTest::newRow("401 plain") << ScriptedReply::text("denied", 401) << net << undef << 2;
-    QTest::newRow("403 plain") << ScriptedReply::text("", 403) << net << undef << 2;
-    QTest::newRow("404 plain") << ScriptedReply::text("missing", 404) << net << undef << 2;
-    QTest::newRow("500 plain") << ScriptedReply::text("boom", 500) << net << undef << 2;
-    QTest::newRow("503 plain") << ScriptedReply::text("busy", 503) << net << undef << 2;
-    QTest::newRow("503 JSON array") << ScriptedReply::json("[1]", 503) << net << undef << 2;
+    QTest::newRow("401 plain") << ScriptedReply::text("denied", 401) << net << undef << 1;
+    QTest::newRow("403 plain") << ScriptedReply::text("", 403) << net << undef << 1;
+    QTest::newRow("404 plain") << ScriptedReply::text("missing", 404) << net << undef << 1;
+    QTest::newRow("500 plain") << ScriptedReply::text("boom", 500) << net << undef << 1;
+    QTest::newRow("503 plain") << ScriptedReply::text("busy", 503) << net << undef << 1;
+    QTest::newRow("503 JSON array") << ScriptedReply::json("[1]", 503) << net << undef << 1;
     QTest::newRow("403 claiming success")
-        << ScriptedReply::json("{\"status\":0}", 403) << net << undef << 2;
+        << ScriptedReply::json("{\"status\":0}", 403) << net << undef << 1;
     QTest::newRow("500 JSON without status")
-        << ScriptedReply::json("{\"data\":1}", 500) << net << undef << 2;
-    QTest::newRow("status 999") << ScriptedReply::json("{\"x\":1}", 999) << net << undef << 2;
+        << ScriptedReply::json("{\"data\":1}", 500) << net << undef << 1;
+    QTest::newRow("status 999") << ScriptedReply::json("{\"x\":1}", 999) << net << undef << 1;
 
-    // Broken transfers.
+    // Broken transfers brought no whole reply: sent again.
     QTest::newRow("no status line")
         << ScriptedReply::rawBytes("garbage\r\n\r\n") << net << undef << -2;
     QTest::newRow("cut headers") << ScriptedReply::rawBytes("HTTP/1.1 200 OK\r\nContent-Le") << net
@@ -228,9 +230,9 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
     QTest::newRow("reset at once") << ScriptedReply::drop() << net << undef << -2;
     QTest::newRow("redirect loop") << redirect(302, "/case") << net << undef << -2;
     QTest::newRow("redirect to https on plain")
-        << redirect(307, "https://127.0.0.1:1/x") << net << undef << 2;
+        << redirect(307, "https://127.0.0.1:1/x") << net << undef << 1;
     QTest::newRow("redirect to unknown scheme")
-        << redirect(302, "gopher://127.0.0.1/x") << net << undef << 2;
+        << redirect(302, "gopher://127.0.0.1/x") << net << undef << 1;
 
     // Stalls end with the time-out.
     QTest::newRow("silence") << ScriptedReply::silence() << late << undef << 1;

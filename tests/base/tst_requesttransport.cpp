@@ -80,8 +80,8 @@ private slots:
     void requestForms();
     void serviceRequests_data();
     void serviceRequests();
-    void repeatsOnlyNetworkErrors_data();
-    void repeatsOnlyNetworkErrors();
+    void repeatsOnlyBrokenTransfers_data();
+    void repeatsOnlyBrokenTransfers();
     void receiverReadsReplyHeaders();
     void cancelEndsWithoutReply();
     void deletedReceiverCancelsItsRequests();
@@ -280,35 +280,48 @@ void TestRequestTransport::serviceRequests()
     QCOMPARE(QJsonDocument::fromJson(sent.body), QJsonDocument::fromJson(body));
 }
 
-void TestRequestTransport::repeatsOnlyNetworkErrors_data()
+void TestRequestTransport::repeatsOnlyBrokenTransfers_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<int>("repeats");
     QTest::addColumn<int>("status");
-    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("sentAgain"); // sends beyond those of a request without repeats
 
     const int net = ResultCode::NetworkError;
-    QTest::newRow("404 repeated once") << ScriptedReply::text("no", 404) << 1 << net << 2;
-    QTest::newRow("404 without repeats") << ScriptedReply::text("no", 404) << 0 << net << 1;
-    QTest::newRow("404 repeated three times") << ScriptedReply::text("no", 404) << 3 << net << 4;
+    // Only a transfer that brought no whole reply: the service may not have had the request.
+    // Cut inside its body; Qt itself sends such a request again a few times before it gives
+    // up, so the sends are counted against a request without repeats.
+    ScriptedReply cut = ScriptedReply::json("{\"status\":0,\"data\":\"0123456789\"}");
+    cut.cutAfter = 90;
+    cut.ending = ScriptedReply::Ending::Close;
+    QTest::newRow("cut reply repeated once") << cut << 1 << net << 1;
+    QTest::newRow("cut reply repeated three times") << cut << 3 << net << 3;
+    // A whole reply was processed: a second send could apply it twice.
+    QTest::newRow("404 not repeated") << ScriptedReply::text("no", 404) << 3 << net << 0;
+    QTest::newRow("200 not JSON not repeated") << ScriptedReply::text("no") << 3 << net << 0;
     QTest::newRow("service error not repeated")
-        << ScriptedReply::json("{\"status\":7}", 500) << 3 << 7 << 1;
+        << ScriptedReply::json("{\"status\":7}", 500) << 3 << 7 << 0;
 }
 
-void TestRequestTransport::repeatsOnlyNetworkErrors()
+void TestRequestTransport::repeatsOnlyBrokenTransfers()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(int, repeats);
     QFETCH(int, status);
-    QFETCH(int, requests);
+    QFETCH(int, sentAgain);
 
     m_server->setFallback([reply](const RecordedRequest &) { return reply; });
-    RequestTransport transport(1);
-    Receiver receiver;
-    transport.sendRequest(requestTo("/r"), 5000, &receiver, "onResponse", repeats);
-    QTRY_COMPARE(receiver.replies.size(), 1);
-    QCOMPARE(receiver.replies.first().second.status, status);
-    QCOMPARE(m_server->requests().size(), requests);
+    QList<int> sends;
+    for (int count : { 0, repeats }) {
+        m_server->clearRequests();
+        RequestTransport transport(1);
+        Receiver receiver;
+        transport.sendRequest(requestTo("/r"), 5000, &receiver, "onResponse", count);
+        QTRY_COMPARE(receiver.replies.size(), 1);
+        QCOMPARE(receiver.replies.first().second.status, status);
+        sends << m_server->requests().size();
+    }
+    QCOMPARE(sends.last() - sends.first(), sentAgain);
 }
 
 void TestRequestTransport::receiverReadsReplyHeaders()
