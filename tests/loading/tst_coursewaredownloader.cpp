@@ -39,6 +39,9 @@ const QString kSign = QStringLiteral("fresh-sign");
 const QString kUser = QStringLiteral("42");
 const QDateTime kModified(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
 const int kLimitMs = 6000;
+// A job ends after a sync that waits for every written page of the file system, other
+// programs' too: on a busy machine that alone takes seconds. The wait ends with the signal.
+const int kJobLimitMs = 30000;
 
 struct Ending
 {
@@ -242,9 +245,10 @@ QStringList TestCoursewareDownloader::publishWithWatermark()
 Ending TestCoursewareDownloader::runJob(CoursewareDownloader *job, Watch &watch, const QString &id,
                                         const QString &sign)
 {
+    QSignalSpy finished(job, &CoursewareDownloader::finished);
     if (!job->download(kTenant, sign, kUser, id))
         return Ending { -2, QString(), QDateTime() };
-    if (!QTest::qWaitFor([&] { return !watch.endings.isEmpty(); }, kLimitMs))
+    if (finished.isEmpty() && !finished.wait(kJobLimitMs))
         return Ending { -3, QString(), QDateTime() };
     return watch.endings.first();
 }
