@@ -8,9 +8,16 @@
 #include "urlentries.h"
 #include "utilvnbase.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
+
+bool lessonHostMapped()
+{
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("fentra_lessonhost");
+}
 
 QStringList hostSteps()
 {
@@ -141,7 +148,10 @@ void FrontEndTest::classTabPlaysInTheLessonWindowUntilTheFrontEndGoes()
     frontEnd->createAndShowMainForm();
     frontEnd->openJumpUrl("https://school.example/page", false, 8, false);
     QVERIFY(hostSteps().isEmpty());
+    // The lesson window's code is mapped by the first lesson link, not before.
+    QVERIFY(!lessonHostMapped());
     frontEnd->openJumpUrl(kLesson, false, 8, false);
+    QVERIFY(lessonHostMapped());
     frontEnd->openJumpUrl(kLesson + "&again=1", false, 8, false);
     QCOMPARE(hostSteps().size(), 2);
     QVERIFY(hostSteps().first().startsWith("open " + kLesson + " 0"));

@@ -298,11 +298,15 @@ void KernelHttpTest::uploadSendsTheFileAsAFormPart()
 void KernelHttpTest::completionIsQueuedAndSkipsRemovedObservers()
 {
     Observer first(m_http);
-    auto *second = new Observer(m_http);
-    // The first observer deletes the second from inside its callback.
-    first.onComplete = [&second] {
-        delete second;
-        second = nullptr;
+    Observer removed(m_http);
+    auto *deleted = new Observer(m_http);
+    // The first observer removes the second and deletes the third from inside its callback;
+    // neither hears the completion.
+    int deletedCalls = 0;
+    connect(deleted, &Observer::completed, this, [&deletedCalls] { ++deletedCalls; });
+    first.onComplete = [&] {
+        m_http->removeObserver(&removed);
+        delete deleted;
     };
     const char *headers[] = { "X-Bad\n: x" };
     const unsigned handle
@@ -310,7 +314,8 @@ void KernelHttpTest::completionIsQueuedAndSkipsRemovedObservers()
     // Nothing inside the call itself, even for a request refused at once.
     QVERIFY(first.completions.isEmpty());
     QCOMPARE(waitFor(first, handle).handle, handle);
-    QVERIFY(!second);
+    QVERIFY(removed.completions.isEmpty());
+    QCOMPARE(deletedCalls, 0);
 }
 
 void KernelHttpTest::cancelledHandleGetsNoCompletion()
