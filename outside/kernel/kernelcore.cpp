@@ -85,7 +85,10 @@ KernelCore *KernelCore::instance()
 
 QString kernelRoute(const QString &path)
 {
-    const QString origin = outside::VarnukSettings::text("services/kernel");
+    QString origin = outside::VarnukSettings::text("services/kernel");
+    // "https://host/" and "https://host" name the same origin.
+    while (origin.endsWith(QLatin1Char('/')))
+        origin.chop(1);
     return origin.isEmpty() ? QString() : origin + path;
 }
 

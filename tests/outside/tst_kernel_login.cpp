@@ -171,10 +171,9 @@ void KernelLoginTest::init()
     m_fixture = std::make_unique<OutsideFixture>();
     m_server = std::make_unique<SchoolServer>();
     QVERIFY(m_server->listen());
-    m_fixture->writeSettings(
-        { { "services/kernel", m_server->url("/").toString(QUrl::StripTrailingSlash) },
-          { "kernel/pollMs", "20" },
-          { "limits/idleMs", "2000" } });
+    m_fixture->writeSettings({ { "services/kernel", m_server->url("/").toString() },
+                               { "kernel/pollMs", "20" },
+                               { "limits/idleMs", "2000" } });
     vn::UtilVnBase::init();
     m_login = vn::UtilVnBase::getMessageLogin();
     QVERIFY(m_login);

@@ -181,7 +181,7 @@ bool AppServices::writeAppSettings(const QString &path, QString *error) const
             return false;
         }
     }
-    const QString origin = m_state->server->url("/").toString(QUrl::StripTrailingSlash);
+    const QString origin = m_state->server->url(QString()).toString();
     QSettings settings(path, QSettings::IniFormat);
     settings.clear();
     settings.setValue("services/kernel", origin);
