@@ -1,8 +1,9 @@
 // Baselines: a bare QScriptEngine::evaluate of the same condition text over plain values, and
 // a bare story clock step with nothing listening.
-// 1. ScriptInterpreter::evaluateExpression of a composite of four sub-expressions (watchdog
-//    on) against the bare evaluation, alternated (A B A B ...): median and spread of the time
-//    per evaluation over the rounds, and their ratio (at most 3 wanted).
+// 1. ScriptInterpreter::evaluateExpression of a composite of four sub-expressions against the
+//    bare evaluation, alternated (A B A B ...): median and spread of the time per evaluation
+//    over the rounds, and their ratio (at most 3 wanted). The same condition with an array in
+//    it, which only the script host may run, is timed beside them.
 // 2. One clock step through the story player, page player and story media on a story of 2000
 //    pages whose current page has 50 timers, alternated with the bare clock step: the 50th and
 //    99th percentiles of single steps (under 50 µs wanted at the 99th).
@@ -66,7 +67,7 @@ QString variablesXml()
                           "<variable id=\"4\" name=\"d\" value=\"4\"/></variables>");
 }
 
-void benchScript()
+bool benchScript()
 {
     kivqplayer::RuntimeRecords records;
     kivqplayer::Courseware courseware(&records);
@@ -94,12 +95,14 @@ void benchScript()
     bare.globalObject().setProperty(QStringLiteral("kiv"), kiv);
     if (!interpreter.evaluateExpression(composite).toBool() || !bare.evaluate(text).toBool()) {
         std::printf("the condition does not hold\n");
-        return;
+        return false;
     }
+    const QString hosted = text + QStringLiteral("&&[1].length==1");
     constexpr int kRounds = 21;
     constexpr int kEvaluations = 2000;
     std::vector<double> bareTimes;
     std::vector<double> interpreterTimes;
+    std::vector<double> hostTimes;
     QElapsedTimer clock;
     for (int round = 0; round < kRounds; ++round) {
         clock.start();
@@ -110,14 +113,20 @@ void benchScript()
         for (int i = 0; i < kEvaluations; ++i)
             interpreter.evaluateExpression(composite);
         interpreterTimes.push_back(clock.nsecsElapsed() / 1000.0 / kEvaluations);
+        clock.start();
+        for (int i = 0; i < kEvaluations; ++i)
+            interpreter.evaluateExpression(hosted, false);
+        hostTimes.push_back(clock.nsecsElapsed() / 1000.0 / kEvaluations);
     }
     const benchfigures::Spread a = benchfigures::spread(bareTimes);
     const benchfigures::Spread b = benchfigures::spread(interpreterTimes);
+    const benchfigures::Spread c = benchfigures::spread(hostTimes);
     std::printf("condition of four sub-expressions, µs per evaluation, median (min-max) over %d "
                 "rounds of %d:\n  bare evaluate      %7.2f (%7.2f-%7.2f)\n  evaluateExpression "
-                "%7.2f (%7.2f-%7.2f)\n  ratio %.2f\n",
+                "%7.2f (%7.2f-%7.2f)\n  ratio %.2f\n  in the script host %7.2f (%7.2f-%7.2f)\n",
                 kRounds, kEvaluations, a.median, a.min, a.max, b.median, b.min, b.max,
-                b.median / a.median);
+                b.median / a.median, c.median, c.min, c.max);
+    return b.median / a.median <= 3;
 }
 
 QString longStory()
@@ -151,7 +160,7 @@ QString longStory()
         .arg(pages, references);
 }
 
-void benchClockStep()
+bool benchClockStep()
 {
     kivqplayer::RuntimeRecords records;
     kivqplayer::Courseware courseware(&records);
@@ -185,9 +194,12 @@ void benchClockStep()
     std::printf("one clock step on page 1501 of 2000 with 50 timers, µs over %zu steps:\n"
                 "  bare clock  p50 %6.2f  p99 %6.2f  max %7.2f\n"
                 "  whole chain p50 %6.2f  p99 %6.2f  max %7.2f\n",
-                chainSteps.size(), benchfigures::percentile(bareSteps, 0.5), benchfigures::percentile(bareSteps, 0.99),
-                benchfigures::percentile(bareSteps, 1.0), benchfigures::percentile(chainSteps, 0.5),
-                benchfigures::percentile(chainSteps, 0.99), benchfigures::percentile(chainSteps, 1.0));
+                chainSteps.size(), benchfigures::percentile(bareSteps, 0.5),
+                benchfigures::percentile(bareSteps, 0.99), benchfigures::percentile(bareSteps, 1.0),
+                benchfigures::percentile(chainSteps, 0.5),
+                benchfigures::percentile(chainSteps, 0.99),
+                benchfigures::percentile(chainSteps, 1.0));
+    return benchfigures::percentile(chainSteps, 0.99) < 50;
 }
 
 } // namespace
@@ -195,7 +207,9 @@ void benchClockStep()
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchScript();
-    benchClockStep();
-    return 0;
+    const bool script = benchScript();
+    const bool step = benchClockStep();
+    if (!script || !step)
+        std::printf("beyond the limit\n");
+    return script && step ? 0 : 1;
 }

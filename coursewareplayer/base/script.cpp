@@ -20,6 +20,20 @@ bool isBoolWord(const QString &word, Qt::CaseSensitivity sensitivity)
         || word.compare(QLatin1String("false"), sensitivity) == 0;
 }
 
+// Where the string literal that opens at `start` ends, past its closing quote: a quote after
+// a backslash does not close it, as the engine reads it. The end of the text when unclosed.
+int stringEnd(const QString &text, int start)
+{
+    const QChar quote = text.at(start);
+    for (int i = start + 1; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\'))
+            ++i;
+        else if (text.at(i) == quote)
+            return i + 1;
+    }
+    return text.size();
+}
+
 } // namespace
 
 QString formatExpression(const QString &text, const QString &prefix)
@@ -31,9 +45,8 @@ QString formatExpression(const QString &text, const QString &prefix)
     int i = 0;
     while (i < expression.size()) {
         const QChar c = expression.at(i);
-        if (c == QLatin1Char('"')) {
-            const int close = expression.indexOf(QLatin1Char('"'), i + 1);
-            const int end = close < 0 ? expression.size() : close + 1;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = stringEnd(expression, i);
             out += expression.mid(i, end - i);
             i = end;
         } else if (c.isDigit()) {

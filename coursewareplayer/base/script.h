@@ -5,8 +5,9 @@
 namespace kivqbase::script {
 
 // The trimmed text unchanged when it is one quoted string, "true" or "false" (any case) or a
-// number; otherwise `prefix` goes in front of every identifier outside double quotes, except
-// the words true and false.
+// number; otherwise `prefix` goes in front of every identifier outside string literals (in
+// double or single quotes, with backslash escapes, as the engine reads them), except the words
+// true and false.
 QString formatExpression(const QString &text, const QString &prefix);
 // Whether QString::toDouble accepts the text.
 bool isDigit(const QString &text);

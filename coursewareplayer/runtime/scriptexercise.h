@@ -19,6 +19,8 @@ public:
     bool result() const;
     Q_INVOKABLE bool questionResult(int index) const;
 
+    const DragDropExercise &exercise() const { return m_exercise; }
+
 private:
     const DragDropExercise &m_exercise;
 };

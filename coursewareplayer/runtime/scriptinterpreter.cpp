@@ -3,14 +3,15 @@
 #include "courseware.h"
 #include "dragdropexercise.h"
 #include "element.h"
+#include "inertexpression.h"
 #include "layer.h"
 #include "page.h"
 #include "scriptelement.h"
 #include "scriptexercise.h"
 #include "scriptlayer.h"
-#include "scriptwatchdog_p.h"
 #include "utility.h"
 
+#include "logstream.h"
 #include "model/compositeexpression.h"
 #include "model/expression.h"
 #include "model/page.h"
@@ -22,7 +23,6 @@
 #include "script.h"
 
 #include <QRegularExpression>
-#include <QScriptContext>
 
 namespace kivqplayer {
 
@@ -45,26 +45,21 @@ bool isElementProperty(const QString &name)
         || name == QLatin1String("state") || name == QLatin1String("checked");
 }
 
-constexpr QScriptEngine::QObjectWrapOptions kWrap = QScriptEngine::ExcludeChildObjects
-    | QScriptEngine::ExcludeDeleteLater | QScriptEngine::ExcludeSuperClassContents;
-
-QString quoted(const QString &text)
+// An element property's script: a text frozen as a literal (a number as it stands), other
+// values read live through the path.
+QString propertyScript(const QString &path, const QVariant &value)
 {
-    QString literal = text;
-    literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    literal.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    literal.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    literal.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    literal.replace(QChar(0x2028), QLatin1String("\\u2028"));
-    literal.replace(QChar(0x2029), QLatin1String("\\u2029"));
-    return QLatin1Char('"') + literal + QLatin1Char('"');
+    if (value.type() != QVariant::String)
+        return path;
+    const QString text = value.toString();
+    return kivqbase::script::isDigit(text) ? text : inertexpression::quoted(text);
 }
 
 // Whether the program has a loop or a function of its own. The engine tells an agent nothing
 // inside a loop with an empty body and cannot stop a chain of calls, so such programs are
-// refused before they run; conditions and assignments never need them, and downloaded texts
-// reach the engine with every name under "kiv." anyway. The engine offers no way to compile
-// text (removeCompilers), so this holds for code built at run time too.
+// refused before they run; conditions and assignments never need them. The host's engine
+// offers no way to compile text, so this holds for code built at run time too; what slips
+// through (accessors, natives) the host's bounds end.
 bool hasUnboundedCode(const QString &program)
 {
     QString code;
@@ -89,24 +84,23 @@ bool hasUnboundedCode(const QString &program)
     return s_loop.match(code).hasMatch();
 }
 
-QScriptValue variableAccess(QScriptContext *context, QScriptEngine *, void *data)
-{
-    auto *interpreter = static_cast<ScriptInterpreter *>(data);
-    const int id = context->callee().property(QStringLiteral("id")).toInt32();
-    if (context->argumentCount() == 1)
-        interpreter->setVariableValue(id, context->argument(0));
-    return interpreter->variableValue(id);
-}
+// The longest inert program that runs in the player's own engine; longer ones go to the host.
+constexpr int kInertChars = 1 << 16;
 
-// Takes away eval, Function and the constructor chain that reaches Function.
-void removeCompilers(QScriptEngine &engine)
+// The value without its engine; error objects stay as they are.
+QScriptValue unbound(const QScriptValue &value)
 {
-    QScriptValue global = engine.globalObject();
-    global.property(QStringLiteral("Function"))
-        .property(QStringLiteral("prototype"))
-        .setProperty(QStringLiteral("constructor"), QScriptValue());
-    global.setProperty(QStringLiteral("Function"), engine.undefinedValue());
-    global.setProperty(QStringLiteral("eval"), engine.undefinedValue());
+    if (value.isBool())
+        return QScriptValue(value.toBool());
+    if (value.isNumber())
+        return QScriptValue(value.toNumber());
+    if (value.isString())
+        return QScriptValue(value.toString());
+    if (value.isNull())
+        return QScriptValue(QScriptValue::NullValue);
+    if (value.isUndefined())
+        return QScriptValue(QScriptValue::UndefinedValue);
+    return value;
 }
 
 bool usable(const kiv::Operand &operand)
@@ -128,17 +122,13 @@ bool usable(const kiv::Operand &operand)
 
 } // namespace
 
-ScriptInterpreter::ScriptInterpreter(Courseware *courseware, QObject *parent, int evaluationLimitMs)
+ScriptInterpreter::ScriptInterpreter(Courseware *courseware, QObject *parent)
     : QObject(parent)
     , m_courseware(courseware)
-    , m_watchdog(new ScriptWatchdog(&m_engine, evaluationLimitMs))
+    , m_host(ScriptHost::configuredLimits())
 {
     m_engine.setProperty("interpreter", QVariant::fromValue(this));
-    removeCompilers(m_engine);
-    m_engine.setAgent(m_watchdog);
-    m_kivObject = m_engine.undefinedValue();
-    m_timeoutError = m_engine.evaluate(QStringLiteral("new Error(\"The script ran too long.\")"));
-    m_refusedError = m_engine.evaluate(QStringLiteral("new Error(\"The script was refused.\")"));
+    m_refusedError = error(QStringLiteral("The script was refused."));
     connect(courseware, &Courseware::variableValueChanged, this,
             &ScriptInterpreter::onVariableValueChanged);
 }
@@ -146,24 +136,21 @@ ScriptInterpreter::ScriptInterpreter(Courseware *courseware, QObject *parent, in
 ScriptInterpreter::~ScriptInterpreter()
 {
     dropPageObjects();
-    m_engine.setAgent(nullptr);
-    delete m_watchdog;
 }
 
 void ScriptInterpreter::initialise()
 {
-    if (!m_kivObject.isUndefined())
+    if (m_kivDefined)
         return;
-    m_kivObject = m_engine.newObject();
+    // Nothing of an earlier courseware reaches this one.
+    if (!m_host.isFresh())
+        m_host.restart();
+    m_kivDefined = true;
     const kiv::VariableManager &variables = *m_courseware->variableManager();
     for (int i = 0; i < variables.GetCount(); ++i) {
         const kiv::Variable *variable = variables.GetAt(i);
-        QScriptValue access = m_engine.newFunction(variableAccess, this);
-        access.setProperty(QStringLiteral("id"), variable->id, QScriptValue::ReadOnly);
-        m_kivObject.setProperty(QString::fromStdString(variable->name), access,
-                                QScriptValue::PropertyGetter | QScriptValue::PropertySetter);
+        m_variableIds.insert(QString::fromStdString(variable->name), variable->id);
     }
-    m_engine.globalObject().setProperty(QStringLiteral("kiv"), m_kivObject);
     for (int i = 0; i < variables.GetCount(); ++i) {
         const QString program = initialProgram(i);
         if (!program.isEmpty())
@@ -183,17 +170,19 @@ QString ScriptInterpreter::initialProgram(int index) const
 
 void ScriptInterpreter::uninit()
 {
-    if (m_kivObject.isUndefined())
+    if (!m_kivDefined)
         return;
-    m_engine.globalObject().setProperty(QStringLiteral("kiv"), m_engine.undefinedValue());
-    m_kivObject = m_engine.undefinedValue();
+    m_kivDefined = false;
+    m_variableIds.clear();
+    m_host.restart();
     // The next courseware starts from its own initial values.
     m_variableValues.clear();
+    m_unsentValues.clear();
 }
 
 void ScriptInterpreter::discard()
 {
-    if (m_kivObject.isUndefined())
+    if (!m_kivDefined)
         return;
     const bool blocked = blockSignals(true);
     for (int i = 0; i < m_courseware->variableManager()->GetCount(); ++i) {
@@ -212,23 +201,10 @@ void ScriptInterpreter::setCurrentPage(Page *page)
     m_currentPage = page;
     if (!page)
         return;
-    QScriptValue layers = m_engine.newObject();
-    for (Layer *layer : page->layers()) {
-        auto *object = new ScriptLayer(*layer, this);
-        m_layerObjects.append(object);
-        layers.setProperty(layerObjectName(*layer),
-                           m_engine.newQObject(object, QScriptEngine::QtOwnership, kWrap));
-    }
-    m_kivObject.setProperty(QStringLiteral("layers"), layers);
-    if (DragDropExercise *exercise = page->exercise()) {
+    for (Layer *layer : page->layers())
+        m_layerObjects.append(new ScriptLayer(*layer, this));
+    if (DragDropExercise *exercise = page->exercise())
         m_exerciseObject = new ScriptExercise(*exercise, this);
-        m_exerciseId = exercise->exercise()->id;
-        m_kivObject.setProperty(
-            exerciseObjectName(*exercise),
-            m_engine.newQObject(m_exerciseObject, QScriptEngine::QtOwnership, kWrap));
-    }
-    m_elementsObject = m_engine.newObject();
-    m_kivObject.setProperty(QStringLiteral("elements"), m_elementsObject);
     const kiv::TriggerList &triggers = page->value()->GetTriggerList();
     for (int i = 0; i < triggers.GetCount(); ++i) {
         const auto *condition = dynamic_cast<const kiv::VariableChangedCondition *>(
@@ -253,19 +229,43 @@ void ScriptInterpreter::dropPageObjects()
 {
     if (m_currentPage)
         disconnect(m_currentPage, nullptr, this, nullptr);
-    if (!m_kivObject.isUndefined()) {
-        m_kivObject.setProperty(QStringLiteral("layers"), m_engine.undefinedValue());
-        if (m_exerciseObject)
-            m_kivObject.setProperty(QStringLiteral("exercise%1").arg(m_exerciseId),
-                                    m_engine.undefinedValue());
-        m_kivObject.setProperty(QStringLiteral("elements"), m_engine.undefinedValue());
-    }
     delete m_exerciseObject;
     m_exerciseObject = nullptr;
     qDeleteAll(std::exchange(m_elementObjects, {}));
     qDeleteAll(std::exchange(m_layerObjects, {}));
-    m_elementsObject = QScriptValue();
     m_watchedOperands.clear();
+}
+
+QVariantMap ScriptInterpreter::pageObjects() const
+{
+    QVariantMap page;
+    if (!m_currentPage)
+        return page;
+    QVariantMap layers;
+    for (const ScriptLayer *layer : m_layerObjects)
+        layers.insert(layerObjectName(layer->layer()), layer->visible());
+    page.insert(QStringLiteral("layers"), layers);
+    QVariantMap elements;
+    for (auto it = m_elementObjects.cbegin(); it != m_elementObjects.cend(); ++it) {
+        const ScriptElement &element = *it.value();
+        elements.insert(elementObjectName(*it.key()),
+                        QVariantMap { { QStringLiteral("visible"), element.visible() },
+                                      { QStringLiteral("text"), element.text() },
+                                      { QStringLiteral("state"), element.state() },
+                                      { QStringLiteral("checked"), element.checked() } });
+    }
+    page.insert(QStringLiteral("elements"), elements);
+    if (m_exerciseObject) {
+        QVariantList questions;
+        for (int i = 0; i < m_exerciseObject->exercise().allInputTargets().size(); ++i)
+            questions.append(m_exerciseObject->questionResult(i));
+        page.insert(
+            QStringLiteral("exercises"),
+            QVariantMap { { exerciseObjectName(m_exerciseObject->exercise()),
+                            QVariantMap { { QStringLiteral("result"), m_exerciseObject->result() },
+                                          { QStringLiteral("questions"), questions } } } });
+    }
+    return page;
 }
 
 QScriptValue ScriptInterpreter::variableValue(int id) const
@@ -275,14 +275,26 @@ QScriptValue ScriptInterpreter::variableValue(int id) const
 
 QScriptValue ScriptInterpreter::variableValue(int id)
 {
-    return m_variableValues.value(id, m_engine.undefinedValue());
+    return m_variableValues.value(id, QScriptValue(QScriptValue::UndefinedValue));
 }
 
 void ScriptInterpreter::setVariableValue(int id, const QScriptValue &value)
 {
-    const QScriptValue stored = m_variableValues.value(id, m_engine.undefinedValue());
+    if (!scriptprotocol::isPlain(value)
+        || (value.isString() && value.toString().size() > m_host.limits().valueChars)) {
+        kivqbase::logStream(3) << "The value for the variable" << id << "was refused.";
+        return;
+    }
+    const QScriptValue stored = variableValue(id);
     if (stored.toVariant() == value.toVariant())
         return;
+    if (!m_unsentValues.contains(id))
+        m_unsentValues.append(id);
+    store(id, value);
+}
+
+void ScriptInterpreter::store(int id, const QScriptValue &value)
+{
     m_variableValues.insert(id, value);
     const kiv::Operand operand { kVariable, id, std::string(), -1 };
     if (m_watchedOperands.contains(operand))
@@ -292,10 +304,10 @@ void ScriptInterpreter::setVariableValue(int id, const QScriptValue &value)
 QScriptValue ScriptInterpreter::assignVariable(int id, const kiv::Operand &operand)
 {
     if (!m_courseware->variableManager()->GetById(id))
-        return m_engine.undefinedValue();
+        return QScriptValue(QScriptValue::UndefinedValue);
     const QString script = toOperandScript(operand);
     if (script.isEmpty())
-        return m_engine.undefinedValue();
+        return QScriptValue(QScriptValue::UndefinedValue);
     return assignVariable(id, script, false);
 }
 
@@ -303,7 +315,7 @@ QScriptValue ScriptInterpreter::assignVariable(int id, const QString &text, bool
 {
     const kiv::Variable *variable = m_courseware->variableManager()->GetById(id);
     if (!variable)
-        return m_engine.undefinedValue();
+        return QScriptValue(QScriptValue::UndefinedValue);
     const QScriptValue previous = variableValue(id);
     const QString name = QString::fromStdString(variable->name);
     const QString program = format
@@ -318,7 +330,7 @@ QScriptValue ScriptInterpreter::evaluateOperand(const kiv::Operand &operand)
 {
     const QString script = toOperandScript(operand);
     if (script.isEmpty())
-        return m_engine.undefinedValue();
+        return QScriptValue(QScriptValue::UndefinedValue);
     return evaluate(script + QLatin1Char(';'));
 }
 
@@ -334,7 +346,7 @@ QScriptValue ScriptInterpreter::evaluateExpression(const kiv::CompositeExpressio
     else if (parts.size() > 1 && !op.isEmpty())
         text = parts.join(op);
     if (text.isEmpty())
-        return m_engine.undefinedValue();
+        return QScriptValue(QScriptValue::UndefinedValue);
     QSet<Element *> elements;
     relatedElements(expression, elements);
     if (!elements.isEmpty())
@@ -372,7 +384,8 @@ QString ScriptInterpreter::toOperandScript(const kiv::Operand &operand)
         defineElementObjects({ element });
         return propertyScript(
             QStringLiteral("%1.%2.%3")
-                .arg(QStringLiteral("kiv.elements"), elementObjectName(*element), content));
+                .arg(QStringLiteral("kiv.elements"), elementObjectName(*element), content),
+            m_elementObjects.value(element)->property(content.toLatin1().constData()));
     }
     case kValue:
         return kivqbase::script::formatExpression(content, QLatin1String(kPrefix));
@@ -393,22 +406,12 @@ QString ScriptInterpreter::toOperandScript(const kiv::Operand &operand)
         const Layer *layer = m_currentPage ? m_currentPage->layerById(operand.id) : nullptr;
         if (!layer || content != QLatin1String("visible"))
             return QString();
-        return propertyScript(
-            QStringLiteral("%1.%2.%3")
-                .arg(QStringLiteral("kiv.layers"), layerObjectName(*layer), content));
+        return QStringLiteral("%1.%2.%3")
+            .arg(QStringLiteral("kiv.layers"), layerObjectName(*layer), content);
     }
     default:
         return QString();
     }
-}
-
-QString ScriptInterpreter::propertyScript(const QString &path)
-{
-    const QScriptValue value = evaluate(path + QLatin1Char(';'));
-    if (!value.isString())
-        return path;
-    const QString text = value.toString();
-    return kivqbase::script::isDigit(text) ? text : quoted(text);
 }
 
 QString ScriptInterpreter::toExpressionScript(const kiv::Expression &expression)
@@ -446,16 +449,11 @@ QScriptValue ScriptInterpreter::constructValue(const QString &text)
 
 void ScriptInterpreter::defineElementObjects(const QSet<Element *> &elements)
 {
-    if (!m_elementsObject.isObject())
+    if (!m_currentPage)
         return;
     for (Element *element : elements) {
-        if (m_elementObjects.contains(element))
-            continue;
-        auto *object = new ScriptElement(*element, this);
-        m_elementObjects.insert(element, object);
-        m_elementsObject.setProperty(elementObjectName(*element),
-                                     m_engine.newQObject(object, QScriptEngine::QtOwnership, kWrap),
-                                     QScriptValue::ReadOnly);
+        if (!m_elementObjects.contains(element))
+            m_elementObjects.insert(element, new ScriptElement(*element, this));
     }
 }
 
@@ -508,18 +506,103 @@ void ScriptInterpreter::onElementChanged(Element *element, int change)
         emit variableValueChanged(operand);
 }
 
+QScriptValue ScriptInterpreter::error(const QString &message)
+{
+    return m_engine.globalObject()
+        .property(QStringLiteral("Error"))
+        .construct(QScriptValueList { QScriptValue(message) });
+}
+
+scriptprotocol::Request ScriptInterpreter::request(const QString &program)
+{
+    scriptprotocol::Request request;
+    request.program = program;
+    const bool fresh = m_host.generation() != m_hostGeneration;
+    if (fresh && m_kivDefined) {
+        request.defineKiv = true;
+        const kiv::VariableManager &variables = *m_courseware->variableManager();
+        for (int i = 0; i < variables.GetCount(); ++i) {
+            const kiv::Variable *variable = variables.GetAt(i);
+            request.variables.append({ variable->id, QString::fromStdString(variable->name) });
+        }
+    }
+    const QList<int> ids = fresh ? m_variableValues.keys() : m_unsentValues;
+    for (int id : ids)
+        request.values.append({ id, m_variableValues.value(id) });
+    request.page = pageObjects();
+    request.hasPage = fresh || request.page != m_sentPage;
+    return request;
+}
+
+std::optional<QScriptValue> ScriptInterpreter::pathValue(const QString &path, int argument) const
+{
+    const QStringList names = path.split(QLatin1Char('.'));
+    const QString &object = names.value(1);
+    const bool pageObject = object == QLatin1String("layers") || object == QLatin1String("elements")
+        || (m_exerciseObject && object == exerciseObjectName(m_exerciseObject->exercise()));
+    if (names.size() == 2 && !pageObject && m_variableIds.contains(object))
+        return variableValue(m_variableIds.value(object));
+    if (!pageObject || m_variableIds.contains(object))
+        return std::nullopt;
+    const QString &property = names.value(names.size() - 1);
+    if (names.size() == 3 && m_exerciseObject) {
+        if (property == QLatin1String("result") && argument < 0)
+            return QScriptValue(m_exerciseObject->result());
+        if (property == QLatin1String("questionResult") && argument >= 0)
+            return QScriptValue(m_exerciseObject->questionResult(argument));
+        return std::nullopt;
+    }
+    if (names.size() != 4)
+        return std::nullopt;
+    if (object == QLatin1String("layers") && property == QLatin1String("visible")) {
+        for (const ScriptLayer *layer : m_layerObjects) {
+            if (layerObjectName(layer->layer()) == names.at(2))
+                return QScriptValue(layer->visible());
+        }
+    } else if (object == QLatin1String("elements") && isElementProperty(property)) {
+        for (auto it = m_elementObjects.cbegin(); it != m_elementObjects.cend(); ++it) {
+            if (elementObjectName(*it.key()) == names.at(2)) {
+                const QVariant value = it.value()->property(property.toLatin1().constData());
+                return value.type() == QVariant::Bool ? QScriptValue(value.toBool())
+                                                      : QScriptValue(value.toString());
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 QScriptValue ScriptInterpreter::evaluate(const QString &program)
 {
-    // Evaluations nest when a setter's signal runs triggers; the outermost one is timed.
     if (hasUnboundedCode(program))
         return m_refusedError;
-    const bool outermost = !m_engine.isEvaluating();
-    if (outermost)
-        m_watchdog->arm(m_timeoutError);
-    const QScriptValue result = m_engine.evaluate(program, QString(), 1);
-    if (outermost)
-        m_watchdog->disarm();
-    return result;
+    // Conditions over values need no host: with literals and operators alone they can
+    // neither run long nor reach anything.
+    if (m_kivDefined) {
+        const std::optional<QString> inert = inertexpression::substitute(
+            program,
+            [this](const QString &path, int argument) { return pathValue(path, argument); },
+            kInertChars);
+        if (inert) {
+            const QScriptValue value = unbound(m_engine.evaluate(*inert, QString(), 1));
+            m_engine.clearExceptions();
+            return value;
+        }
+    }
+    const scriptprotocol::Request sent = request(program);
+    const quint64 generation = m_host.generation();
+    const scriptprotocol::Reply reply = m_host.run(sent);
+    // A host that failed took the courseware's state with it; the next one gets it whole.
+    if (m_host.generation() == generation) {
+        m_hostGeneration = generation;
+        m_unsentValues.clear();
+        m_sentPage = sent.page;
+    }
+    for (const QString &refusal : reply.refusals)
+        kivqbase::logStream(3) << refusal;
+    // Triggers that the writes set off run after the program, each evaluation in its turn.
+    for (const scriptprotocol::Assignment &write : reply.writes)
+        store(write.first, write.second);
+    return reply.failed ? error(reply.message) : reply.result;
 }
 
 } // namespace kivqplayer

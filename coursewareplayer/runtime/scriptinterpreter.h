@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scripthost.h"
+
 #include "model/operand.h"
 
 #include <QHash>
@@ -10,6 +12,9 @@
 #include <QScriptValue>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace kiv {
 struct Expression;
@@ -25,30 +30,29 @@ class Layer;
 class Page;
 class ScriptElement;
 class ScriptExercise;
-class ScriptWatchdog;
+class ScriptLayer;
 
-// Keeps the courseware's variables in a script engine of its own and evaluates the
-// conditions and assignments of triggers over them, the current page's element properties,
-// layer visibility and drag-and-drop results. Scripts come from downloaded coursewares: they
-// reach only those values, and an evaluation that runs past the time limit is aborted. A
-// failing evaluation returns the thrown value (isError()). GUI thread only.
+// Keeps the courseware's variables and evaluates the conditions and assignments of triggers
+// over them, the current page's element properties, layer visibility and drag-and-drop
+// results. Scripts come from downloaded coursewares, so they run in the script host (a
+// process of its own, bounded in time and memory) and reach only those values; every value
+// that comes back is plain (undefined, null, a truth value, a number or a string) and was
+// made inside the bounded evaluation. Each courseware gets a fresh host. A failing
+// evaluation returns an error value (isError()). GUI thread only.
 class ScriptInterpreter : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY(ScriptInterpreter)
 
 public:
-    // The default time limit of one evaluation.
-    static constexpr int kEvaluationLimitMs = 200;
-
-    explicit ScriptInterpreter(Courseware *courseware, QObject *parent = nullptr,
-                               int evaluationLimitMs = kEvaluationLimitMs);
+    // The bounds come from the deployment settings (ScriptHost::configuredLimits).
+    explicit ScriptInterpreter(Courseware *courseware, QObject *parent = nullptr);
     ~ScriptInterpreter() override;
 
-    QScriptEngine *engine() { return &m_engine; }
     // Defines "kiv" with the variables and their initial values; nothing when defined.
     void initialise();
-    // Removes "kiv" and forgets the variables' values.
+    // Removes "kiv", forgets the variables' values and drops the host with all a courseware
+    // left in it.
     void uninit();
     // Every variable back to its initial value, without signals.
     void discard();
@@ -58,8 +62,9 @@ public:
 
     // An invalid value when none was written.
     QScriptValue variableValue(int id) const;
-    // The engine's undefined value when none was written.
+    // The undefined value when none was written.
     QScriptValue variableValue(int id);
+    // Only plain values are taken; others are refused with a log line.
     void setVariableValue(int id, const QScriptValue &value);
     // The value before the assignment; undefined when nothing was assigned.
     QScriptValue assignVariable(int id, const kiv::Operand &operand);
@@ -88,24 +93,35 @@ private slots:
 
 private:
     QScriptValue evaluate(const QString &program);
-    QString propertyScript(const QString &path);
     QString initialProgram(int index) const;
     void dropPageObjects();
     Element *operandElement(const kiv::Operand &operand) const;
+    // The current page's objects as the host's scripts read them.
+    QVariantMap pageObjects() const;
+    scriptprotocol::Request request(const QString &program);
+    void store(int id, const QScriptValue &value);
+    QScriptValue error(const QString &message);
+    // The plain value a path under "kiv" names, for inert programs; none when it names
+    // nothing plain.
+    std::optional<QScriptValue> pathValue(const QString &path, int argument) const;
 
     Courseware *m_courseware;
+    ScriptHost m_host;
+    // Makes the error values handed out and runs inert programs: literals and operators, no
+    // name a courseware could have changed.
     QScriptEngine m_engine;
-    QScriptValue m_kivObject;
-    QScriptValue m_elementsObject;
+    bool m_kivDefined = false;
+    QHash<QString, int> m_variableIds;
     QList<kiv::Operand> m_watchedOperands;
     QHash<int, QScriptValue> m_variableValues;
+    // What the host holds: its generation, the player's writes it has not had, the page sent.
+    quint64 m_hostGeneration = 0;
+    QList<int> m_unsentValues;
+    QVariantMap m_sentPage;
     QPointer<Page> m_currentPage;
     ScriptExercise *m_exerciseObject = nullptr;
-    int m_exerciseId = 0;
     QHash<Element *, ScriptElement *> m_elementObjects;
-    QList<QObject *> m_layerObjects;
-    ScriptWatchdog *m_watchdog;
-    QScriptValue m_timeoutError;
+    QList<ScriptLayer *> m_layerObjects;
     QScriptValue m_refusedError;
 };
 

@@ -18,6 +18,8 @@ public:
 
     bool visible() const;
 
+    const Layer &layer() const { return m_layer; }
+
 private:
     const Layer &m_layer;
 };

@@ -14,6 +14,7 @@ void ScriptWatchdog::arm(const QScriptValue &error)
 {
     m_error = error;
     m_armed = true;
+    m_fired = false;
     m_clock.start();
 }
 
@@ -32,6 +33,7 @@ void ScriptWatchdog::check()
     if (!m_armed || m_clock.elapsed() < m_limit)
         return;
     m_armed = false;
+    m_fired = true;
     engine()->abortEvaluation(m_error);
 }
 

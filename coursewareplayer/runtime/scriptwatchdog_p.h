@@ -16,6 +16,8 @@ public:
     // Arms the watchdog for one evaluation; the result of an aborted one is the error value.
     void arm(const QScriptValue &error);
     void disarm() { m_armed = false; }
+    // Whether it aborted the evaluation it was armed for.
+    bool fired() const { return m_fired; }
 
     void positionChange(qint64 scriptId, int lineNumber, int columnNumber) override;
     void functionEntry(qint64 scriptId) override;
@@ -27,6 +29,7 @@ private:
     QElapsedTimer m_clock;
     QScriptValue m_error;
     bool m_armed = false;
+    bool m_fired = false;
 };
 
 } // namespace kivqplayer

@@ -115,14 +115,19 @@ TEST(Utility, StringToMilliseconds)
 
 TEST(Script, FormatExpression)
 {
-    for (const TextCase &c :
-         std::initializer_list<TextCase> { { " \"a b\" ", "\"a b\"" },
-                                           { "TRUE", "TRUE" },
-                                           { "3.5", "3.5" },
-                                           { "a + b_1 * 2", "v.a + v.b_1 * 2" },
-                                           { "x == \"y z\" && true", "v.x == \"y z\" && true" },
-                                           { "_n > 1e5", "v._n > 1e5" },
-                                           { "flag != false", "v.flag != false" } }) {
+    for (const TextCase &c : std::initializer_list<TextCase> {
+             { " \"a b\" ", "\"a b\"" },
+             { "TRUE", "TRUE" },
+             { "3.5", "3.5" },
+             { "a + b_1 * 2", "v.a + v.b_1 * 2" },
+             { "x == \"y z\" && true", "v.x == \"y z\" && true" },
+             { "_n > 1e5", "v._n > 1e5" },
+             { "flag != false", "v.flag != false" },
+             // A quote inside another kind of string, or
+             // escaped, opens and closes nothing.
+             { "'\"'.length&&(print(1))||'\"'", "'\"'.v.length&&(v.print(1))||'\"'" },
+             { "\"a\\\"\"+b", "\"a\\\"\"+v.b" },
+             { "'it\\'s'+c", "'it\\'s'+v.c" } }) {
         EXPECT_EQ(script::formatExpression(c.input, "v."), QString(c.expected)) << c.input;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/dragdropexercise.h"
 #include "runtime/element.h"
+#include "runtime/inertexpression.h"
 #include "runtime/inputtextelement.h"
 #include "runtime/layer.h"
 #include "runtime/page.h"
@@ -10,9 +11,15 @@
 #include "model/compositeexpression.h"
 #include "model/expression.h"
 
+#include "deploymentsettings.h"
+#include "logstream.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using namespace kivqplayer;
 
@@ -58,6 +65,19 @@ QString scriptCourseware()
             "<showAllLayersAction/></actions></case></cases></trigger></triggers>"));
 }
 
+// An object whose first getter calls the next twice, forty deep: 2^40 calls with no loop and
+// no function in the text.
+QString getterChain()
+{
+    QString getters;
+    for (int i = 0; i < 40; ++i)
+        getters += QStringLiteral("get g%1(){return this.g%2+this.g%2},").arg(i).arg(i + 1);
+    return QStringLiteral("({%1get g40(){return 1}})").arg(getters);
+}
+
+// Short bounds, so that the hostile cases end quickly also under the sanitizers.
+constexpr int kEvaluationMs = 300;
+
 } // namespace
 
 class ScriptTest : public QObject
@@ -65,7 +85,20 @@ class ScriptTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qRegisterMetaType<kiv::Operand>(); }
+    void initTestCase()
+    {
+        qRegisterMetaType<kiv::Operand>();
+        QFile file(m_settings.filePath("kivplayer.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[scripts]\nevaluationMs=%1\nmemoryMB=64\nvalueChars=100000\n"
+                                  "valueDepth=32\n")
+                       .arg(kEvaluationMs)
+                       .toLatin1());
+        file.close();
+        kivqbase::DeploymentSettings::reload(file.fileName());
+    }
+
+    void cleanupTestCase() { kivqbase::DeploymentSettings::reload(QStringLiteral("/nonexistent")); }
 
     void init()
     {
@@ -254,8 +287,7 @@ private slots:
                "function f(n) { return n ? f(n - 1) + f(n - 1) : 0; } f(40)",
                "[].constructor.constructor(\"wh\" + \"ile(1);\")()", "eval(\"1\")",
                "Function(\"return 1\")()" })
-            QVERIFY2(m_script->evaluateExpression(unbounded, false).isError(),
-                     unbounded);
+            QVERIFY2(m_script->evaluateExpression(unbounded, false).isError(), unbounded);
         // Loop words inside strings and member names are no loops.
         QCOMPARE(m_script->evaluateExpression("\"for while\" + kiv.n", false).toString(),
                  QString("for while5"));
@@ -271,6 +303,155 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_script->evaluateOperand(operand(20, 1, "visible")).toBool(), true);
         QCOMPARE(m_script->evaluateOperand(operand(1, 11, "visible")).toBool(), true);
+    }
+
+    // Hostile programs: each ends within its bounds with an error, the player's memory stays
+    // its own, and the courseware's state survives the host that ran it.
+    void hostile_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("getter chain") << "kiv.s=" + getterChain() + ".g0" << false;
+        QTest::newRow("text of a getter chain")
+            << "kiv.s=({get toString(){return " + getterChain() + ".g0}})" << true;
+        QTest::newRow("native scan")
+            << "Array.prototype.indexOf.call({length:4294967295},1)" << false;
+        QTest::newRow("native join") << "new Array(1e9).join('x')" << false;
+        QTest::newRow("text of a long array-like")
+            << "kiv.s=({toString:Array.prototype.join,length:4294967295})" << false;
+        QTest::newRow("string doubled 27 times")
+            << "var s='x';" + QString("s+=s;").repeated(27) + "s.indexOf('y')" << false;
+        QTest::newRow("long array") << "kiv.s=new Array(1e9)" << true;
+        QTest::newRow("deep array")
+            << "kiv.s=JSON.parse(Array(100001).join('[')+Array(100001).join(']'))" << true;
+        QTest::newRow("long text") << "kiv.s=Array(200001).join('x')" << true;
+    }
+
+    void hostile()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, logged);
+        QStringList lines;
+        kivqbase::installLogHandler(kivqbase::LogHandler([&](int level, const QString &text) {
+            if (level == 3)
+                lines << text;
+        }));
+        m_script->evaluateExpression("kiv.n=6", false);
+        QElapsedTimer clock;
+        clock.start();
+        const QScriptValue result = m_script->evaluateExpression(program, false);
+        const qint64 elapsed = clock.elapsed();
+        kivqbase::installLogHandler(kivqbase::LogHandler());
+        QVERIFY(result.isError());
+        QVERIFY2(elapsed < kEvaluationMs + 5000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(lines.isEmpty(), !logged);
+        QCOMPARE(m_script->variableValue(3).toString(), QString("hello"));
+        QCOMPARE(m_script->evaluateExpression("kiv.n+kiv.s", false).toString(), QString("6hello"));
+        rusage usage {};
+        for (int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+            getrusage(who, &usage);
+            QVERIFY(usage.ru_maxrss < 1536 * 1024);
+        }
+    }
+
+    // Values come back plain, and what a courseware has no use for is not there.
+    void reach_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("host functions")
+            << "typeof print+typeof gc+typeof version+typeof eval+typeof Function" << false
+            << "undefinedundefinedundefinedundefinedundefined";
+        QTest::newRow("accessor functions")
+            << "typeof ({}).__lookupGetter__+typeof ({}).__defineGetter__" << false
+            << "undefinedundefined";
+        QTest::newRow("array as its text") << "kiv.s=[1,[2,3]];kiv.s" << false << "1,2,3";
+        QTest::newRow("object as its text") << "kiv.s={};kiv.s" << false << "[object Object]";
+        // Code between two double quotes in single-quoted strings stays under "kiv.".
+        QTest::newRow("quotes inside quotes") << "'\"'.length&&(kiv.n=8)||'\"'" << true << "";
+    }
+
+    void reach()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, format);
+        QFETCH(QString, text);
+        const QScriptValue result = m_script->evaluateExpression(program, format);
+        if (text.isEmpty())
+            QVERIFY(result.isError());
+        else
+            QCOMPARE(result.toString(), text);
+        QVERIFY(scriptprotocol::isPlain(m_script->variableValue(3)));
+        QCOMPARE(m_script->variableValue(1).toInt32(), 5);
+    }
+
+    // Only literals, paths to plain values and operators that neither assign nor call run
+    // outside the host, with each path as the literal of its value.
+    void inertExpressions_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("inert");
+        QTest::newRow("condition") << "kiv.n==5&&kiv.s!=='a\\'b'"
+                                   << "5 == 5 && \"q\\\"\" !== 'a\\'b'";
+        QTest::newRow("arithmetic") << "-kiv.n/2+1e+5%(kiv.n)"
+                                    << "- 5 / 2 + 1e+5 % ( 5 )";
+        QTest::newRow("exercise") << "kiv.exercise4001.questionResult(0)||kiv.exercise4001.result"
+                                  << "false || false";
+        for (const char *active : { "kiv.n=1",
+                                    "kiv.n+=1",
+                                    "kiv.n++",
+                                    "--kiv.n",
+                                    "kiv.n.toString()",
+                                    "1..toString()",
+                                    "1 .constructor",
+                                    "[1]",
+                                    "({})",
+                                    "/a/.test(1)",
+                                    "(/a/)",
+                                    "1/ /a/",
+                                    "print(1)",
+                                    "typeof kiv.n",
+                                    "kiv.missing",
+                                    "kiv.n.constructor",
+                                    "kiv.n\n.constructor",
+                                    "'open",
+                                    "\"a\\\nb\"",
+                                    "kiv.exercise4001.questionResult(kiv.n)",
+                                    "kiv.layers.layer1.visible.constructor" })
+            QTest::newRow(active) << active << QString();
+    }
+
+    void inertExpressions()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, inert);
+        const auto resolve = [](const QString &path, int argument) -> std::optional<QScriptValue> {
+            if (path == "kiv.n")
+                return QScriptValue(5);
+            if (path == "kiv.s")
+                return QScriptValue("q\"");
+            if (path == "kiv.exercise4001.result" || path == "kiv.exercise4001.questionResult")
+                return QScriptValue(argument > 0);
+            return std::nullopt;
+        };
+        const std::optional<QString> result = inertexpression::substitute(program, resolve, 1000);
+        QCOMPARE(result.value_or(QString()), inert);
+        QCOMPARE(result.has_value(), !inert.isEmpty());
+    }
+
+    // A prototype one courseware changed is not there for the next.
+    void freshStatePerCourseware()
+    {
+        m_script->evaluateExpression("Object.prototype.p=1", false);
+        QCOMPARE(m_script->evaluateExpression("typeof ({}).p", false).toString(),
+                 QString("number"));
+        m_script->uninit();
+        m_lesson->courseware.loadFromXml(scriptCourseware());
+        m_script->initialise();
+        QCOMPARE(m_script->evaluateExpression("typeof ({}).p", false).toString(),
+                 QString("undefined"));
+        QCOMPARE(m_script->variableValue(1).toInt32(), 5);
     }
 
     void pageObjects()
@@ -325,6 +506,7 @@ private slots:
     }
 
 private:
+    QTemporaryDir m_settings;
     std::unique_ptr<LoadedCourseware> m_lesson;
     std::unique_ptr<ScriptInterpreter> m_script;
     Page *m_page = nullptr;
