@@ -13,6 +13,9 @@ namespace {
 
 // Longer messages of thrown values are cut; the player shows none of them.
 constexpr int kMessageChars = 500;
+// Each write sets off the triggers that watch it, in the player: accessors that call each
+// other could write without end.
+constexpr int kWrites = 1000;
 
 QScriptValue variableAccess(QScriptContext *context, QScriptEngine *, void *data)
 {
@@ -114,6 +117,9 @@ QScriptValue ScriptSandbox::access(int id, QScriptContext *context)
         }
         const QScriptValue stored = m_values.value(id, QScriptValue(QScriptValue::UndefinedValue));
         if (stored.toVariant() != value.toVariant()) {
+            if (m_reply && m_reply->writes.size() >= kWrites)
+                return context->throwError(QScriptContext::RangeError,
+                                           QStringLiteral("The script wrote too often."));
             m_values.insert(id, value);
             if (m_reply)
                 m_reply->writes.append({ id, value });

@@ -325,6 +325,13 @@ private slots:
         QTest::newRow("deep array")
             << "kiv.s=JSON.parse(Array(100001).join('[')+Array(100001).join(']'))" << true;
         QTest::newRow("long text") << "kiv.s=Array(200001).join('x')" << true;
+        QTest::newRow("endless writes")
+            << "({get a(){return this.b+this.b},get b(){return this.c+this.c},get c(){return "
+               "this.d+this.d},get d(){return this.e+this.e},get e(){return this.f+this.f},get "
+               "f(){return this.g+this.g},get g(){return this.h+this.h},get h(){return "
+               "this.i+this.i},get i(){return this.j+this.j},get j(){return this.k+this.k},get "
+               "k(){return kiv.e=kiv.e+'x'}}).a"
+            << false;
     }
 
     void hostile()
