@@ -4,6 +4,7 @@
 
 #include "deploymentsettings.h"
 #include "runtime/courseware.h"
+#include "runtime/page.h"
 #include "runtime/runtimerecords.h"
 #include "runtime/scriptinterpreter.h"
 
