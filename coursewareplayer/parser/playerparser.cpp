@@ -30,8 +30,7 @@ void MakeDefaultStory(kiv::Courseware &courseware, const std::vector<PrimaryMedi
     story.isStart = true;
     AppendStorePages(story, *courseware.GetPageManager(), true);
     for (const PrimaryMediaEntry &entry : entries) {
-        kiv::Resource &record = *courseware.GetPrimaryResourceManager().Append(entry.first);
-        ReadPrimaryResource(entry.second, record);
+        const kiv::Resource &record = *courseware.GetPrimaryResourceManager().Append(entry.first);
         const PrimarySpan span = ReadPrimarySpan(entry.second, story);
         // With several media, one without its place on the time line has no slice.
         if (entries.size() > 1 && (span.start == -1 || span.end == -1))
@@ -43,6 +42,9 @@ void MakeDefaultStory(kiv::Courseware &courseware, const std::vector<PrimaryMedi
 void ReadStories(const TiXmlElement *courseware, kiv::Courseware &model)
 {
     const std::vector<PrimaryMediaEntry> entries = PrimaryEntries(courseware);
+    // In the table whoever the stories are: a listed story's slices name these media too.
+    for (const PrimaryMediaEntry &entry : entries)
+        ReadPrimaryResource(entry.second, *model.GetPrimaryResourceManager().Append(entry.first));
     if (const TiXmlElement *stories = courseware->FirstChildElement("stories")) {
         for (const TiXmlElement *xml = stories->FirstChildElement(); xml;
              xml = xml->NextSiblingElement())

@@ -340,7 +340,12 @@ TEST_F(DocumentTest, StoriesReferToStoredPagesAndTakeEveryPrimaryEntry)
     EXPECT_EQ(media.GetAt(1)->endTime, 10000);
     // A negative start reads as 0.
     EXPECT_EQ(media.GetAt(2)->endTime, 1000);
-    EXPECT_EQ(m_courseware.GetPrimaryResourceManager().GetCount(), 0);
+    // The media reach the table as with the default story, or their slices would have no URL.
+    EXPECT_EQ(m_courseware.GetPrimaryResourceManager().GetCount(), 3);
+    const kiv::Resource *medium = m_courseware.GetPrimaryResourceManager().GetById("b");
+    ASSERT_NE(medium, nullptr);
+    EXPECT_EQ(medium->extension, "mp3");
+    EXPECT_EQ(medium->type, "media");
     EXPECT_TRUE(StoryAt(1).GetPrimaryMedia().IsEmpty());
 }
 

@@ -63,8 +63,18 @@ QByteArray pngOf(const QSize &size)
     return bytes;
 }
 
-// What a page that opens "within a few seconds" may take, also in the sanitizer build.
-constexpr qint64 kOpenMs = 20000;
+// What a page that opens "within a few seconds" may take; the sanitizer build runs it some ten
+// times slower.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIV_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KIV_ADDRESS_SANITIZER)
+constexpr qint64 kOpenMs = 60000;
+#else
+constexpr qint64 kOpenMs = 10000;
+#endif
 
 } // namespace
 
