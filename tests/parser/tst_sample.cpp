@@ -288,14 +288,6 @@ TEST_F(SampleTest, WritingReadingAndWritingAgainKeepsTheTextButForTheNamedChange
         EXPECT_STREQ(kivparser::XmlUtility::GetChildNodeChar(&earlier, "text"), "Bee");
         later.FirstChildElement("text")->FirstChild()->SetValue("Bee");
     });
-    // Stories read from "stories" leave the primary table empty, so their media are not
-    // written and the stories lose them.
-    secondCycle.Add([](TiXmlElement &later, const TiXmlElement &earlier) {
-        if (later.ValueStr() != "story" || !earlier.Attribute("res"))
-            return;
-        EXPECT_EQ(Attr(&later, "res"), "<missing>");
-        later.SetAttribute("res", Attr(&earlier, "res"));
-    });
     // The blank filling made its page a question page, but the writer drops it, so the page
     // comes back as a normal one.
     secondCycle.Add([](TiXmlElement &later, const TiXmlElement &earlier) {

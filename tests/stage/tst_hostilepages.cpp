@@ -7,6 +7,9 @@
 #include "stage/shownpicture.h"
 #include "stage/textelementitem.h"
 
+#include "model/element.h"
+#include "model/triggerlist.h"
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QGraphicsPixmapItem>
@@ -89,6 +92,7 @@ private slots:
     void decodeSize_data();
     void decodeSize();
     void manyElementsOpen();
+    void manyTriggersOpen();
     void longTextIsCut_data();
     void longTextIsCut();
 };
@@ -166,6 +170,32 @@ void TestHostilePages::manyElementsOpen()
     QVERIFY(stage.item(kRectangles));
     // The scene polishes and indexes its new items from the event loop, as in the player.
     QCoreApplication::processEvents();
+    QVERIFY2(clock.elapsed() < kOpenMs, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestHostilePages::manyTriggersOpen()
+{
+    constexpr int kTriggers = 1000000;
+    // The text is made in place, once: copies of its 100 MB would hide what the reader takes.
+    const QString around = coursewareXml(
+        stageResources()
+        + onePageStory(layerWith(QStringLiteral("<rect id=\"1\"><style alpha=\"100\" width=\"2\" "
+                                                "height=\"2\"/><triggers>@</triggers></rect>"))));
+    const int at = around.indexOf(QLatin1Char('@'));
+    QString xml;
+    xml.reserve(around.size() + kTriggers * 48);
+    xml += around.leftRef(at);
+    for (int id = 1; id <= kTriggers; ++id)
+        xml += QStringLiteral("<trigger id=\"%1\"><clickCondition/></trigger>").arg(id);
+    xml += around.midRef(at + 1);
+    StagePage stage { QString() };
+    QElapsedTimer clock;
+    clock.start();
+    stage.lesson.courseware.loadFromXml(xml);
+    xml.clear();
+    xml.squeeze();
+    stage.show();
+    QCOMPARE(stage.element(1)->coreElement->GetTriggerList().GetCount(), kTriggers);
     QVERIFY2(clock.elapsed() < kOpenMs, qPrintable(QString::number(clock.elapsed())));
 }
 
