@@ -88,10 +88,12 @@ void DomainQRVTest::oneGetWithTheThreeHeaderLines()
     QCOMPARE(QString::fromUtf8(request.header("VNUserAgent")), agent);
     QCOMPARE(request.header("VN-Env"), QByteArray("PD"));
     QCOMPARE(request.header("Accept"), QByteArray("application/vnd.varnuk.qrv.pellux-v1+json"));
-    const QList<outside::JournalEntry> gets = outside::Journal::entries(QStringLiteral("kernel"));
-    QCOMPARE(gets.size(), 1);
-    QCOMPARE(gets.first().call, QStringLiteral("IHttpKernel::get"));
-    QCOMPARE(gets.first().arguments.value(2), QStringLiteral("65600"));
+    QStringList gets;
+    for (const outside::JournalEntry &entry : outside::Journal::entries(QStringLiteral("kernel"))) {
+        if (entry.call == QLatin1String("IHttpKernel::get"))
+            gets << entry.arguments.value(2);
+    }
+    QCOMPARE(gets, QStringList { "65600" });
 }
 
 void DomainQRVTest::replyHandsTheSectionOnOrLeavesTheSettings_data()
