@@ -153,11 +153,10 @@ void ImageContentItem::setPixmap(const QString &path)
 {
     const qreal ratio = devicePixelRatio(*this);
     const QSize shown(qRound(m_imageRect.width() * ratio), qRound(m_imageRect.height() * ratio));
-    const QImage image = shownpicture::load(path, shown);
-    if (image.isNull())
+    const QPixmap picture = shownpicture::load(path, shown);
+    if (picture.isNull())
         return;
-    QPixmap scaled
-        = QPixmap::fromImage(image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPixmap scaled = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
     m_pixmapItem->setPixmap(scaled);
     m_pixmapItem->setPos(m_imageRect.topLeft());

@@ -143,7 +143,7 @@ void PageGraphicsItem::buildBackground()
         return;
     const QString picture = m_page->backgroundImage();
     if (!picture.isEmpty()) {
-        m_background->setPixmap(QPixmap::fromImage(shownpicture::load(picture)));
+        m_background->setPixmap(shownpicture::load(picture));
         return;
     }
     const QColor colour = m_page->backgroundColor();
@@ -197,7 +197,7 @@ void PageGraphicsItem::refresh()
     if (m_page && m_background) {
         const QString picture = m_page->backgroundImage();
         if (!picture.isEmpty())
-            m_background->setPixmap(QPixmap::fromImage(shownpicture::load(picture)));
+            m_background->setPixmap(shownpicture::load(picture));
     }
     for (Layer *layer : qAsConst(m_layerOrder))
         m_layerItems.value(layer)->refresh();

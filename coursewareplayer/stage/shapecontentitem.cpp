@@ -41,8 +41,7 @@ void ShapeContentItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
         return;
     const QString path
         = shown->resourceAbsoluteFilePath(QString::fromStdString(paintBase->GetResId()));
-    const QPixmap picture
-        = path.isEmpty() ? QPixmap() : QPixmap::fromImage(shownpicture::load(path));
+    const QPixmap picture = path.isEmpty() ? QPixmap() : shownpicture::load(path);
     if (picture.isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

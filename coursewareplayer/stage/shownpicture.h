@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 
@@ -20,12 +20,14 @@ QSize decodeSize(const QSize &source, const QSize &shown);
 QSize declaredSize(const QString &path);
 
 // Whether a picture of that size may be decoded: a valid size within the pixel budget. Logs a
-// refusal with the file's name.
+// refusal for the budget with the file's name.
 bool withinBudget(const QSize &size, const QString &path);
 
 // The picture at the path, decoded no larger than `shown` device pixels (an empty size for its
-// own size); a null image when the file is no picture or withinBudget refuses its size.
-QImage load(const QString &path, const QSize &shown = QSize());
+// own size); null when the file is no picture or withinBudget refuses its size. Decoded pictures
+// stay in the application's pixmap cache by file, change time and decoded size, so a picture
+// many elements show is decoded once.
+QPixmap load(const QString &path, const QSize &shown = QSize());
 
 } // namespace shownpicture
 

@@ -26,8 +26,7 @@ void TableElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
     const QRectF area = originRect();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QSize shown(qRound(area.width() * ratio), qRound(area.height() * ratio));
-    const QPixmap picture
-        = path.isEmpty() ? QPixmap() : QPixmap::fromImage(shownpicture::load(path, shown));
+    const QPixmap picture = path.isEmpty() ? QPixmap() : shownpicture::load(path, shown);
     if (picture.isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
