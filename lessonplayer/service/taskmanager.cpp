@@ -35,3 +35,8 @@ void TaskManager::terminateTasks()
 {
     m_queue.terminateAll();
 }
+
+int TaskManager::count() const
+{
+    return m_queue.count();
+}

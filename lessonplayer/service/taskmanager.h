@@ -24,7 +24,7 @@ public:
     void terminateTask(int id);
     void terminateTasks();
     // Waiting and running tasks.
-    int count() const { return m_queue.count(); }
+    int count() const;
 
 private:
     kivcommon::TaskQueue<Task> m_queue;

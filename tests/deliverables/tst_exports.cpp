@@ -1,6 +1,7 @@
 // The courseware player library exports its public API and nothing of its inner classes: the
 // dynamic symbol table names each call hosts make, and every symbol of the library's
-// namespace belongs to a public class or function.
+// namespace belongs to a public class or function. The class-lesson library's table names the
+// calls its hosts make.
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -40,6 +41,7 @@ private slots:
 
 private:
     QStringList m_symbols;
+    QStringList m_lessonSymbols;
 };
 
 void ExportsTest::initTestCase()
@@ -47,11 +49,14 @@ void ExportsTest::initTestCase()
     QString error;
     m_symbols = dynamicSymbols(QStringLiteral(KIVPLAYER_SDK_FILE), &error);
     QVERIFY2(!m_symbols.isEmpty(), qPrintable(error));
+    m_lessonSymbols = dynamicSymbols(QStringLiteral(CORVANE_SDK_FILE), &error);
+    QVERIFY2(!m_lessonSymbols.isEmpty(), qPrintable(error));
 }
 
 void ExportsTest::publicApiIsExported_data()
 {
     QTest::addColumn<QString>("symbol");
+    QTest::addColumn<bool>("lessonLibrary");
 
     for (const char *symbol : {
              "kivqplayer::Initialize(QString const&)",
@@ -85,15 +90,40 @@ void ExportsTest::publicApiIsExported_data()
              "kivqplayer::CoursewareDownloadManager::staticMetaObject",
              "kivqplayer::CoursewareDownloader::staticMetaObject",
          }) {
-        QTest::newRow(symbol) << QString::fromLatin1(symbol);
+        QTest::newRow(symbol) << QString::fromLatin1(symbol) << false;
+    }
+    for (const char *symbol : {
+             "qcorvane::GlobalSettings::GlobalSettings()",
+             "qcorvane::GlobalSettings::instance()",
+             "qcorvane::GlobalSettings::rootDir()",
+             "qcorvane::GlobalSettings::logDir()",
+             "qcorvane::GlobalSettings::tempDir()",
+             "qcorvane::GlobalSettings::localDatabaseFileName()",
+             "qcorvane::GlobalSettings::previousKIVRootDir()",
+             "qcorvane::GlobalSettings::copyPreviousLearningRecords()",
+             "qcorvane::ServiceEnvironment::ServiceEnvironment(QString const&)",
+             "qcorvane::utility::getDeviceID()",
+             "qcorvane::utility::formatUrl(QString const&)",
+             "qcorvane::utility::getStyleSheet(QString const&)",
+             "qcorvane::utility::getBackgroundColor(QString const&)",
+             "qcorvane::utility::sizeText(long long, long long, QString const&)",
+             "TaskGroup::TaskGroup(int, bool, int, QObject*)",
+             "TaskGroup::append(Task*)",
+             "TaskGroup::subTaskAboutToStart(Task*)",
+             "TaskGroup::staticMetaObject",
+             "TaskManager::count() const",
+             "TaskManager::addTask(Task*, bool)",
+         }) {
+        QTest::newRow(symbol) << QString::fromLatin1(symbol) << true;
     }
 }
 
 void ExportsTest::publicApiIsExported()
 {
     QFETCH(QString, symbol);
+    QFETCH(bool, lessonLibrary);
 
-    QVERIFY(m_symbols.contains(symbol));
+    QVERIFY((lessonLibrary ? m_lessonSymbols : m_symbols).contains(symbol));
 }
 
 void ExportsTest::nothingElseOfTheNamespace()

@@ -28,7 +28,7 @@ add_executable(school-service school_service_main.cpp)
 kiv_target_defaults(school-service)
 target_compile_definitions(school-service PRIVATE
     KIV_SAMPLE_SCHOOL_MADE="${KIV_SAMPLE_SCHOOL_MADE}")
-target_link_libraries(school-service PRIVATE sample_school school_app)
+target_link_libraries(school-service PRIVATE sample_school school_app school_lessons)
 add_dependencies(school-service sample_school_media)
 
 # Its tests: the coursewares against the real reader and runtime, the command as a process.

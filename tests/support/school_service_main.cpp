@@ -1,8 +1,10 @@
 // The local school service as a command: serves the sample school of a folder on 127.0.0.1
 // for the demo, and prints its URL first. With --settings it writes the player's deployment
-// settings pointing at itself before it prints, and with --app-settings the application's
-// ("VarnukClass.ini"). Nothing it serves comes from outside the machine.
+// settings pointing at itself before it prints, with --app-settings the application's
+// ("VarnukClass.ini") and with --lesson-settings the class-lesson library's. Nothing it
+// serves comes from outside the machine.
 #include "appservices.h"
+#include "lessonservices.h"
 #include "sampleschool.h"
 #include "sampleschoolservice.h"
 #include "schoolserver.h"
@@ -24,6 +26,8 @@ int main(int argc, char *argv[])
     options.addOption({ "settings", "Where to write the player's deployment settings.", "file" });
     options.addOption(
         { "app-settings", "Where to write the application's deployment settings.", "file" });
+    options.addOption(
+        { "lesson-settings", "Where to write the class-lesson library's settings.", "file" });
     options.process(app);
 
     QTextStream err(stderr);
@@ -50,6 +54,13 @@ int main(int argc, char *argv[])
             && !service.writeDeploymentSettings(options.value("settings"), &error))
         || (options.isSet("app-settings")
             && !application.writeAppSettings(options.value("app-settings"), &error))) {
+        err << "school-service: " << error << '\n';
+        return 1;
+    }
+    localschool::LessonServices lessons(&server);
+    if (!lessons.publish(options.value("root"), &error)
+        || (options.isSet("lesson-settings")
+            && !lessons.writeLessonSettings(options.value("lesson-settings"), &error))) {
         err << "school-service: " << error << '\n';
         return 1;
     }

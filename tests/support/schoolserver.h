@@ -44,6 +44,7 @@ public:
     void route(const QByteArray &path, Handler handler);
     void enqueue(const ScriptedReply &reply);
     void setFallback(Handler handler);
+    Handler fallback() const { return m_fallback; }
 
     QList<RecordedRequest> requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }

@@ -1,0 +1,160 @@
+// 10,000 lesson-information calls of the lesson service client from one receiver, against bare
+// QNetworkAccessManager GETs of the same URLs with the same headers, four at a time, from the
+// same local lesson services, alternated in one run. Limits: the client's median at most 1.3
+// times the bare median, and the receiver holds no more connections afterwards than before.
+#include "benchfigures.h"
+#include "corvanesettings.h"
+#include "lessonservices.h"
+#include "requesttransport.h"
+#include "schoolserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kCalls = 10000;
+constexpr int kAtOnce = 4;
+constexpr int kRounds = 3;
+constexpr double kRatioLimit = 1.3;
+constexpr qint64 kGiveUpMs = 600000;
+
+// The caller of the client's calls, which can tell how many connections its destruction has.
+class Receiver : public QObject
+{
+public:
+    int destroyedConnections() const { return receivers(SIGNAL(destroyed(QObject *))); }
+};
+
+bool waitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kGiveUpMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return true;
+}
+
+double clientRound(qcorvane::RequestTransport &client, Receiver &receiver, int userId, int classId,
+                   int lessonId, int *failures)
+{
+    int answered = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kCalls; ++i) {
+        client.getLessonInfo(
+            userId, classId, lessonId,
+            { &receiver, [&](const qcorvane::Request &, const qcorvane::Response &r) {
+                 ++answered;
+                 *failures += r.status != 0;
+             } });
+    }
+    waitUntil([&] { return answered == kCalls; });
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double bareRound(QNetworkAccessManager &network, const QNetworkRequest &request, int *failures)
+{
+    int sent = 0;
+    int answered = 0;
+    QElapsedTimer clock;
+    clock.start();
+    std::function<void()> next = [&] {
+        QNetworkReply *reply = network.get(request);
+        ++sent;
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
+            *failures += reply->error() != QNetworkReply::NoError || reply->readAll().isEmpty();
+            ++answered;
+            reply->deleteLater();
+            if (sent < kCalls)
+                next();
+        });
+    };
+    for (int i = 0; i < kAtOnce; ++i)
+        next();
+    waitUntil([&] { return answered == kCalls; });
+    return clock.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    localschool::SchoolServer server;
+    localschool::LessonServices services(&server);
+    QString error;
+    if (!server.listen() || !services.publish(QStringLiteral(KIV_SAMPLE_SCHOOL), &error)
+        || !services.writeLessonSettings(dir.filePath("corvane.ini"), &error)) {
+        std::fprintf(stderr, "lesson_request_bench: %s\n", qPrintable(error));
+        return 2;
+    }
+    qcorvane::DeploymentSettings::reload(dir.filePath("corvane.ini"));
+    qcorvane::RequestTransport client;
+    client.urls = qcorvane::ServiceEnvironment(dir.filePath("none.ini")).urls;
+    const auto &lessonClass = services.schoolClass();
+    const int lessonId = lessonClass.lessons.first().lessonId;
+    bool signedIn = false;
+    client.getAccessTokenAndClubAuth(
+        { lessonClass.classId, lessonId, lessonClass.sign, lessonClass.ticket,
+          lessonClass.tokenType },
+        { &client, [&](const auto &, const qcorvane::Response &r) { signedIn = r.status == 0; } });
+    if (!waitUntil([&] { return signedIn; })) {
+        std::fprintf(stderr, "lesson_request_bench: the token exchange failed\n");
+        return 2;
+    }
+    client.headers = { { "access_token", services.token() },
+                       { "Varnuk-Access-Token", services.token() },
+                       { "Varnuk-App-Key", qcorvane::DeploymentSettings::appKey() } };
+
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest bare(QUrl(client.urls.value("lesson_getInfo")
+                                  .url.arg(lessonId)
+                                  .arg(lessonClass.classId)
+                                  .arg(lessonClass.userId)));
+    bare.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    for (auto it = client.headers.constBegin(); it != client.headers.constEnd(); ++it)
+        bare.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+
+    std::printf("load before: %s\n", benchfigures::machineLoad().c_str());
+    Receiver receiver;
+    const int connectionsBefore = receiver.destroyedConnections();
+    std::vector<double> clientMs, bareMs;
+    int clientFailures = 0, bareFailures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        bareMs.push_back(bareRound(network, bare, &bareFailures));
+        clientMs.push_back(clientRound(client, receiver, lessonClass.userId, lessonClass.classId,
+                                       lessonId, &clientFailures));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int connectionsAfter = receiver.destroyedConnections();
+    std::printf("load after: %s\n", benchfigures::machineLoad().c_str());
+
+    const auto clientFigure = benchfigures::spread(clientMs);
+    const auto bareFigure = benchfigures::spread(bareMs);
+    const double ratio = clientFigure.median / bareFigure.median;
+    std::printf("%d getLessonInfo calls: %s\n", kCalls,
+                benchfigures::describe(clientFigure, "ms").c_str());
+    std::printf("%d bare GETs:           %s\n", kCalls,
+                benchfigures::describe(bareFigure, "ms").c_str());
+    std::printf(
+        "ratio %.2f, limit %.1f; failures %d and %d; receiver connections %d before, %d after\n",
+        ratio, kRatioLimit, clientFailures, bareFailures, connectionsBefore, connectionsAfter);
+    const bool ok = ratio <= kRatioLimit && clientFailures == 0 && bareFailures == 0
+        && connectionsAfter <= connectionsBefore;
+    std::printf("%s\n", ok ? "PASS" : "FAIL");
+    return ok ? 0 : 1;
+}

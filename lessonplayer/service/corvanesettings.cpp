@@ -1,0 +1,92 @@
+#include "corvanesettings.h"
+
+#include "inisettings.h"
+
+namespace qcorvane {
+
+namespace {
+
+// 32 hexadecimal digits that no service knows.
+const char kPlaceholderKey[] = "00000000000000000000000000000000";
+constexpr qint64 kDefaultReplyBytes = 32 * 1024 * 1024;
+
+struct File : kivcommon::IniSettings
+{
+    File()
+        : IniSettings(DeploymentSettings::environmentVariable(), QStringLiteral("corvane.ini"))
+    {
+    }
+};
+
+Q_GLOBAL_STATIC(File, s_file)
+
+} // namespace
+
+QString DeploymentSettings::text(const QString &key, const QString &fallback)
+{
+    return s_file->text(key, fallback);
+}
+
+qint64 DeploymentSettings::number(const QString &key, qint64 fallback)
+{
+    return s_file->number(key, fallback);
+}
+
+QString DeploymentSettings::sourcePath()
+{
+    return s_file->sourcePath();
+}
+
+void DeploymentSettings::reload(const QString &path)
+{
+    s_file->reload(path);
+}
+
+QString DeploymentSettings::serviceOrigin(const QString &name)
+{
+    return text(QStringLiteral("services/") + name,
+                QStringLiteral("https://%1.invalid").arg(name.toLower()));
+}
+
+QString DeploymentSettings::appKey()
+{
+    return text(QStringLiteral("keys/app"), QLatin1String(kPlaceholderKey));
+}
+
+QString DeploymentSettings::reportAppKey()
+{
+    return text(QStringLiteral("keys/report"), QLatin1String(kPlaceholderKey));
+}
+
+QString DeploymentSettings::passAppKey()
+{
+    return text(QStringLiteral("keys/passApp"), QLatin1String(kPlaceholderKey));
+}
+
+QString DeploymentSettings::passSign()
+{
+    return text(QStringLiteral("keys/passSign"), QLatin1String(kPlaceholderKey));
+}
+
+QString DeploymentSettings::watermarkPublicKey()
+{
+    return text(QStringLiteral("watermark/publicKey"));
+}
+
+QString DeploymentSettings::deviceStoreUser()
+{
+    return text(QStringLiteral("deviceStore/user"), QStringLiteral("vn_kestal"));
+}
+
+// The store's file stays readable only with the password it was made with: one default.
+QString DeploymentSettings::deviceStorePassword()
+{
+    return text(QStringLiteral("deviceStore/password"), QStringLiteral("corvane-device-store"));
+}
+
+qint64 DeploymentSettings::replyByteLimit()
+{
+    return number(QStringLiteral("limits/replyBytes"), kDefaultReplyBytes);
+}
+
+} // namespace qcorvane

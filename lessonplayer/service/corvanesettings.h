@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace qcorvane {
+
+// The class-lesson library's deployment settings: the file named by CORVANE_SETTINGS, else
+// "corvane.ini" beside the executable, else defaults that point nowhere. Keys: "services/<name>"
+// (the origin of each of the ten services), "keys/app", "keys/report", "keys/passApp",
+// "keys/passSign", "watermark/publicKey", "deviceStore/user", "deviceStore/password" and
+// "limits/replyBytes". Any thread; values are never logged.
+class DeploymentSettings
+{
+public:
+    static QString text(const QString &key, const QString &fallback = QString());
+    static qint64 number(const QString &key, qint64 fallback);
+    static QString sourcePath();
+    // Reads the settings again from the given file (or the usual places when empty).
+    static void reload(const QString &path = QString());
+    static QString environmentVariable() { return QStringLiteral("CORVANE_SETTINGS"); }
+
+    // The origin (scheme, host and port) of a service, "https://<name>.invalid" by default.
+    static QString serviceOrigin(const QString &name);
+    // Sent as "Varnuk-App-Key" with the lesson requests.
+    static QString appKey();
+    // The "appkey" of every report.
+    static QString reportAppKey();
+    // The pass service's "vn_appkey" and "vn_appsign".
+    static QString passAppKey();
+    static QString passSign();
+    // The PEM public key the lesson service's watermark settings are signed for.
+    static QString watermarkPublicKey();
+    static QString deviceStoreUser();
+    static QString deviceStorePassword();
+    // The most bytes a reply may have, 32 MiB by default.
+    static qint64 replyByteLimit();
+};
+
+} // namespace qcorvane

@@ -1,0 +1,184 @@
+// The local school service's lesson services: what they refuse, the signed watermark flags,
+// HEAD replies and the settings they write for the library.
+#include "lessonfixture.h"
+
+#include <QSettings>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+using qcorvane::AuthInfo;
+using qcorvane::Response;
+
+namespace {
+
+// What the service signed, recovered with the public key the settings hold.
+QByteArray recoverSigned(const QString &pem, const QByteArray &block)
+{
+    const QByteArray key = pem.toLatin1();
+    BIO *bio = BIO_new_mem_buf(key.constData(), key.size());
+    EVP_PKEY *publicKey = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    EVP_PKEY_CTX *context = publicKey ? EVP_PKEY_CTX_new(publicKey, nullptr) : nullptr;
+    QByteArray out(512, '\0');
+    size_t size = size_t(out.size());
+    const bool ok = context && EVP_PKEY_verify_recover_init(context) == 1
+        && EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1
+        && EVP_PKEY_verify_recover(context, reinterpret_cast<unsigned char *>(out.data()), &size,
+                                   reinterpret_cast<const unsigned char *>(block.constData()),
+                                   size_t(block.size()))
+            == 1;
+    EVP_PKEY_CTX_free(context);
+    EVP_PKEY_free(publicKey);
+    return ok ? out.left(int(size)) : QByteArray();
+}
+
+} // namespace
+
+class TestLessonServices : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LessonFixture> m_school;
+
+    Response answerOf(const std::function<int(qcorvane::RequestTransport &,
+                                              const qcorvane::ResponseHandler &)> &call)
+    {
+        Answers answers;
+        call(*m_school->client, answers.handler());
+        return answers.waitOne() ? answers.responses.first() : Response(-1, "no answer");
+    }
+
+private slots:
+    void init() { m_school = std::make_unique<LessonFixture>(); }
+    void cleanup() { m_school.reset(); }
+
+    void tokenExchangeChecksTicketAndSign_data()
+    {
+        QTest::addColumn<QString>("ticket");
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<bool>("issued");
+        QTest::newRow("the class's") << "sample-ticket-58c1e2"
+                                     << "sample-sign-b7a04d" << true;
+        QTest::newRow("other ticket") << "sample-ticket-000000"
+                                      << "sample-sign-b7a04d" << false;
+        QTest::newRow("other sign") << "sample-ticket-58c1e2"
+                                    << "" << false;
+    }
+    void tokenExchangeChecksTicketAndSign()
+    {
+        QFETCH(QString, ticket);
+        QFETCH(QString, sign);
+        QFETCH(bool, issued);
+        const auto &lessonClass = m_school->services.schoolClass();
+        const Response response = answerOf([&](auto &client, auto &handler) {
+            return client.getAccessTokenAndClubAuth(AuthInfo { lessonClass.classId,
+                                                               lessonClass.lessons.first().lessonId,
+                                                               sign, ticket, 1 },
+                                                    handler);
+        });
+        QCOMPARE(response.status == 0, issued);
+        QCOMPARE(!m_school->services.token().isEmpty(), issued);
+        if (issued) {
+            const QJsonObject data = response.data.toObject();
+            QCOMPARE(data.value("token").toString(), m_school->services.token());
+            QCOMPARE(data.value("user").toObject().value("userId").toInt(), lessonClass.userId);
+            QCOMPARE(data.value("cookie").toObject().value("cookie_value").toString(),
+                     m_school->services.clubAuth());
+        }
+    }
+
+    void passCallsCheckTheirHeaders_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<int>("status");
+        QTest::newRow("known application") << true << 0;
+        QTest::newRow("unknown application") << false << 4001;
+    }
+    void passCallsCheckTheirHeaders()
+    {
+        QFETCH(bool, known);
+        QFETCH(int, status);
+        const QString appKey = known ? qcorvane::DeploymentSettings::passAppKey() : QString("0123");
+        QVERIFY(m_school->signIn());
+        const QMap<QString, QString> headers { { "vn_appkey", appKey },
+                                               { "vn_appsign",
+                                                 qcorvane::DeploymentSettings::passSign() },
+                                               { "vn_signmethod", "" } };
+        const Response refresh = answerOf([&](auto &client, auto &handler) {
+            return client.getRefreshToken(m_school->services.clubAuth(), handler, headers);
+        });
+        QCOMPARE(refresh.status, status);
+        if (status != 0)
+            return;
+        const QString refreshToken = refresh.data.toObject().value("refresh_token").toString();
+        const Response access = answerOf([&](auto &client, auto &handler) {
+            return client.updateAccessToken(refreshToken, handler, headers);
+        });
+        QCOMPARE(access.status, 0);
+        QCOMPARE(access.data.toObject().value("access_token").toString(),
+                 m_school->services.token());
+    }
+
+    void lessonInformationCarriesSignedFlags()
+    {
+        QVERIFY(m_school->signIn());
+        const auto &lessonClass = m_school->services.schoolClass();
+        const Response response = answerOf([&](auto &client, auto &handler) {
+            return client.getLessonInfo(lessonClass.userId, lessonClass.classId,
+                                        lessonClass.lessons.first().lessonId, handler);
+        });
+        QCOMPARE(response.status, 0);
+        const QJsonObject data = response.data.toObject();
+        QCOMPARE(data.value("lessonInfo").toObject().value("kivCoursewareId").toString(),
+                 QString("sample-lesson"));
+        const QByteArray flags
+            = recoverSigned(QSettings(m_school->dir() + "/corvane.ini", QSettings::IniFormat)
+                                .value("watermark/publicKey")
+                                .toString(),
+                            QByteArray::fromBase64(data.value("wmm").toString().toLatin1()));
+        const QJsonObject signedFlags = QJsonDocument::fromJson(flags).object();
+        QCOMPARE(signedFlags.value("breathingWatermark"),
+                 QJsonValue(lessonClass.breathingWatermark));
+        QCOMPARE(signedFlags.value("marqueeWatermark"), QJsonValue(lessonClass.marqueeWatermark));
+        QCOMPARE(signedFlags.value("twillWatermark"), QJsonValue(lessonClass.twillWatermark));
+    }
+
+    void headAnswersWithHeadersOnly()
+    {
+        QVERIFY(m_school->signIn());
+        const auto &lessonClass = m_school->services.schoolClass();
+        const Response response = answerOf([&](auto &client, auto &handler) {
+            return client.getCoursewareLastModifiedDate("sample-lesson", lessonClass.tenantId,
+                                                        lessonClass.userSign, handler);
+        });
+        QCOMPARE(response.status, 0);
+        QVERIFY(response.raw.isEmpty());
+        QCOMPARE(response.lastModified, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    }
+
+    void settingsPointAtTheServices()
+    {
+        QSettings settings(m_school->dir() + "/corvane.ini", QSettings::IniFormat);
+        const QString origin = m_school->services.origin().toString(QUrl::StripTrailingSlash);
+        settings.beginGroup("services");
+        QCOMPARE(settings.childKeys().size(), 10);
+        for (const QString &key : settings.childKeys())
+            QCOMPARE(settings.value(key).toString(), origin);
+        settings.endGroup();
+        QVERIFY(settings.value("watermark/publicKey")
+                    .toString()
+                    .startsWith("-----BEGIN PUBLIC KEY-----"));
+        const QUrl link(settings.value("demo/lessonLink").toString());
+        QCOMPARE(link.host(), QString("activate"));
+        QCOMPARE(QUrlQuery(link).queryItemValue("sign"), m_school->services.schoolClass().sign);
+        QCOMPARE(QFileInfo(m_school->dir() + "/corvane.ini").permissions()
+                     & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLessonServices)
+#include "tst_lessonservices.moc"

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "recordedrequest.h"
+#include "scriptedreply.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace localschool {
+
+class SchoolServer;
+
+// The class-lesson library's services for the sample school's class ("lessonClass" in
+// school.json), every key of the library's URL table on the one origin of a school server. The
+// token exchange checks the class's ticket and sign and issues a token that every lesson call
+// must carry; the pass calls check the pass service's headers; lesson information carries the
+// watermark flags signed ("wmm") by a key pair made at start. Progress, results, notes, uploads
+// (served at their "publishUrl") and reports are kept. It answers through the server's fallback
+// and hands what is not its own to the fallback that was there before.
+class LessonServices
+{
+public:
+    struct Lesson
+    {
+        int lessonId = 0;
+        QString lessonName;
+        int lessonSequence = 0;
+        int lessonType = 0;
+        int unitId = 0;
+        QString unitName;
+        QString coursewareId;
+        int kivVersion = 6;
+        QString langs;
+        bool isReview = false;
+        int lockStat = 0;
+        int publishStat = 1;
+        int playPosition = 0;
+        int studyStatus = 0;
+    };
+
+    struct Keys
+    {
+        QString app;
+        QString report;
+        QString passApp;
+        QString passSign;
+    };
+
+    struct Class
+    {
+        int classId = 0;
+        QString className;
+        QString ticket;
+        QString sign;
+        int tokenType = 0;
+        bool questionOpen = false;
+        bool neverExpire = false;
+        QDateTime expiredDate;
+        bool breathingWatermark = false;
+        bool twillWatermark = false;
+        bool marqueeWatermark = false;
+        QString tenantId;
+        QString userSign;
+        int userId = 0;
+        QString userName;
+        Keys keys;
+        QList<Lesson> lessons;
+    };
+
+    explicit LessonServices(SchoolServer *server);
+    ~LessonServices();
+
+    // Reads the class from school.json of the sample school's folder and answers from then on;
+    // false with *error when the class is missing or wrong, or no key pair can be made.
+    bool publish(const QString &schoolRoot, QString *error);
+
+    QUrl origin() const;
+    const Class &schoolClass() const { return m_class; }
+    // The token the exchange issued last; empty before the first exchange.
+    QString token() const { return m_token; }
+    QString clubAuth() const { return m_clubAuth; }
+    QString publicKeyPem() const;
+    // The link a host opens for a lesson of the class.
+    QString lessonLink(int lessonId, int playSecond = 0) const;
+    // The library's deployment settings (every service at this origin, the keys, the watermark
+    // key) and under "demo/" the sample lesson's link. Written whole, readable by the owner only.
+    bool writeLessonSettings(const QString &path, QString *error) const;
+
+    // What the services kept, in arrival order: bodies as JSON objects.
+    QList<QJsonObject> progress() const { return m_progress; }
+    QList<QJsonObject> results() const { return m_results; }
+    QList<QJsonObject> notes() const;
+    // Report bodies after "content=".
+    QList<QJsonObject> reports() const { return m_reports; }
+    QList<QByteArray> uploads() const { return m_uploads; }
+
+private:
+    using Route = std::function<ScriptedReply(const RecordedRequest &, const QStringList &)>;
+    struct Pattern;
+
+    ScriptedReply answer(const RecordedRequest &request);
+    void addRoutes();
+    bool signedIn(const RecordedRequest &request) const;
+    bool passHeadersOk(const RecordedRequest &request) const;
+    const Lesson *lesson(int lessonId) const;
+    QJsonObject lessonInfo(const Lesson &lesson) const;
+    QString signedWatermark() const;
+    ScriptedReply notePage(const QString &userName, bool mine, const RecordedRequest &request,
+                           int classId, int lessonId) const;
+
+    SchoolServer *m_server;
+    Class m_class;
+    QHash<QString, QDateTime> m_lastModified; // courseware id → last change
+    struct KeyPair;
+    std::unique_ptr<KeyPair> m_keys;
+    QList<Pattern> m_routes;
+    std::function<ScriptedReply(const RecordedRequest &)> m_next;
+    QString m_token;
+    QString m_clubAuth;
+    QString m_refreshToken;
+    QList<QJsonObject> m_progress;
+    QList<QJsonObject> m_results;
+    QMap<int, QJsonObject> m_notes;
+    int m_nextNoteId = 1;
+    QList<QJsonObject> m_reports;
+    QList<QByteArray> m_uploads;
+};
+
+} // namespace localschool
