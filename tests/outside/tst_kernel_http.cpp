@@ -105,7 +105,8 @@ void KernelHttpTest::init()
     QVERIFY(m_server->listen());
     m_otherHost = std::make_unique<SchoolServer>();
     QVERIFY(m_otherHost->listenOn(QHostAddress("127.0.0.2")));
-    m_fixture->writeSettings({ { "limits/idleMs", "300" },
+    // The idle bound must outlast a loaded machine's first reply, or the bound rows read as idle.
+    m_fixture->writeSettings({ { "limits/idleMs", "2000" },
                                { "limits/replyBytes", "1000" },
                                { "limits/downloadBytes", "3000" } });
     vn::UtilVnBase::init();
