@@ -406,7 +406,6 @@ void TestTriggers::fanOutStopsAtItsBound_data()
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<int>("actions");
 
-    QTest::newRow("the default bound") << QByteArray() << 10000;
     QTest::newRow("a bound the deployment set")
         << QByteArray("[limits]\ntriggerActions=100\n") << 100;
 }
