@@ -9,9 +9,9 @@
 // baseline and the engine opening the same video alone. Limits: open to loadFinished(0) at most
 // 1.3 times the raw parts and at most 1.15 times the lower baseline; open to the first painted
 // frame of that video at most the open, plus the engine's open to its first frame, plus one
-// frame interval of the video; the resident size after 20 open/close cycles grown by at most
-// 2 % over that after cycle 5, and the same cycles, run again under LeakSanitizer, leak
-// nothing. Run by hand on an X server (xvfb-run); exits non-zero over a
+// frame interval of the video; the resident size over the last 5 of 20 open/close cycles grown
+// by at most 2 % over that of cycles 5 to 9 (the highest of each), and the same cycles, run again
+// under LeakSanitizer, leak nothing. Run by hand on an X server (xvfb-run); exits non-zero over a
 // limit. "--cycles N" runs only the cycles, as the leak-checked run does.
 #include "benchfigures.h"
 #include "crypt.h"
@@ -46,6 +46,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -65,6 +66,7 @@ const QString kCourseware = QStringLiteral("sample-large");
 constexpr int kRounds = 10;
 constexpr int kCycles = 20;
 constexpr int kSteadyCycle = 5;
+constexpr int kWindow = 5;
 constexpr int kWaitMs = 30000;
 // The sample video's 25 frames a second.
 constexpr double kFrameIntervalMs = 40;
@@ -432,12 +434,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "open_bench: a cycle failed\n");
         return 1;
     }
-    const double steady = sizes.at(kSteadyCycle - 1), last = sizes.back();
-    // Only growth counts: memory handed back is no fault.
+    // The allocator hands memory back and takes it again from one cycle to the next, by tens
+    // of megabytes: each side is the highest of five cycles, and only growth counts.
+    const auto highest = [&](int from) {
+        return *std::max_element(sizes.begin() + from - 1, sizes.begin() + from - 1 + kWindow);
+    };
+    const double steady = highest(kSteadyCycle), last = highest(kCycles - kWindow + 1);
     const bool bounded = last - steady <= 0.02 * steady;
-    std::printf("resident size: after cycle 1 %.1f MB, %d %.1f MB, %d %.1f MB (%+.2f %%, growth "
-                "limit 2 %%): %s\n",
-                sizes.front(), kSteadyCycle, steady, kCycles, last, 100 * (last - steady) / steady,
+    std::printf("resident size: after cycle 1 %.1f MB, highest of cycles %d-%d %.1f MB, of %d-%d "
+                "%.1f MB (%+.2f %%, growth limit 2 %%): %s\n",
+                sizes.front(), kSteadyCycle, kSteadyCycle + kWindow - 1, steady,
+                kCycles - kWindow + 1, kCycles, last, 100 * (last - steady) / steady,
                 bounded ? "ok" : "OVER");
     if (!bounded)
         status = 1;

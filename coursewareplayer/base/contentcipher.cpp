@@ -11,9 +11,22 @@
 #include <cryptopp/queue.h>
 #include <cryptopp/rsa.h>
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+
 namespace kivqbase::crypt {
 
 namespace {
+
+// A decryption of more than this is cut into slices of at least this many bytes, decrypted on
+// as many threads at once: ECB blocks stand alone, and a content of megabytes would otherwise keep
+// one core busy for tens of milliseconds. Crypto++ and OpenSSL run DES equally fast here.
+constexpr int kSliceBytes = 256 * 1024;
+constexpr int kMostSlices = 8;
 
 const CryptoPP::byte *bytes(const QByteArray &data)
 {
@@ -41,6 +54,42 @@ template<typename Mode> QByteArray runDes(Mode &mode, const QByteArray &data, Pa
         new Filter(mode, new CryptoPP::StringSink(out),
                    padding == Padding::Pkcs7 ? Filter::PKCS_PADDING : Filter::NO_PADDING));
     return toQByteArray(out);
+}
+
+// DES-ECB of whole blocks into out (data.size() bytes); false when a slice failed.
+bool desEcbDecryptBlocks(const QByteArray &key, const QByteArray &data, char *out)
+{
+    const int blocks = data.size() / int(CryptoPP::DES::BLOCKSIZE);
+    const int hardware = std::max(1, QThread::idealThreadCount());
+    const int slices = std::max(1, std::min({ kMostSlices, hardware, data.size() / kSliceBytes }));
+    std::atomic<bool> failed { false };
+    const auto decryptSlice = [&](int slice) {
+        const int from = int(qint64(blocks) * slice / slices) * int(CryptoPP::DES::BLOCKSIZE);
+        const int to = int(qint64(blocks) * (slice + 1) / slices) * int(CryptoPP::DES::BLOCKSIZE);
+        try {
+            CryptoPP::ECB_Mode<CryptoPP::DES>::Decryption mode(bytes(key), size_t(key.size()));
+            mode.ProcessData(reinterpret_cast<CryptoPP::byte *>(out + from), bytes(data) + from,
+                             size_t(to - from));
+        } catch (const CryptoPP::Exception &) {
+            failed = true;
+        }
+    };
+    // The pool's threads stay for the next content; a slice no idle thread takes is done here.
+    QSemaphore done;
+    int handedOut = 0;
+    for (int slice = 1; slice < slices; ++slice) {
+        const bool taken = QThreadPool::globalInstance()->tryStart([&, slice] {
+            decryptSlice(slice);
+            done.release();
+        });
+        if (taken)
+            ++handedOut;
+        else
+            decryptSlice(slice);
+    }
+    decryptSlice(0);
+    done.acquire(handedOut);
+    return !failed;
 }
 
 } // namespace
@@ -104,15 +153,23 @@ QByteArray desEcbDecrypt(const QByteArray &key, const QByteArray &data, Padding 
     if (key.size() != int(CryptoPP::DES::DEFAULT_KEYLENGTH) || data.isEmpty()
         || data.size() % int(CryptoPP::DES::BLOCKSIZE) != 0)
         return QByteArray();
-    try {
-        CryptoPP::ECB_Mode<CryptoPP::DES>::Decryption mode(bytes(key), size_t(key.size()));
-        QByteArray plain = runDes(mode, data, padding);
-        if (plain.isNull())
-            plain = QByteArray(""); // an empty text is a result, not a failure
-        return plain;
-    } catch (const CryptoPP::Exception &) {
-        return QByteArray(); // bad padding
+    QByteArray plain(data.size(), Qt::Uninitialized);
+    if (!desEcbDecryptBlocks(key, data, plain.data()))
+        return QByteArray();
+    if (padding == Padding::Pkcs7) {
+        // From 1 to a whole block of bytes, each holding their count.
+        const int count = uchar(plain.back());
+        if (count < 1 || count > int(CryptoPP::DES::BLOCKSIZE))
+            return QByteArray();
+        for (int i = plain.size() - count; i < plain.size(); ++i) {
+            if (uchar(plain.at(i)) != count)
+                return QByteArray();
+        }
+        plain.chop(count);
     }
+    if (plain.isNull())
+        plain = QByteArray(""); // an empty text is a result, not a failure
+    return plain;
 }
 
 QByteArray rc4(const QByteArray &key, const QByteArray &data)

@@ -4,6 +4,7 @@
 #include "abstractplayer.h"
 #include "checkfont.h"
 #include "coursewarestorage.h"
+#include "crypt.h"
 #include "downloadresourcestask.h"
 #include "getcoursewarecontenttask.h"
 #include "loadinglimits.h"
@@ -25,7 +26,7 @@
 #include "model/page.h"
 #include "model/pagemanager.h"
 #include "model/resourcemanager.h"
-#include "parser/playerparser.h"
+#include "parser/parsedcourseware.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,6 +102,7 @@ CoursewareLoader::CoursewareLoader(AbstractPlayer *player, kiv::AbstractLineMedi
     , m_store(store)
     , m_givenRoot(rootDir)
     , m_stall(new QTimer(this))
+    , m_keys(&kivqbase::crypt::genKeys)
 {
     m_stall->setSingleShot(true);
     connect(m_stall, &QTimer::timeout, this, [this] { notifyFinished(kTimedOut, tr("Timeout")); });
@@ -169,6 +171,9 @@ bool CoursewareLoader::load(Courseware *courseware, const QString &coursewareId)
     m_m3u8ServiceUrl.clear();
 
     auto *task = new GetCoursewareContentTask(coursewareId, m_transport, this);
+    task->setKeyMaker([this](QString &publicKey, QString &privateKey) {
+        return m_keys.take(publicKey, privateKey);
+    });
     m_contentTask = task;
     watchTask(task);
     connect(task, &GetCoursewareContentTask::authenticationRequested, this,
@@ -186,11 +191,12 @@ void CoursewareLoader::onGetCoursewareContent(const kivqbase::OpenCoursewareResp
     if (!m_courseware)
         return notifyFinished(kPlayException, playException());
     m_body = body;
-    m_xml = plainContent(body);
+    const QString xml = plainContent(body);
+    // One parse serves the resource list now and the model once the downloads are done.
     kiv::ResourceManager table;
     std::string laserResId;
-    if (m_xml.isEmpty()
-        || kivparser::PlayerParser::ParseResources(m_xml.toStdString(), table, laserResId) != 0) {
+    if (xml.isEmpty() || !m_parsed.Parse(xml.toStdString())
+        || m_parsed.ReadResources(table, laserResId) != 0) {
         return notifyFinished(kPlayException, playException());
     }
     ResourceManager resources(table);
@@ -199,7 +205,7 @@ void CoursewareLoader::onGetCoursewareContent(const kivqbase::OpenCoursewareResp
     kivqbase::DownloadResourcesTask *download = downloadNecessaryResources(
         resources, QString::fromStdString(laserResId), body.copyrightWatermark);
     if (!download) {
-        onResponse(m_body, m_xml, QString());
+        onResponse(m_body, m_parsed, QString());
         return;
     }
     watchTask(download);
@@ -209,7 +215,7 @@ void CoursewareLoader::onGetCoursewareContent(const kivqbase::OpenCoursewareResp
             qOverload<>(&QTimer::start));
     connect(download, &kivqbase::Task::finished, this, [this] {
         releaseTask(false);
-        onResponse(m_body, m_xml, QString());
+        onResponse(m_body, m_parsed, QString());
     });
     download->start();
 }
@@ -250,10 +256,11 @@ CoursewareLoader::downloadNecessaryResources(const ResourceManager &resources,
 }
 
 int CoursewareLoader::onResponse(const kivqbase::OpenCoursewareResponseBody &body,
-                                 const QString &xml, const QString &mediaBase)
+                                 const kivparser::ParsedCourseware &parsed,
+                                 const QString &mediaBase)
 {
     Courseware *courseware = m_courseware;
-    if (!courseware || xml.isEmpty()) {
+    if (!courseware || !parsed.IsParsed()) {
         notifyFinished(kPlayException, playException());
         return kPlayException;
     }
@@ -268,7 +275,8 @@ int CoursewareLoader::onResponse(const kivqbase::OpenCoursewareResponseBody &bod
             settings->setBizData(body.userSign.bizData);
         settings->setOfflineExpired(body.userSign.offlineExpired);
     }
-    courseware->loadFromXml(xml);
+    courseware->load(parsed);
+    m_parsed.Clear();
     // The reader gives every courseware it accepts at least one story.
     if (courseware->storyCount() == 0) {
         notifyFinished(kPlayException, playException());
@@ -403,7 +411,10 @@ bool CoursewareLoader::loadOffline(Courseware *courseware, const QString &course
     courseware->setResourceRootUrl(QString());
     const auto body = kivqbase::OpenCoursewareResponseBody::fromJsonObject(document.object());
     const QString xml = plainContent(body);
-    return onResponse(body, xml, QDir(rootDir()).absoluteFilePath(coursewareId)) == 0;
+    m_parsed.Clear();
+    if (!xml.isEmpty())
+        m_parsed.Parse(xml.toStdString());
+    return onResponse(body, m_parsed, QDir(rootDir()).absoluteFilePath(coursewareId)) == 0;
 }
 
 bool CoursewareLoader::load(Courseware *courseware, const QString &coursewareId,
@@ -473,6 +484,7 @@ void CoursewareLoader::notifyFinished(int code, const QString &message)
 {
     releaseTask();
     m_contentTask.clear();
+    m_parsed.Clear();
     QString text = message;
     if (code != 0) {
         kivqbase::logStream(3) << "kivplayer: error: " << code << ", msg:" << text;
@@ -499,6 +511,7 @@ void CoursewareLoader::stop()
 {
     releaseTask();
     m_contentTask.clear();
+    m_parsed.Clear();
     m_busy = false;
     m_courseware.clear();
     m_coursewareId.clear();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "keypairsupply.h"
 #include "opencoursewareresponsebody.h"
+
+#include "parser/parsedcourseware.h"
 
 #include <QList>
 #include <QObject>
@@ -98,8 +101,8 @@ private:
                                                                 const QString &laserResId,
                                                                 const QString &watermarkUrl);
     // Returns the code the load ended with.
-    int onResponse(const kivqbase::OpenCoursewareResponseBody &body, const QString &xml,
-                   const QString &mediaBase);
+    int onResponse(const kivqbase::OpenCoursewareResponseBody &body,
+                   const kivparser::ParsedCourseware &parsed, const QString &mediaBase);
     QString checkXMLVersion() const;
     void uninstallFonts();
     void installFonts();
@@ -125,10 +128,13 @@ private:
     QPointer<GetCoursewareContentTask> m_contentTask;
     QList<QPair<QString, int>> m_installedFonts;
     QString m_m3u8ServiceUrl;
-    // The content and its plain XML while the necessary resources download.
+    // The content and its parsed XML while the necessary resources download.
     kivqbase::OpenCoursewareResponseBody m_body;
-    QString m_xml;
+    kivparser::ParsedCourseware m_parsed;
     QTimer *m_stall;
+    // Each content fetch's key pair, made ahead; constructed last, so that it is destroyed
+    // first and no pair is being made for a loader that is gone.
+    KeyPairSupply m_keys;
 };
 
 } // namespace kivqplayer

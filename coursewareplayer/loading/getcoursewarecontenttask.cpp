@@ -167,19 +167,23 @@ void GetCoursewareContentTask::handleContent(const kivqbase::Response &response)
         return deliverJson(plain, lastModified, false);
     }
 
+    // The next part is asked for before this one is decrypted, so that the service works on
+    // it meanwhile; a piece that then fails its checks ends the fetch and that request.
+    const bool last = isTrue(header(response, "isEnd"));
+    if (!last) {
+        if (m_part >= total)
+            return failWith(kCodePaging, tr("Should be end, but not."));
+        ++m_part;
+        requestPart(false);
+    }
     // Every part must add something: an empty piece is a payload that decrypted to nothing.
     const QByteArray piece = encrypted ? decrypted(cipherKey, response.data.toString().toUtf8())
                                        : response.data.toString().toUtf8();
     if (piece.isEmpty() || m_joined.size() + qint64(piece.size()) > contentLimit())
         return failWith(kCodeUnreadable, tr("Play exception"));
     m_joined.append(piece);
-
-    if (!isTrue(header(response, "isEnd"))) {
-        if (m_part >= total)
-            return failWith(kCodePaging, tr("Should be end, but not."));
-        ++m_part;
-        return requestPart(false);
-    }
+    if (!last)
+        return;
     const QByteArray joined = m_joined;
     m_joined.clear();
     deliverJson(joined, lastModified, true);
@@ -217,6 +221,10 @@ QByteArray GetCoursewareContentTask::decrypted(const QString &cipherKey,
 
 void GetCoursewareContentTask::failWith(int code, const QString &message)
 {
+    const int outstanding = m_outstandingSeq;
+    m_outstandingSeq = 0;
+    if (outstanding)
+        m_transport->cancelRequest(outstanding);
     m_waitingForAuthentication = false;
     m_retryCount = 0;
     m_joined.clear();

@@ -1,4 +1,5 @@
 #include "playerparser.h"
+#include "playerparser_p.h"
 
 #include "documentxml_p.h"
 #include "pagexml.h"
@@ -58,13 +59,9 @@ void ReadStories(const TiXmlElement *courseware, kiv::Courseware &model)
 
 } // namespace
 
-int PlayerParser::ParseCourseware(const char *text, kiv::Courseware &courseware,
-                                  kiv::ElementFactoryManager &factories)
+void BuildPlayerCourseware(const TiXmlElement *xml, kiv::Courseware &courseware,
+                           kiv::ElementFactoryManager &factories)
 {
-    TiXmlDocument document;
-    const TiXmlElement *xml = OpenCourseware(text, courseware, document);
-    if (!xml)
-        return -1;
     ReadCoursewareHeader(xml, courseware, false);
     kiv::PageManager &pages = *courseware.GetPageManager();
     pages.SetAutoRelease(false);
@@ -75,6 +72,28 @@ int PlayerParser::ParseCourseware(const char *text, kiv::Courseware &courseware,
     // Indexed while every page is still certain to be in the store.
     courseware.GetLaserManager()->ResetLaserTime(&pages);
     pages.SetAutoRelease(true);
+}
+
+void ReadPlayerResources(const TiXmlElement *xml, kiv::ResourceManager &table,
+                         std::string &laserResId)
+{
+    table.Clear();
+    if (const TiXmlElement *addition = xml->FirstChildElement("addition")) {
+        if (const TiXmlElement *track = addition->FirstChildElement("laser"))
+            laserResId = X::GetAttrChar(track, "res");
+    }
+    if (const TiXmlElement *resources = xml->FirstChildElement("resources"))
+        DeserializeResources(resources, table);
+}
+
+int PlayerParser::ParseCourseware(const char *text, kiv::Courseware &courseware,
+                                  kiv::ElementFactoryManager &factories)
+{
+    TiXmlDocument document;
+    const TiXmlElement *xml = OpenCourseware(text, courseware, document);
+    if (!xml)
+        return -1;
+    BuildPlayerCourseware(xml, courseware, factories);
     return 0;
 }
 
@@ -88,12 +107,7 @@ int PlayerParser::ParseResources(const std::string &text, kiv::ResourceManager &
     const TiXmlElement *xml = CoursewareElement(document);
     if (!xml)
         return -1;
-    if (const TiXmlElement *addition = xml->FirstChildElement("addition")) {
-        if (const TiXmlElement *track = addition->FirstChildElement("laser"))
-            laserResId = X::GetAttrChar(track, "res");
-    }
-    if (const TiXmlElement *resources = xml->FirstChildElement("resources"))
-        DeserializeResources(resources, table);
+    ReadPlayerResources(xml, table, laserResId);
     return 0;
 }
 

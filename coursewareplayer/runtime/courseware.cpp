@@ -17,6 +17,7 @@
 #include "model/pageref.h"
 #include "model/story.h"
 #include "model/variablemanager.h"
+#include "parser/parsedcourseware.h"
 #include "parser/playerparser.h"
 
 #include <QFile>
@@ -198,6 +199,19 @@ void Courseware::loadFromXml(const QString &xml)
     kivparser::PlayerParser::ParseCourseware(xml.toUtf8().constData(), *d->core,
                                              PageManager::elementFactoryManager());
     initFromModel();
+}
+
+void Courseware::load(const kivparser::ParsedCourseware &parsed)
+{
+    emit modelAboutToBeReset();
+    clear();
+    parsed.Build(*d->core, PageManager::elementFactoryManager());
+    initFromModel();
+}
+
+void Courseware::initFromModel()
+{
+    readModel();
     supplyPicture(QString::fromLatin1(kPlaceholderPicture), kPlaceholderSize, true);
     const bool summary = std::any_of(d->stories.begin(), d->stories.end(), [](const Story *story) {
         for (int i = 0; i < story->pageCount(); ++i) {
@@ -213,7 +227,7 @@ void Courseware::loadFromXml(const QString &xml)
     emit modelReset();
 }
 
-void Courseware::initFromModel()
+void Courseware::readModel()
 {
     kiv::Courseware &core = *d->core;
     if (core.height > 0) {

@@ -18,6 +18,10 @@ class VariableManager;
 struct Resource;
 } // namespace kiv
 
+namespace kivparser {
+class ParsedCourseware;
+}
+
 namespace kivqplayer {
 
 class CoursewarePrivate;
@@ -71,6 +75,8 @@ public:
     // Replaces the content with the courseware of a player-dialect text. A text that does not
     // parse leaves the courseware empty.
     void loadFromXml(const QString &xml);
+    // The same from a text parsed before; one that was not parsed leaves the courseware empty.
+    void load(const kivparser::ParsedCourseware &parsed);
     void setResourceRootDir(const QString &dir);
     QString resourceRootDir() const;
     void setResourceTempDir(const QString &dir);
@@ -136,7 +142,10 @@ signals:
     void updateKnowledgePointsState();
 
 private:
+    // After the model was filled or emptied: the runtime objects made anew, modelReset sent.
     void initFromModel();
+    // The stories and pages of the model.
+    void readModel();
     void supplyPicture(const QString &id, qint32 size, bool onlyWhenMissing);
 
     CoursewarePrivate *d;

@@ -131,12 +131,19 @@ TEST(Des, NistKnownAnswers)
 TEST(Des, Pkcs7RoundTripAndBadPadding)
 {
     const QByteArray key = "12345678";
+    // Megabytes are decrypted in slices at once: each block must still land in its place.
+    QByteArray large;
+    for (int i = 0; large.size() < 3 * 1024 * 1024 + 5; ++i)
+        large += QByteArray::number(i) + ',';
     for (const QByteArray &text :
-         { QByteArray(""), QByteArray("a"), QByteArray("exactly8"), QByteArray(100, 'x') }) {
+         { QByteArray(""), QByteArray("a"), QByteArray("exactly8"), QByteArray(100, 'x'), large }) {
         const QByteArray cipher = desEcbEncrypt(key, text, Padding::Pkcs7);
         EXPECT_EQ(cipher.size(), (text.size() / 8 + 1) * 8);
         EXPECT_EQ(desEcbDecrypt(key, cipher, Padding::Pkcs7), text);
     }
+    QByteArray badEnd = desEcbEncrypt(key, large, Padding::Pkcs7);
+    badEnd[badEnd.size() - 1] = char(badEnd.at(badEnd.size() - 1) ^ 0x5a);
+    EXPECT_TRUE(desEcbDecrypt(key, badEnd, Padding::Pkcs7).isNull());
     EXPECT_TRUE(desEcbDecrypt(key, QByteArray(8, '\0'), Padding::Pkcs7).isNull());
     EXPECT_TRUE(desEcbDecrypt(key, QByteArray(7, 'x'), Padding::Pkcs7).isNull());
     EXPECT_TRUE(desEcbEncrypt("short", "text", Padding::Pkcs7).isNull());
