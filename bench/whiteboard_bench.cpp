@@ -3,7 +3,7 @@
 // drawn once, on it; and a bare loop that shows and hides as many bare items of a bare scene by
 // the same time rule. Measured, alternated with the baselines (A B A B ...): painting a
 // whiteboard of 2000 brush strokes with pressures through the stage's scene, both the first
-// paint after a seek back (p99 at most 1.5 times the bare polylines') and a repaint of the
+// paint after a seek back (p99 at most 0.25 times the bare polylines') and a repaint of the
 // strokes already kept (p99 at most 1.5 times the bare picture's), and setCurrentTime over
 // those strokes, every one flipping (p99 under 0.5 ms). Prints medians with their spread and p99,
 // and the machine's load; exits non-zero over a limit.
@@ -213,14 +213,14 @@ int main(int argc, char **argv)
     print("stage repaint, kept", painted);
     print("bare polylines", barePainted);
     print("bare picture of them", barePictured);
-    std::printf("  p99 ratios %.2f after a seek back to the bare polylines (at most 1.5), %.2f "
+    std::printf("  p99 ratios %.2f after a seek back to the bare polylines (at most 0.25), %.2f "
                 "kept to the bare picture (at most 1.5)\n",
                 first.p99 / barePainted.p99, painted.p99 / barePictured.p99);
     std::printf("setCurrentTime, every stroke flipping, %d rounds alternated\n", kTimeRounds);
     print("setCurrentTime", times);
     print("bare visibility loop", bareTimesFigures);
     std::printf("  p99 %.3f ms (under 0.5)\n", times.p99);
-    const bool ok = first.p99 <= 1.5 * barePainted.p99 && painted.p99 <= 1.5 * barePictured.p99
+    const bool ok = first.p99 <= 0.25 * barePainted.p99 && painted.p99 <= 1.5 * barePictured.p99
         && times.p99 < 0.5;
     std::printf("%s\n", ok ? "within the limits" : "OVER A LIMIT");
     return ok ? 0 : 1;

@@ -10,6 +10,9 @@ namespace {
 
 // A picture of more device pixels than this would cost more memory than the nodes cost time.
 constexpr qint64 kLargestPicture = qint64(4096) * 4096;
+// The nodes' own pictures together, at most as many pixels as the largest picture; the nodes
+// beyond are drawn again whenever the picture is made anew.
+constexpr qint64 kMostNodePixels = kLargestPicture;
 
 } // namespace
 
@@ -96,6 +99,10 @@ bool WhiteBoardPictureItem::stillDrawn() const
 
 void WhiteBoardPictureItem::start(const Setup &setup)
 {
+    if (!(setup == m_setup) || m_nodePictures.size() != size_t(m_nodes.size())) {
+        m_nodePictures.assign(size_t(m_nodes.size()), NodePicture());
+        m_nodePixels = 0;
+    }
     m_setup = setup;
     if (m_picture.size() != setup.area.size())
         m_picture = QImage(setup.area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -109,6 +116,47 @@ void WhiteBoardPictureItem::drop()
     m_picture = QImage();
     m_drawn.clear();
     m_anyShown = false;
+    m_nodePictures.clear();
+    m_nodePixels = 0;
+}
+
+void WhiteBoardPictureItem::setUp(QPainter &painter, const QPoint &origin) const
+{
+    painter.setTransform(m_setup.transform * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    painter.setRenderHints(m_setup.hints);
+    painter.setFont(m_setup.font);
+    painter.setPen(m_setup.pen);
+    painter.setBrush(m_setup.brush);
+    painter.setBackground(m_setup.background);
+    painter.setBackgroundMode(m_setup.backgroundMode);
+    painter.setLayoutDirection(m_setup.direction);
+}
+
+void WhiteBoardPictureItem::layNode(QPainter &onPicture, int i)
+{
+    const WhiteBoardBaseItem &node = *m_nodes.at(i);
+    NodePicture &own = m_nodePictures[size_t(i)];
+    if (own.image.isNull() || own.revision != node.revision()) {
+        m_nodePixels -= qint64(own.image.width()) * own.image.height();
+        own = NodePicture();
+        const QRect area
+            = m_setup.transform.mapRect(node.paintedRect()).toAlignedRect() & m_setup.area;
+        const qint64 pixels = qint64(area.width()) * area.height();
+        if (area.isEmpty() || m_nodePixels + pixels > kMostNodePixels)
+            return drawNode(onPicture, node);
+        own.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        own.image.fill(Qt::transparent);
+        own.revision = node.revision();
+        own.at = area.topLeft() - m_setup.area.topLeft();
+        m_nodePixels += pixels;
+        QPainter onOwn(&own.image);
+        setUp(onOwn, area.topLeft());
+        drawNode(onOwn, node);
+    }
+    onPicture.save();
+    onPicture.resetTransform();
+    onPicture.drawImage(own.at, own.image);
+    onPicture.restore();
 }
 
 void WhiteBoardPictureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -131,20 +179,12 @@ void WhiteBoardPictureItem::paint(QPainter *painter, const QStyleOptionGraphicsI
         --end;
     if (end > int(m_drawn.size())) {
         QPainter onPicture(&m_picture);
-        onPicture.setTransform(setup.transform
-                               * QTransform::fromTranslate(-setup.area.left(), -setup.area.top()));
-        onPicture.setRenderHints(setup.hints);
-        onPicture.setFont(setup.font);
-        onPicture.setPen(setup.pen);
-        onPicture.setBrush(setup.brush);
-        onPicture.setBackground(setup.background);
-        onPicture.setBackgroundMode(setup.backgroundMode);
-        onPicture.setLayoutDirection(setup.direction);
+        setUp(onPicture, setup.area.topLeft());
         for (int i = int(m_drawn.size()); i < end; ++i) {
             const WhiteBoardBaseItem *node = m_nodes.at(i);
             const bool shown = node->isVisible();
             if (shown)
-                drawNode(onPicture, *node);
+                layNode(onPicture, i);
             m_drawn.push_back({ node, node->revision(), shown });
             m_anyShown |= shown;
         }

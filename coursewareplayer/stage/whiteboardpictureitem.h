@@ -20,10 +20,11 @@ class WhiteBoardBaseItem;
 // a paint draws only the nodes shown since the last paint over it, so a board of many finished
 // strokes costs one picture. It is made anew when an earlier node is hidden (a seek back, an
 // erasure) or changed, or when the painter maps, sizes or sets up its drawing otherwise (a
-// resize, a scale). Where a picture could not look the same (a painter with opacity or another
-// composition mode, a device that is not a raster, a picture too large), the nodes are drawn
-// directly.
-// It has no shape: clicks and hovers find the board and its nodes as before. GUI thread only.
+// resize, a scale); each node is then laid in from a picture of its own, kept from when it was
+// first drawn for that setup, rather than drawn again piece by piece. Where a picture could not
+// look the same (a painter with opacity or another composition mode, a device that is not a raster,
+// a picture too large), the nodes are drawn directly. It has no shape: clicks and hovers find the
+// board and its nodes as before. GUI thread only.
 class WhiteBoardPictureItem : public QGraphicsItem
 {
 public:
@@ -61,10 +62,20 @@ private:
         quint32 revision;
         bool shown;
     };
+    // One node alone at the setup's device pixels, where it lies on the big picture.
+    struct NodePicture
+    {
+        quint32 revision = 0;
+        QImage image;
+        QPoint at;
+    };
 
     static bool canKeep(const QPainter &painter);
     Setup setupOf(const QPainter &painter) const;
     static void drawNode(QPainter &painter, const WhiteBoardBaseItem &node);
+    void setUp(QPainter &painter, const QPoint &origin) const;
+    // Lays node i onto the picture from its own, made first when missing or stale.
+    void layNode(QPainter &onPicture, int i);
     bool stillDrawn() const;
     void start(const Setup &setup);
     void drop();
@@ -75,6 +86,9 @@ private:
     QImage m_picture;
     std::vector<Drawn> m_drawn;
     bool m_anyShown = false;
+    // By node, for m_setup; their pixels together stay within a bound.
+    std::vector<NodePicture> m_nodePictures;
+    qint64 m_nodePixels = 0;
 };
 
 } // namespace kivqplayer
