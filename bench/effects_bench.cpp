@@ -1,7 +1,8 @@
 // Baselines: 600 bare QVariantAnimations over the same items, each set to its effect's offset by
 // setCurrentTime and writing its value into its item; the scene's own share of a page view seek
 // (stop, origin state, seek) without the effect engine; a bare QTextCursor that sets the same
-// alphas over the text's one run at once, as the engine does. Measured, alternated with the
+// alphas over the text's one run at once, as the engine does, in a shown editor of the same
+// size. Measured, alternated with the
 // baseline (A B A B ...): on a page of 200 pictures with 600 timeline effects of mixed kinds, a
 // third of them running, the engine's tick (p99 under 2 ms, median at most 2 times the baseline's)
 // and the page view's seek to the middle of the page (median under 30 ms); on a text of 2000
@@ -304,6 +305,10 @@ int main(int argc, char **argv)
     typewrite->start(false);
     QTextEdit bare;
     bare.setHtml(textItem->textEdit()->toHtml());
+    // Shown at the size of the engine's editor, which is shown: a hidden editor lays nothing
+    // out when its formats change.
+    bare.resize(textItem->textEdit()->size());
+    bare.show();
     const int letters = bare.document()->characterCount() - 1;
     std::vector<double> typedSteps, bareSteps;
     for (int round = 0; round < kTypeRounds; ++round) {
