@@ -111,6 +111,8 @@ int main(int argc, char **argv)
     kivqplayer::ElementItemFactoryManager factory;
     kivqplayer::PageGraphicsScene stage(&factory, nullptr, nullptr, nullptr);
     stage.setSceneRect(0, 0, 1280, 720);
+    // As the page view's scene is: the stage keeps no index of its items.
+    stage.setItemIndexMethod(QGraphicsScene::NoIndex);
     kivqplayer::Page *page = courseware.storyAt(0)->pageAt(0);
     stage.setPage(page);
     auto *board = static_cast<kivqplayer::WhiteBoardContainerItem *>(
