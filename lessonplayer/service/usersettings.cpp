@@ -1,0 +1,138 @@
+#include "usersettings.h"
+
+#include "globalsettings.h"
+#include "logstream.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkCookie>
+#include <QSaveFile>
+#include <QUrl>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+#include <algorithm>
+
+namespace qcorvane {
+
+namespace {
+
+QString settingsFileName()
+{
+    return GlobalSettings::rootDir().absoluteFilePath(QStringLiteral("settings.txt"));
+}
+
+// The hosts of the lesson's web pages, the only ones the club-auth cookie is meant for.
+QStringList webPageHosts()
+{
+    QStringList hosts;
+    const auto &urls = GlobalSettings::instance()->serviceEnvironment.urls;
+    for (const char *key : { "question_webPage", "evaluate_page" }) {
+        const QString host = QUrl(urls.value(QLatin1String(key)).url).host();
+        if (!host.isEmpty())
+            hosts << host;
+    }
+    return hosts;
+}
+
+} // namespace
+
+bool cookieDomainCovers(const QString &domain, const QString &host)
+{
+    QString bare = domain.toLower();
+    if (bare.startsWith(QLatin1Char('.')))
+        bare.remove(0, 1);
+    const QString target = host.toLower();
+    if (bare.isEmpty())
+        return false;
+    if (bare == target)
+        return true;
+    if (!QHostAddress(target).isNull() || !bare.contains(QLatin1Char('.')))
+        return false;
+    return target.endsWith(QLatin1Char('.') + bare);
+}
+
+UserSettings::UserSettings(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void UserSettings::setAuthInfo(const AuthInfo &info)
+{
+    authInfo = info;
+    emit authenticationChanged();
+}
+
+void UserSettings::setTokenCookie(const TokenCookie &cookie)
+{
+    tokenCookie = cookie;
+    installCookie();
+    emit tokenChanged();
+}
+
+void UserSettings::setToken(const QString &token)
+{
+    tokenCookie.token = token;
+    emit tokenChanged();
+}
+
+void UserSettings::notifyNetworkState(bool state)
+{
+    if (state == online)
+        return;
+    online = state;
+    emit networkStateChanged(online);
+}
+
+void UserSettings::installCookie() const
+{
+    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+    if (!profile)
+        return;
+    const QStringList hosts = webPageHosts();
+    QStringList installed;
+    for (const QString &domain : tokenCookie.cookieDomains) {
+        if (installed.contains(domain))
+            continue;
+        const bool allowed = std::any_of(hosts.begin(), hosts.end(), [&](const QString &host) {
+            return cookieDomainCovers(domain, host);
+        });
+        if (!allowed) {
+            logStream(0).noquote()
+                << "corvane: cookie domain skipped, not a lesson page's:" << domain;
+            continue;
+        }
+        QNetworkCookie networkCookie(tokenCookie.cookieName.toUtf8(),
+                                     tokenCookie.cookieValue.toUtf8());
+        networkCookie.setDomain(domain);
+        profile->cookieStore()->setCookie(networkCookie);
+        installed << domain;
+    }
+}
+
+QString UserSettings::loadKIVPlayerSettings()
+{
+    QFile file(settingsFileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = file.readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return QString::fromUtf8(bytes);
+}
+
+void UserSettings::saveKIVPlayerSettings(const QString &text)
+{
+    QSaveFile file(settingsFileName());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}
+
+} // namespace qcorvane

@@ -1,0 +1,140 @@
+// The user settings: the courseware player's settings text in the data root, the network
+// state and the club-auth cookie, which reaches the web engine only for the lesson's pages.
+#include "globalsettings.h"
+#include "usersettings.h"
+
+#include <QFile>
+#include <QNetworkCookie>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace qcorvane;
+
+constexpr int kWaitMs = 10000;
+
+class TestUserSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The web engine's sandbox refuses to start as root, which CI runs as; users never are.
+        if (geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(GlobalSettings::rootDir().absoluteFilePath("settings.txt"));
+    }
+
+    void settingsText()
+    {
+        QCOMPARE(UserSettings::loadKIVPlayerSettings(), QString());
+        const QString text = QString::fromUtf8("{\"volume\":0.5,\"name\":\"\xc3\xa9\"}");
+        UserSettings::saveKIVPlayerSettings(text);
+        QCOMPARE(UserSettings::loadKIVPlayerSettings(), text);
+        UserSettings::saveKIVPlayerSettings(QStringLiteral("{}"));
+        QCOMPARE(UserSettings::loadKIVPlayerSettings(), QStringLiteral("{}"));
+        // Only the text before a stray zero byte counts.
+        QFile file(GlobalSettings::rootDir().absoluteFilePath("settings.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("{\"a\":1}\0junk", 12));
+        file.close();
+        QCOMPARE(UserSettings::loadKIVPlayerSettings(), QStringLiteral("{\"a\":1}"));
+    }
+
+    void networkState()
+    {
+        UserSettings settings;
+        QSignalSpy spy(&settings, &UserSettings::networkStateChanged);
+        for (bool state : { true, false, false, true })
+            settings.notifyNetworkState(state);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toBool(), false);
+        QCOMPARE(spy.at(1).at(0).toBool(), true);
+    }
+
+    void domainCovers_data()
+    {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("covers");
+        QTest::newRow("the host") << "pages.school.test"
+                                  << "pages.school.test" << true;
+        QTest::newRow("parent with dot") << ".school.test"
+                                         << "pages.school.test" << true;
+        QTest::newRow("parent") << "school.test"
+                                << "pages.school.test" << true;
+        QTest::newRow("case") << "School.Test"
+                              << "pages.school.test" << true;
+        QTest::newRow("top-level name") << "test"
+                                        << "pages.school.test" << false;
+        QTest::newRow("suffix, not a parent") << "hool.test"
+                                              << "pages.school.test" << false;
+        QTest::newRow("another host") << "other.example"
+                                      << "pages.school.test" << false;
+        QTest::newRow("child of the host") << "a.pages.school.test"
+                                           << "pages.school.test" << false;
+        QTest::newRow("address") << "127.0.0.1"
+                                 << "127.0.0.1" << true;
+        QTest::newRow("part of an address") << "0.0.1"
+                                            << "127.0.0.1" << false;
+        QTest::newRow("empty") << ""
+                               << "pages.school.test" << false;
+    }
+    void domainCovers()
+    {
+        QFETCH(QString, domain);
+        QFETCH(QString, host);
+        QFETCH(bool, covers);
+        QCOMPARE(cookieDomainCovers(domain, host), covers);
+    }
+
+    // Each allowed domain once, in list order; another host's domain never.
+    void cookieOnlyForLessonPages()
+    {
+        auto &urls = GlobalSettings::instance()->serviceEnvironment.urls;
+        urls["question_webPage"].url = "http://pages.school.test/educate?classId=%1&lessonId=%2";
+        urls["evaluate_page"].url = "http://survey.school.test/form";
+        QWebEngineCookieStore *store = QWebEngineProfile::defaultProfile()->cookieStore();
+        QStringList added;
+        connect(store, &QWebEngineCookieStore::cookieAdded, this,
+                [&](const QNetworkCookie &cookie) {
+                    if (cookie.name() == "club_auth" && cookie.value() == "v-1")
+                        added << cookie.domain();
+                });
+
+        // The store comes to life with the profile's first page.
+        QWebEnginePage page;
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.setHtml(QStringLiteral("<p>"));
+        QVERIFY(loaded.wait(kWaitMs));
+        UserSettings settings;
+        QSignalSpy tokenSpy(&settings, &UserSettings::tokenChanged);
+        TokenCookie cookie;
+        cookie.token = "t";
+        cookie.cookieName = "club_auth";
+        cookie.cookieValue = "v-1";
+        cookie.cookieDomains
+            = QStringList { "other.example",     ".school.test", "test",
+                            "pages.school.test", ".school.test", "survey.school.test" };
+        settings.setTokenCookie(cookie);
+        QCOMPARE(tokenSpy.count(), 1);
+        QCOMPARE(settings.tokenCookie.cookieDomains, cookie.cookieDomains);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            added.contains(".survey.school.test") || added.contains("survey.school.test"), kWaitMs);
+        for (QString &domain : added) {
+            if (domain.startsWith('.'))
+                domain.remove(0, 1);
+        }
+        QCOMPARE(added, QStringList({ "school.test", "pages.school.test", "survey.school.test" }));
+    }
+};
+
+QTEST_MAIN(TestUserSettings)
+#include "tst_usersettings.moc"
