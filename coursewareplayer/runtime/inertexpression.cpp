@@ -54,7 +54,8 @@ int stringEnd(const QString &text, int start)
 
 } // namespace
 
-std::optional<QString> substitute(const QString &program, const Resolver &resolve, int maxChars)
+std::optional<QString> substitute(const QString &program, const Resolver &resolve, int maxChars,
+                                  bool single)
 {
     static const QRegularExpression s_number(QStringLiteral(
         "\\A(?:0[xX][0-9a-fA-F]+|(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)\\z"));
@@ -132,7 +133,9 @@ std::optional<QString> substitute(const QString &program, const Resolver &resolv
             // "++" and "--" assign; a "/" where an operand belongs opens a pattern.
             const bool doubled = (token == QLatin1String("+") || token == QLatin1String("-"))
                 && i + 1 < program.size() && program.at(i + 1) == c;
-            if (token.isEmpty() || doubled || (token == QLatin1String("/") && !afterOperand))
+            const bool sequence = token == QLatin1String(";") || token == QLatin1String(",");
+            if (token.isEmpty() || doubled || (single && sequence)
+                || (token == QLatin1String("/") && !afterOperand))
                 return std::nullopt;
             i += token.size();
             operand = token == QLatin1String(")");

@@ -18,7 +18,9 @@ using Resolver = std::function<std::optional<QScriptValue>(const QString &path, 
 // names a function or reaches a property of a value. Such a program cannot run long, take
 // much memory or change anything, so it may run outside the script host. None when the
 // program is anything else, or when the literals would make it longer than maxChars.
-std::optional<QString> substitute(const QString &program, const Resolver &resolve, int maxChars);
+// With `single` the program must be one value: no ";" or "," that would end it early.
+std::optional<QString> substitute(const QString &program, const Resolver &resolve, int maxChars,
+                                  bool single = false);
 
 // The script literal of a plain value, which reads back as the same value.
 QString literal(const QScriptValue &value);

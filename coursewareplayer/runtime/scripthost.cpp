@@ -69,7 +69,6 @@ QString ScriptHost::programPath()
 ScriptHost::ScriptHost(const Limits &limits)
     : m_limits(limits)
 {
-    start();
 }
 
 ScriptHost::~ScriptHost()
@@ -118,12 +117,15 @@ bool ScriptHost::start()
     m_socket = pair[0];
     m_ready = false;
     m_fresh = true;
-    ++m_generation;
     return true;
 }
 
 void ScriptHost::stop()
 {
+    if (m_socket < 0 && m_pid <= 0)
+        return;
+    ++m_generation;
+    m_fresh = true;
     if (m_socket >= 0)
         ::close(std::exchange(m_socket, -1));
     if (m_pid > 0) {
@@ -137,6 +139,11 @@ void ScriptHost::restart()
 {
     stop();
     start();
+}
+
+void ScriptHost::reset()
+{
+    stop();
 }
 
 scriptprotocol::Reply ScriptHost::failure(const QString &message)

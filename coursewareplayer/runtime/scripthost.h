@@ -11,8 +11,8 @@ namespace kivqplayer {
 // The script host process, where courseware scripts run: a program of its own under a memory
 // limit, killed when an evaluation outlasts its time and replaced at once by a fresh one, so
 // that whatever a script calls, the player waits no longer than the bound and keeps its own
-// memory. The process is started ahead of its first use and kept between evaluations.
-// GUI thread only.
+// memory. The process starts with the first evaluation that needs it and is kept between
+// evaluations; one that failed is replaced at once. GUI thread only.
 class ScriptHost
 {
     Q_DISABLE_COPY(ScriptHost)
@@ -38,13 +38,15 @@ public:
     const Limits &limits() const { return m_limits; }
     // Changes whenever a fresh process takes over; a new one knows nothing of the last.
     quint64 generation() const { return m_generation; }
-    // Whether the current process has run nothing yet.
+    // Whether no process holds anything of earlier evaluations.
     bool isFresh() const { return m_fresh; }
 
     // A failed reply with a message when the host ran too long, stopped or cannot start.
     scriptprotocol::Reply run(const scriptprotocol::Request &request);
-    // Replaces the process by a fresh one.
+    // Replaces the process by a fresh one at once.
     void restart();
+    // Ends the process; the next evaluation starts a fresh one.
+    void reset();
 
 private:
     bool start();
@@ -56,7 +58,7 @@ private:
     int m_socket = -1;
     bool m_ready = false;
     bool m_fresh = true;
-    quint64 m_generation = 0;
+    quint64 m_generation = 1;
 };
 
 } // namespace kivqplayer

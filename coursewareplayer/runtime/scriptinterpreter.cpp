@@ -144,7 +144,7 @@ void ScriptInterpreter::initialise()
         return;
     // Nothing of an earlier courseware reaches this one.
     if (!m_host.isFresh())
-        m_host.restart();
+        m_host.reset();
     m_kivDefined = true;
     const kiv::VariableManager &variables = *m_courseware->variableManager();
     for (int i = 0; i < variables.GetCount(); ++i) {
@@ -174,7 +174,7 @@ void ScriptInterpreter::uninit()
         return;
     m_kivDefined = false;
     m_variableIds.clear();
-    m_host.restart();
+    m_host.reset();
     // The next courseware starts from its own initial values.
     m_variableValues.clear();
     m_unsentValues.clear();
@@ -578,10 +578,28 @@ QScriptValue ScriptInterpreter::evaluate(const QString &program)
     // Conditions over values need no host: with literals and operators alone they can
     // neither run long nor reach anything.
     if (m_kivDefined) {
-        const std::optional<QString> inert = inertexpression::substitute(
-            program,
-            [this](const QString &path, int argument) { return pathValue(path, argument); },
-            kInertChars);
+        const auto resolve
+            = [this](const QString &path, int argument) { return pathValue(path, argument); };
+        // So are assignments of such a condition to a variable, the commonest action.
+        static const QRegularExpression s_assignment(
+            QStringLiteral("\\A\\s*kiv\\.([A-Za-z_$][\\w$]*)\\s*=(?!=)(.*?);?\\s*\\z"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch assignment = s_assignment.match(program);
+        const QString target = assignment.captured(1);
+        if (assignment.hasMatch() && m_variableIds.contains(target)
+            && pathValue(QStringLiteral("kiv.") + target, -1)) {
+            const std::optional<QString> inert
+                = inertexpression::substitute(assignment.captured(2), resolve, kInertChars, true);
+            if (inert) {
+                const QScriptValue value = unbound(m_engine.evaluate(*inert, QString(), 1));
+                m_engine.clearExceptions();
+                if (!value.isError())
+                    setVariableValue(m_variableIds.value(target), value);
+                return value;
+            }
+        }
+        const std::optional<QString> inert
+            = inertexpression::substitute(program, resolve, kInertChars);
         if (inert) {
             const QScriptValue value = unbound(m_engine.evaluate(*inert, QString(), 1));
             m_engine.clearExceptions();
