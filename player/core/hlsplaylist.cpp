@@ -26,6 +26,11 @@ QString localPath(const QString &text)
     return text;
 }
 
+bool isPlaylistOnTheWeb(const QString &playlist, const QString &baseUrl)
+{
+    return isWeb(playlist) || (playlist.isEmpty() && isWeb(baseUrl));
+}
+
 // The folder a local base names: a folder as it is, a playlist file its folder.
 QString localFolder(const QString &path)
 {
@@ -84,25 +89,54 @@ QByteArray withoutQueryValues(const QByteArray &uri)
     return entry.left(query + 1) + names.join('&');
 }
 
-// What one trimmed playlist line asks the media library to open.
+// What one trimmed playlist line asks the media library to open. A master playlist's
+// variants (the line after a stream tag) and renditions are playlists themselves.
 struct Entry
 {
-    enum Kind { None, Line, Attribute, SuppliedKey } kind = None;
+    enum Kind { None, Line, Attribute, SuppliedKey, Playlist } kind = None;
     QByteArray uri;
 };
 
-Entry entryOf(const QByteArray &line, bool replaceKeys)
+// The entries of a playlist's lines, in order, one for each line.
+class EntryReader
 {
-    const bool isTag = line.startsWith('#');
-    Entry entry;
-    entry.uri = isTag ? uriAttribute(line) : line;
-    if (entry.uri.isEmpty())
+public:
+    explicit EntryReader(bool replaceKeys)
+        : m_replaceKeys(replaceKeys)
+    {
+    }
+
+    Entry next(const QByteArray &line)
+    {
+        const bool isTag = line.startsWith('#');
+        if (isTag && line.startsWith("#EXT-X-STREAM-INF:"))
+            m_variantFollows = true;
+        Entry entry;
+        entry.uri = isTag ? uriAttribute(line) : line;
+        if (entry.uri.isEmpty())
+            return entry;
+        if (!isTag) {
+            entry.kind = m_variantFollows ? Entry::Playlist : Entry::Line;
+            m_variantFollows = false;
+        } else if (line.startsWith("#EXT-X-MEDIA:")) {
+            entry.kind = Entry::Playlist;
+        } else if (m_replaceKeys && line.startsWith("#EXT-X-KEY:")
+                   && !line.contains("METHOD=NONE")) {
+            entry.kind = Entry::SuppliedKey;
+        } else {
+            entry.kind = Entry::Attribute;
+        }
         return entry;
-    if (isTag && replaceKeys && line.startsWith("#EXT-X-KEY:") && !line.contains("METHOD=NONE"))
-        entry.kind = Entry::SuppliedKey;
-    else
-        entry.kind = isTag ? Entry::Attribute : Entry::Line;
-    return entry;
+    }
+
+private:
+    bool m_replaceKeys;
+    bool m_variantFollows = false;
+};
+
+bool isFileUrl(const QString &text)
+{
+    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
 // Where the playlist itself lives: a URL, a local path, or empty when it has no address.
@@ -133,20 +167,41 @@ QByteArray HlsPlaylist::memoryName()
     return QByteArrayLiteral("memory-playlist.m3u8");
 }
 
+QString HlsPlaylist::localRoot(const QString &playlistUrl, const QString &baseUrl)
+{
+    const QString playlist = placePlaylist(playlistUrl, baseUrl);
+    if (isPlaylistOnTheWeb(playlist, baseUrl))
+        return QString();
+    return localFolder(localPath(baseUrl.isEmpty() ? playlist : baseUrl));
+}
+
+bool HlsPlaylist::isInsideRoot(const QString &path, const QString &root)
+{
+    return !root.isEmpty() && QDir::isAbsolutePath(path) && isInside(QDir::cleanPath(path), root);
+}
+
 QString HlsPlaylist::resolveUri(const QString &uri, const QString &playlistUrl,
                                 const QString &baseUrl)
 {
-    if (hasScheme(uri))
-        return uri;
     const QString playlist = placePlaylist(playlistUrl, baseUrl);
-    if (isWeb(playlist) || (playlist.isEmpty() && isWeb(baseUrl))) {
+    if (isPlaylistOnTheWeb(playlist, baseUrl)) {
+        if (hasScheme(uri))
+            return uri;
         const QUrl reference(playlist.isEmpty() ? baseUrl : playlist);
         return reference.resolved(QUrl(uri)).toString();
     }
-    // A local copy: rooted URIs hang below the base folder, relative ones beside the playlist.
     const QString root = localFolder(localPath(baseUrl.isEmpty() ? playlist : baseUrl));
+    // A local copy reads files of its folder only, whatever scheme a URI names; a playlist
+    // with no place at all only the web.
+    if (hasScheme(uri) || isFileUrl(uri)) {
+        if (root.isEmpty())
+            return isWeb(uri) ? uri : QString();
+        const QString path = QDir::cleanPath(localPath(uri));
+        return isFileUrl(uri) && isInsideRoot(path, root) ? path : QString();
+    }
     if (root.isEmpty())
         return QString();
+    // Rooted URIs hang below the base folder, relative ones beside the playlist.
     const QString folder = uri.startsWith(QLatin1Char('/')) || playlist.isEmpty()
         ? root
         : QFileInfo(playlist).absolutePath();
@@ -155,19 +210,27 @@ QString HlsPlaylist::resolveUri(const QString &uri, const QString &playlistUrl,
 }
 
 bool HlsPlaylist::rewrite(const QByteArray &text, const QString &playlistUrl,
-                          const QString &baseUrl, bool replaceKeys, QByteArray *out, QString *error)
+                          const QString &baseUrl, bool replaceKeys, QByteArray *out, QString *error,
+                          const QList<QByteArray> &playlistNames)
 {
     QList<QByteArray> result;
     const QList<QByteArray> lines = text.split('\n');
+    EntryReader reader(replaceKeys);
+    int playlists = 0;
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
-        const Entry entry = entryOf(line, replaceKeys);
+        const Entry entry = reader.next(line);
         if (entry.kind == Entry::None) {
             result.append(line);
             continue;
         }
         if (entry.kind == Entry::SuppliedKey) {
             result.append(replaceUriAttribute(line, keyMarker()));
+            continue;
+        }
+        if (entry.kind == Entry::Playlist && playlists < playlistNames.size()) {
+            const QByteArray &name = playlistNames.at(playlists++);
+            result.append(line.startsWith('#') ? replaceUriAttribute(line, name) : name);
             continue;
         }
         const QString resolved = resolveUri(QString::fromUtf8(entry.uri), playlistUrl, baseUrl);
@@ -178,8 +241,8 @@ bool HlsPlaylist::rewrite(const QByteArray &text, const QString &playlistUrl,
             }
             return false;
         }
-        result.append(entry.kind == Entry::Attribute ? replaceUriAttribute(line, resolved.toUtf8())
-                                                     : resolved.toUtf8());
+        result.append(line.startsWith('#') ? replaceUriAttribute(line, resolved.toUtf8())
+                                           : resolved.toUtf8());
     }
     *out = result.join('\n');
     return true;
@@ -189,9 +252,23 @@ QList<QByteArray> HlsPlaylist::openedUris(const QByteArray &text, bool replaceKe
 {
     QList<QByteArray> uris;
     const QList<QByteArray> lines = text.split('\n');
+    EntryReader reader(replaceKeys);
     for (const QByteArray &raw : lines) {
-        const Entry entry = entryOf(raw.trimmed(), replaceKeys);
-        if (entry.kind == Entry::Line || entry.kind == Entry::Attribute)
+        const Entry entry = reader.next(raw.trimmed());
+        if (entry.kind != Entry::None && entry.kind != Entry::SuppliedKey)
+            uris.append(entry.uri);
+    }
+    return uris;
+}
+
+QList<QByteArray> HlsPlaylist::playlistUris(const QByteArray &text)
+{
+    QList<QByteArray> uris;
+    const QList<QByteArray> lines = text.split('\n');
+    EntryReader reader(false);
+    for (const QByteArray &raw : lines) {
+        const Entry entry = reader.next(raw.trimmed());
+        if (entry.kind == Entry::Playlist)
             uris.append(entry.uri);
     }
     return uris;

@@ -75,9 +75,12 @@ bool isMemoryContext(AVIOContext *io)
 
 } // namespace
 
-IoHooks::IoHooks(QByteArray playlist, QByteArray key)
-    : m_playlist(std::move(playlist))
+IoHooks::IoHooks(QHash<QByteArray, QByteArray> files, QByteArray key, bool confined,
+                 QString localRoot)
+    : m_files(std::move(files))
     , m_key(std::move(key))
+    , m_confined(confined)
+    , m_localRoot(std::move(localRoot))
 {
 }
 
@@ -92,7 +95,21 @@ void IoHooks::install(AVFormatContext *context)
 
 AVIOContext *IoHooks::openPlaylist() const
 {
-    return memoryContext(m_playlist);
+    return memoryContext(m_files.value(HlsPlaylist::memoryName()));
+}
+
+bool IoHooks::mayOpen(const char *url) const
+{
+    if (!m_confined)
+        return true;
+    // As the library's own protocols read the name: an encrypted file under "crypto:" or
+    // "crypto+", a file by its path with or without "file:".
+    QByteArray name(url);
+    if (name.startsWith("crypto:") || name.startsWith("crypto+"))
+        name.remove(0, 7);
+    if (name.startsWith("file:"))
+        name.remove(0, 5);
+    return HlsPlaylist::isInsideRoot(QString::fromUtf8(name), m_localRoot);
 }
 
 void IoHooks::release(AVIOContext **io)
@@ -118,14 +135,19 @@ int IoHooks::open(AVFormatContext *context, AVIOContext **io, const char *url, i
 {
     auto *self = static_cast<IoHooks *>(context->opaque);
     const QByteArray *memory = nullptr;
-    if (!self->m_key.isEmpty() && HlsPlaylist::keyMarker() == url)
+    if (!self->m_key.isEmpty() && HlsPlaylist::keyMarker() == url) {
         memory = &self->m_key;
-    else if (!self->m_playlist.isEmpty() && HlsPlaylist::memoryName() == url)
-        memory = &self->m_playlist;
+    } else {
+        const auto file = self->m_files.constFind(QByteArray(url));
+        if (file != self->m_files.constEnd())
+            memory = &file.value();
+    }
     if (memory) {
         *io = memoryContext(*memory);
         return *io ? 0 : AVERROR(ENOMEM);
     }
+    if (!self->mayOpen(url))
+        return AVERROR(EPERM);
     if (options)
         addSecureOptions(options);
     return self->m_defaultOpen(context, io, url, flags, options);

@@ -1,20 +1,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
-// The stream's own opener for everything the media library reads: it answers the playlist
+// The stream's own opener for everything the media library reads: it answers the playlists
 // in memory and the supplied key without touching the network, and hands every other open
-// to the library with certificate checks on.
+// to the library with certificate checks on; a medium kept to a local folder opens no file
+// outside it.
 class IoHooks
 {
 public:
-    // playlist: the rewritten text served under HlsPlaylist::memoryName() (may be empty);
-    // key: the AES key served under HlsPlaylist::keyMarker() (may be empty).
-    IoHooks(QByteArray playlist, QByteArray key);
+    // files: the rewritten playlists by the names they are served under (HlsPlaylistSet;
+    // may be empty); key: the AES key served under HlsPlaylist::keyMarker() (may be empty).
+    // With confined, every other open must name a file in localRoot (none for an empty root).
+    IoHooks(QHash<QByteArray, QByteArray> files, QByteArray key, bool confined = false,
+            QString localRoot = QString());
     IoHooks(const IoHooks &) = delete;
     IoHooks &operator=(const IoHooks &) = delete;
 
@@ -31,8 +36,13 @@ private:
                     AVDictionary **options);
     static int close(AVFormatContext *context, AVIOContext *io);
 
-    QByteArray m_playlist;
+    // Whether the media library may open this URL: always without confinement.
+    bool mayOpen(const char *url) const;
+
+    QHash<QByteArray, QByteArray> m_files;
     QByteArray m_key;
+    bool m_confined;
+    QString m_localRoot;
     int (*m_defaultOpen)(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
         = nullptr;
     int (*m_defaultClose)(AVFormatContext *, AVIOContext *) = nullptr;

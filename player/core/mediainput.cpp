@@ -2,9 +2,14 @@
 
 #include "hlskey.h"
 #include "hlsplaylist.h"
+#include "hlsplaylistset.h"
 #include "ioguard.h"
 #include "iohooks.h"
 #include "mediasource.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
 
 namespace {
 
@@ -12,7 +17,6 @@ namespace {
 // service can never make the engine read a local file, nor a local copy the network.
 constexpr const char *kNetworkProtocols = "http,https,tcp,tls,crypto";
 constexpr const char *kLocalProtocols = "file,crypto";
-constexpr int kMaxPlaylistBytes = 4 * 1024 * 1024;
 
 QByteArray localName(const QString &url)
 {
@@ -41,8 +45,8 @@ QString MediaInput::errorText(int code)
     return QString::fromUtf8(text);
 }
 
-bool MediaInput::fetchPlaylist(const QString &url, const char *whitelist, QByteArray *text,
-                               QString *error)
+bool MediaInput::fetchPlaylist(const QString &url, const char *whitelist, int limit,
+                               QByteArray *text, QString *error, QString *location)
 {
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", whitelist, 0);
@@ -53,17 +57,29 @@ bool MediaInput::fetchPlaylist(const QString &url, const char *whitelist, QByteA
     int result = avio_open2(&io, url.toUtf8().constData(), AVIO_FLAG_READ, &interrupt, &options);
     av_dict_free(&options);
     unsigned char buffer[4096];
-    while (result >= 0) {
+    bool tooLarge = false;
+    while (result >= 0 && !tooLarge) {
         result = avio_read(io, buffer, sizeof buffer);
         if (result > 0)
             text->append(reinterpret_cast<const char *>(buffer), result);
-        if (text->size() > kMaxPlaylistBytes)
-            result = AVERROR_INVALIDDATA;
+        tooLarge = text->size() > limit;
     }
     m_guard.disarm();
+    // After redirects, the URIs of the playlist are relative to where it was read.
+    uint8_t *read = nullptr;
+    if (location && io && av_opt_get(io, "location", AV_OPT_SEARCH_CHILDREN, &read) >= 0 && read)
+        *location = QString::fromUtf8(reinterpret_cast<const char *>(read));
+    av_free(read);
     avio_closep(&io);
+    if (tooLarge) {
+        *error = QStringLiteral("The playlists are larger than %1 bytes.")
+                     .arg(HlsPlaylistSet::kMaxBytes);
+        return false;
+    }
     if (result != AVERROR_EOF) {
-        *error = QStringLiteral("The playlist could not be read: %1").arg(errorText(result));
+        *error = m_guard.timedOut()
+            ? QStringLiteral("The playlist did not arrive in time.")
+            : QStringLiteral("The playlist could not be read: %1").arg(errorText(result));
         return false;
     }
     return true;
@@ -71,14 +87,21 @@ bool MediaInput::fetchPlaylist(const QString &url, const char *whitelist, QByteA
 
 bool MediaInput::open(const MediaSource &source, QString *error)
 {
-    const char *whitelist = source.isNetwork() ? kNetworkProtocols : kLocalProtocols;
+    const bool network = source.isNetwork();
+    const char *whitelist = network ? kNetworkProtocols : kLocalProtocols;
     QByteArray playlist = source.playlist;
     QString playlistUrl = source.url;
-    QString baseUrl = source.baseUrl;
-    // A supplied key needs the playlist text, so that its key entries can be answered here.
-    if (playlist.isEmpty() && !source.key.isEmpty()) {
-        if (!fetchPlaylist(source.url, whitelist, &playlist, error))
+    const QString baseUrl = source.baseUrl;
+    // Every playlist is read here and handed over from memory: the library itself would read
+    // playlists that list playlists without end, and a local one's entries from anywhere.
+    if (playlist.isEmpty() && source.isHls()) {
+        QString location;
+        if (!fetchPlaylist(source.url, whitelist, HlsPlaylistSet::kMaxBytes, &playlist, error,
+                           network ? &location : nullptr)) {
             return false;
+        }
+        if (!location.isEmpty())
+            playlistUrl = location;
     }
 
     QByteArray key;
@@ -87,11 +110,16 @@ bool MediaInput::open(const MediaSource &source, QString *error)
         if (key.isEmpty())
             return false;
     }
-    QByteArray rewritten;
-    if (!playlist.isEmpty()
-        && !HlsPlaylist::rewrite(playlist, playlistUrl, baseUrl, !key.isEmpty(), &rewritten,
-                                 error)) {
-        return false;
+    HlsPlaylistSet playlists;
+    if (!playlist.isEmpty()) {
+        const auto fetch
+            = [this, whitelist, network](const QString &url, int limit, QByteArray *text,
+                                         QString *location, QString *fetchError) {
+                  return fetchPlaylist(url, whitelist, limit, text, fetchError,
+                                       network ? location : nullptr);
+              };
+        if (!playlists.build(playlist, playlistUrl, baseUrl, !key.isEmpty(), fetch, error))
+            return false;
     }
 
     m_context = avformat_alloc_context();
@@ -99,7 +127,10 @@ bool MediaInput::open(const MediaSource &source, QString *error)
         *error = QStringLiteral("Out of memory.");
         return false;
     }
-    m_hooks = std::make_unique<IoHooks>(rewritten, key);
+    // A local playlist's entries were placed in its folder; whatever the library would open
+    // besides them must be there too.
+    m_hooks = std::make_unique<IoHooks>(playlists.files(), key, !playlist.isEmpty() && !network,
+                                        HlsPlaylist::localRoot(playlistUrl, baseUrl));
     m_hooks->install(m_context);
     m_context->interrupt_callback = m_guard.callback();
 
@@ -108,7 +139,7 @@ bool MediaInput::open(const MediaSource &source, QString *error)
     IoHooks::addSecureOptions(&options);
     const AVInputFormat *format = nullptr;
     QByteArray name = source.isNetwork() ? source.url.toUtf8() : localName(source.url);
-    if (!rewritten.isEmpty()) {
+    if (!playlist.isEmpty()) {
         m_playlistIo = m_hooks->openPlaylist();
         m_context->pb = m_playlistIo;
         m_context->flags |= AVFMT_FLAG_CUSTOM_IO;

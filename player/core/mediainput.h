@@ -40,7 +40,10 @@ public:
     static QString errorText(int code);
 
 private:
-    bool fetchPlaylist(const QString &url, const char *whitelist, QByteArray *text, QString *error);
+    // Reads a playlist of no more than limit bytes; *location: where it was read after
+    // redirects, when asked and the protocol tells.
+    bool fetchPlaylist(const QString &url, const char *whitelist, int limit, QByteArray *text,
+                       QString *error, QString *location = nullptr);
 
     IoGuard &m_guard;
     std::unique_ptr<IoHooks> m_hooks;

@@ -9,6 +9,7 @@
 #include "schoolserver.h"
 #include "selfsignedcertificate.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,6 +47,8 @@ private slots:
     void playsToTheEnd();
     void wrongKeyIsAnError_data();
     void wrongKeyIsAnError();
+    void hostilePlaylistsFailClearly_data();
+    void hostilePlaylistsFailClearly();
     void stalledServerBuffersThenFails();
     void slowServerBuffersThenPlaysOn();
     void tooLongUrlIsRefused();
@@ -73,6 +76,33 @@ void HlsPlaybackTest::initTestCase()
              qPrintable(error));
     QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("sealed-no-course"), 0.5, kKey, {}, &error),
              qPrintable(error));
+    // A local copy with its key beside it, and the same key and first segment outside it. The
+    // key takes a media name: the library opens no local file of another.
+    QVERIFY2(MediaFiles::hls(media("tone.m4a"), media("local"), 0.5, kKey, {}, &error),
+             qPrintable(error));
+    QVERIFY(QDir().mkpath(media("outside")));
+    for (const QString &folder : { QStringLiteral("local"), QStringLiteral("outside") }) {
+        QFile key(media(folder + "/key.mp4"));
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write(QByteArray::fromHex(kKey));
+    }
+    QVERIFY(QFile::copy(media("local/segment000.ts"), media("outside/segment000.ts")));
+    // A master playlist listing itself, one listing more variants than allowed, and one whose
+    // two variants are too large together.
+    m_server.route("/self.m3u8", [](const auto &) {
+        return ScriptedReply::text("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nself.m3u8\n");
+    });
+    QByteArray many = "#EXTM3U\n";
+    for (int i = 0; i < 100; ++i)
+        many += "#EXT-X-STREAM-INF:BANDWIDTH=1\nmedia/plain/index.m3u8\n";
+    m_server.route("/many.m3u8", [many](const auto &) { return ScriptedReply::text(many); });
+    m_server.route("/large.m3u8", [](const auto &) {
+        return ScriptedReply::text("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nlarge-variant.m3u8\n"
+                                   "#EXT-X-STREAM-INF:BANDWIDTH=1\nlarge-variant.m3u8\n");
+    });
+    m_server.route("/large-variant.m3u8", [](const auto &) {
+        return ScriptedReply::text("#EXTM3U\n" + QByteArray(3 << 20, '#'));
+    });
     m_server.setFallback(MediaFolder::handler(m_media.path(), "/media/"));
     QVERIFY(m_server.listen());
     QVERIFY2(m_engine.start(&error), qPrintable(error));
@@ -185,6 +215,72 @@ void HlsPlaybackTest::wrongKeyIsAnError()
     QCOMPARE(PcmCapture::firstLoud(m_capture->sinceMark(), 0.05f), -1L);
 }
 
+void HlsPlaybackTest::hostilePlaylistsFailClearly_data()
+{
+    QTest::addColumn<QString>("url"); // empty: the local copy's playlist, edited
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<bool>("plays");
+    QTest::addColumn<int>("requests"); // at most, -1: not counted
+
+    const QByteArray key = "URI=\"key.bin\"";
+    const QByteArray outside = QDir(media("outside")).absolutePath().toUtf8();
+    // The edits that the rows below make would play from these files.
+    QTest::newRow("key beside the local copy")
+        << QString() << key << QByteArray("URI=\"key.mp4\"") << true << -1;
+    QTest::newRow("key as a file URL outside the folder")
+        << QString() << key << "URI=\"file://" + outside + "/key.mp4\"" << false << -1;
+    // The library reads an unquoted value too, where no rewrite sees it.
+    QTest::newRow("key unquoted outside the folder")
+        << QString() << key << "URI=" + outside + "/key.mp4" << false << -1;
+    QTest::newRow("segment as a file URL outside the folder")
+        << QString() << QByteArray("\nsegment000.ts") << "\nfile://" + outside + "/segment000.ts"
+        << false << -1;
+    QTest::newRow("master listing itself")
+        << m_server.url("/self.m3u8").toString() << QByteArray() << QByteArray() << false << 2;
+    QTest::newRow("master listing 100 variants")
+        << m_server.url("/many.m3u8").toString() << QByteArray() << QByteArray() << false << 1;
+    QTest::newRow("variants too large together")
+        << m_server.url("/large.m3u8").toString() << QByteArray() << QByteArray() << false << 3;
+}
+
+// Each ends with the stream alive and an error, and nothing read that the rows keep out.
+void HlsPlaybackTest::hostilePlaylistsFailClearly()
+{
+    QFETCH(QString, url);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(bool, plays);
+    QFETCH(int, requests);
+
+    MediaSource source;
+    if (url.isEmpty()) {
+        source.playlist = playlist("local");
+        QVERIFY(source.playlist.contains(from));
+        source.playlist.replace(from, to);
+        source.baseUrl = media("local");
+    } else {
+        source.url = url;
+    }
+    const int before = m_server.requests().size();
+    RecordingListener listener;
+    const int id = m_engine.createStream(&listener);
+    QString error;
+    const bool opened = m_engine.open(id, source, &error);
+    if (opened)
+        QVERIFY(m_engine.play(id));
+    const bool ended = !opened
+        || QTest::qWaitFor(
+            [&] { return listener.has(StreamEvent::End) || listener.has(StreamEvent::Error); },
+            8000);
+    m_engine.destroyStream(id);
+    QVERIFY(ended);
+    QCOMPARE(opened && listener.has(StreamEvent::End) && !listener.has(StreamEvent::Error), plays);
+    QCOMPARE(PcmCapture::firstLoud(m_capture->sinceMark(), 0.05f) >= 0, plays);
+    if (requests >= 0)
+        QVERIFY(m_server.requests().size() - before <= requests);
+}
+
 void HlsPlaybackTest::stalledServerBuffersThenFails()
 {
     QFile file(media("long.mp3"));
@@ -246,8 +342,9 @@ void HlsPlaybackTest::slowServerBuffersThenPlaysOn()
         if (event.kind == StreamEvent::Status)
             statuses.push_back(event.value);
     }
-    QCOMPARE(statuses, (std::vector<int>{MediaStream::Loading, MediaStream::Loaded,
-                                         MediaStream::Buffering, MediaStream::Buffered}));
+    QCOMPARE(statuses,
+             (std::vector<int> { MediaStream::Loading, MediaStream::Loaded, MediaStream::Buffering,
+                                 MediaStream::Buffered }));
     QVERIFY(listener.lastPosition() >= 4900); // nothing was skipped over the pause
 }
 
