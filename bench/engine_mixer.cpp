@@ -39,7 +39,8 @@ int main(int argc, char **argv)
     }
     EventRelay relay([](const StreamEvent &) {});
     StreamSettings settings;
-    AudioMixer mixer(2);
+    // The callback itself: no first pull waiting for the streams.
+    AudioMixer mixer(2, std::chrono::milliseconds(0));
     std::vector<std::unique_ptr<MediaStream>> streams;
     for (int i = 0; i < kStreams; ++i) {
         streams.push_back(std::make_unique<MediaStream>(i + 1, settings, relay));

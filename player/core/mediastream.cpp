@@ -461,6 +461,12 @@ void MediaStream::mixInto(float *out, int frames)
     }
 }
 
+bool MediaStream::canFill(int frames) const
+{
+    return m_playing.load() && !m_buffering.load() && m_hasAudio.load()
+        && (m_pcm.bufferedFrames() >= frames || m_pcm.isFinished());
+}
+
 void MediaStream::tick()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -75,6 +75,7 @@ public:
 
     // Mixer thread.
     void mixInto(float *out, int frames) override;
+    bool canFill(int frames) const override;
     // The engine's position thread: positions, buffering and the end.
     void tick();
     // Starts closing without waiting, so that many streams close at once.

@@ -111,6 +111,12 @@ bool PcmBuffer::isEmpty() const
     return m_chunks.empty();
 }
 
+bool PcmBuffer::isFinished() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_limitReached || m_ended;
+}
+
 bool PcmBuffer::isDrained() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

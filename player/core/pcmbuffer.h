@@ -28,6 +28,8 @@ public:
     int mixInto(float *out, int frames, int64_t limitMs, int64_t *fromUs, int64_t *toUs);
 
     bool isEmpty() const;
+    // Nothing more comes: the medium's end or the limit is in the buffer.
+    bool isFinished() const;
     // Everything up to the end of the medium or to the limit has been mixed.
     bool isDrained() const;
     int bufferedFrames() const;

@@ -45,7 +45,8 @@ bool PlaybackEngine::start(QString *error)
     }
     av_log_set_level(AV_LOG_ERROR);
     m_relay = std::make_unique<EventRelay>([this](const StreamEvent &event) { deliver(event); });
-    m_mixer = std::make_unique<AudioMixer>(SdlAudioOutput::kChannels);
+    m_mixer = std::make_unique<AudioMixer>(
+        SdlAudioOutput::kChannels, std::chrono::milliseconds(m_settings.firstSamplesWaitMs));
     m_output = std::make_unique<SdlAudioOutput>();
     AudioMixer *mixer = m_mixer.get();
     if (!m_output->open(
@@ -79,6 +80,7 @@ void PlaybackEngine::shutdown()
     }
     streams.clear();
     m_listeners.clear();
+    m_mixer->stopWaiting();
     m_output.reset();
     m_mixer.reset();
     m_relay.reset();

@@ -22,6 +22,8 @@ struct EngineSettings
 {
     StreamSettings stream;
     int bufferFrames = 1024; // of the audio device
+    // The device's first buffer waits this long at most for the first medium's samples.
+    int firstSamplesWaitMs = 500;
     int tickMs = 40; // how often positions, buffering and the end are looked at
 };
 
