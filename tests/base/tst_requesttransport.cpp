@@ -289,11 +289,10 @@ void TestRequestTransport::repeatsOnlyBrokenTransfers_data()
 
     const int net = ResultCode::NetworkError;
     // Only a transfer that brought no whole reply: the service may not have had the request.
-    // Cut inside its body; Qt itself sends such a request again a few times before it gives
-    // up, so the sends are counted against a request without repeats.
-    ScriptedReply cut = ScriptedReply::json("{\"status\":0,\"data\":\"0123456789\"}");
-    cut.cutAfter = 90;
-    cut.ending = ScriptedReply::Ending::Close;
+    // Cut inside its body and reset: after an orderly close Qt itself sends the request again
+    // a varying number of times, after a reset it does not, so every send counted is ours.
+    const ScriptedReply cut = ScriptedReply::rawBytes(
+        "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"st", ScriptedReply::Ending::Reset);
     QTest::newRow("cut reply repeated once") << cut << 1 << net << 1;
     QTest::newRow("cut reply repeated three times") << cut << 3 << net << 3;
     // A whole reply was processed: a second send could apply it twice.
