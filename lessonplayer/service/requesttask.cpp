@@ -82,7 +82,8 @@ void RequestTask::startImpl()
     bool forged = false;
     for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
         const QByteArray name = it.key().toUtf8();
-        const QByteArray value = it.value().toUtf8();
+        // A null value would drop the header; an empty one is sent as empty.
+        const QByteArray value = it.value().isEmpty() ? QByteArray("") : it.value().toUtf8();
         forged = forged || forgesHeaders(name) || forgesHeaders(value);
         network.setRawHeader(name, value);
     }
