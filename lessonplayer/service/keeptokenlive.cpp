@@ -17,14 +17,14 @@ void log(const char *text)
     logStream(0).noquote() << "corvane: >>>>>>> " + QLatin1String(text);
 }
 
-QMap<QString, QString> passHeaders()
+} // namespace
+
+QMap<QString, QString> KeepTokenLive::passHeaders()
 {
     return { { QStringLiteral("vn_appkey"), DeploymentSettings::passAppKey() },
              { QStringLiteral("vn_appsign"), DeploymentSettings::passSign() },
              { QStringLiteral("vn_signmethod"), QString() } };
 }
-
-} // namespace
 
 KeepTokenLive::KeepTokenLive(RequestTransport *transport, UserSettings *settings, QObject *parent,
                              int intervalMs)

@@ -27,6 +27,9 @@ public:
     KeepTokenLive(RequestTransport *transport, UserSettings *settings, QObject *parent = nullptr,
                   int intervalMs = kDefaultIntervalMs);
 
+    // "vn_appkey", "vn_appsign" and an empty "vn_signmethod", from the deployment settings.
+    static QMap<QString, QString> passHeaders();
+
     // The first renewal comes one interval later; a running keep-alive is left as it is.
     void start();
     // Also drops the renewals in flight, so no token of this sign-in arrives afterwards.
