@@ -99,6 +99,10 @@ struct NoHost : kivqplayer::StageHost
     QPair<QString, QString> widgetPackageName(const QString &) const override { return {}; }
     QString viewStyleSheet() const override { return QString(); }
     kivqplayer::SafeWatermarkInfo safeWatermarkInfo() const override { return {}; }
+    bool isNetworkOnline() const override { return true; }
+    void watchNetworkState(QObject *, std::function<void(bool)>) override { }
+    QWidget *topWidget() const override { return nullptr; }
+    QRect clientRect() const override { return {}; }
     void requestReport(int, const QString &, const QString &) override { }
 };
 

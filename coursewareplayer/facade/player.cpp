@@ -123,6 +123,27 @@ SafeWatermarkInfo PlayerLink::safeWatermarkInfo() const
     return m_player->safeWatermarkInfo();
 }
 
+bool PlayerLink::isNetworkOnline() const
+{
+    return m_player->isNetworkOnline();
+}
+
+void PlayerLink::watchNetworkState(QObject *context, std::function<void(bool online)> onChange)
+{
+    QObject::connect(m_player, &Player::networkStateChanged, context, std::move(onChange));
+}
+
+QWidget *PlayerLink::topWidget() const
+{
+    return m_player->view();
+}
+
+QRect PlayerLink::clientRect() const
+{
+    const PlayerWidget *widget = m_player->view();
+    return widget ? widget->clientRect() : QRect();
+}
+
 void PlayerLink::requestReport(int type, const QString &key, const QString &json)
 {
     emit m_player->reportRequested(type, key, json);

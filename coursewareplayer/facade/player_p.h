@@ -59,6 +59,10 @@ public:
     QPair<QString, QString> widgetPackageName(const QString &type) const override;
     QString viewStyleSheet() const override;
     SafeWatermarkInfo safeWatermarkInfo() const override;
+    bool isNetworkOnline() const override;
+    void watchNetworkState(QObject *context, std::function<void(bool online)> onChange) override;
+    QWidget *topWidget() const override;
+    QRect clientRect() const override;
     void requestReport(int type, const QString &key, const QString &json) override;
 
 private:

@@ -7,7 +7,7 @@
 #include "controlbar.h"
 #include "coursewareloader.h"
 #include "floatmessagebox.h"
-#include "loadingwidget.h"
+#include "stage/loadingwidget.h"
 #include "pageloader.h"
 #include "player.h"
 #include "player_p.h"

@@ -3,7 +3,13 @@
 #include "safewatermarkinfo.h"
 
 #include <QPair>
+#include <QRect>
 #include <QString>
+
+#include <functional>
+
+class QObject;
+class QWidget;
 
 namespace kivqplayer {
 
@@ -31,6 +37,15 @@ public:
     // Spread over the widgets embedded in element items; empty for none.
     virtual QString viewStyleSheet() const = 0;
     virtual SafeWatermarkInfo safeWatermarkInfo() const = 0;
+
+    // The network state the host was last given (online until it says otherwise), and each
+    // change of it, handed to onChange while context lives.
+    virtual bool isNetworkOnline() const = 0;
+    virtual void watchNetworkState(QObject *context, std::function<void(bool online)> onChange) = 0;
+    // The player's top widget (null while there is none) and its client area, in the top
+    // widget's coordinates; panels of the items lie over it.
+    virtual QWidget *topWidget() const = 0;
+    virtual QRect clientRect() const = 0;
 
     virtual void requestReport(int type, const QString &key, const QString &json) = 0;
 };

@@ -1,6 +1,6 @@
 // The loading mask's frames (a missing one included), its stopping and going on, and the
 // failure widget's refresh button and message.
-#include "loadingwidget.h"
+#include "stage/loadingwidget.h"
 #include "retrywidget.h"
 
 #include <QLabel>

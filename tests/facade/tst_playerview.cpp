@@ -13,7 +13,7 @@
 #include "controlbar.h"
 #include "coursewarestorage.h"
 #include "enginelinemediaplayer.h"
-#include "loadingwidget.h"
+#include "stage/loadingwidget.h"
 #include "playersettings.h"
 #include "playerview.h"
 #include "progressslider.h"

@@ -16,8 +16,10 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 // A host that notes the commands it is given.
 struct RecordingHost : kivqplayer::StageHost
@@ -41,9 +43,26 @@ struct RecordingHost : kivqplayer::StageHost
     }
     QString viewStyleSheet() const override { return styleSheet; }
     kivqplayer::SafeWatermarkInfo safeWatermarkInfo() const override { return watermark; }
+    bool isNetworkOnline() const override { return online; }
+    void watchNetworkState(QObject *context, std::function<void(bool)> onChange) override
+    {
+        watchers.append({ context, std::move(onChange) });
+    }
+    QWidget *topWidget() const override { return top; }
+    QRect clientRect() const override { return top ? top->rect() : QRect(); }
     void requestReport(int type, const QString &key, const QString &) override
     {
         calls << QStringLiteral("report %1 %2").arg(type).arg(key);
+    }
+
+    // Tells the watchers that still live of a new network state.
+    void setOnline(bool state)
+    {
+        online = state;
+        for (const auto &watcher : qAsConst(watchers)) {
+            if (watcher.first)
+                watcher.second(state);
+        }
     }
 
     QStringList calls;
@@ -51,6 +70,9 @@ struct RecordingHost : kivqplayer::StageHost
     QString styleSheet;
     bool playing = false;
     bool learned = false;
+    bool online = true;
+    QWidget *top = nullptr;
+    QList<QPair<QPointer<QObject>, std::function<void(bool)>>> watchers;
     kivqplayer::SafeWatermarkInfo watermark;
 };
 
@@ -81,8 +103,11 @@ inline QImage renderScene(QGraphicsScene &scene, const QRect &area)
 // a scene that shows its first page.
 struct StagePage
 {
-    explicit StagePage(const QString &layers, int width = 1280, int height = 720)
+    // The transport, when given, is the scene's for the items that request data.
+    explicit StagePage(const QString &layers, int width = 1280, int height = 720,
+                       kivqplayer::RequestTransport *transport = nullptr)
         : lesson(coursewareXml(stageResources() + onePageStory(layers), width, height))
+        , transport(transport)
     {
         lesson.courseware.setResourceRootDir(folder.path());
     }
@@ -110,7 +135,8 @@ struct StagePage
 
     QTemporaryDir folder;
     LoadedCourseware lesson;
+    kivqplayer::RequestTransport *transport;
     RecordingHost host;
     kivqplayer::ElementItemFactoryManager factory;
-    kivqplayer::PageGraphicsScene scene { &factory, &host, nullptr, nullptr };
+    kivqplayer::PageGraphicsScene scene { &factory, &host, nullptr, transport };
 };

@@ -13,8 +13,9 @@
 // A stage page in a view whose coordinates are the scene's, with the mouse driven through it.
 struct ViewedStage : StagePage
 {
-    explicit ViewedStage(const QString &layers, int width = 1280, int height = 720)
-        : StagePage(layers, width, height)
+    explicit ViewedStage(const QString &layers, int width = 1280, int height = 720,
+                         kivqplayer::RequestTransport *transport = nullptr)
+        : StagePage(layers, width, height, transport)
         , view(&scene)
     {
     }
