@@ -13,7 +13,7 @@ if(KIV_PLAIN_ONLY)
 else()
     find_package(Qt5 5.15 REQUIRED COMPONENTS
         Core Gui Widgets Network Test Sql Script Svg OpenGL DBus
-        WebEngineWidgets WebEngineCore WebChannel Multimedia Qml Quick QuickWidgets)
+        WebEngineWidgets WebEngineCore WebChannel Multimedia Concurrent Qml Quick QuickWidgets)
     pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET
         libavformat libavcodec libavutil libavfilter libswscale libswresample)
     pkg_check_modules(SoundTouch REQUIRED IMPORTED_TARGET soundtouch)

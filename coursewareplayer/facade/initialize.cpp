@@ -4,6 +4,7 @@
 #include "mediaengine.h"
 #include "videoframe.h"
 
+#include "exercises/exerciseitems.h"
 #include "stage/event.h"
 
 #include <QDir>
@@ -59,6 +60,7 @@ bool Initialize(const QString &path)
     if (!state.initialised)
         return false;
     installFonts(state);
+    registerExerciseItems();
     return true;
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kivqplayer {
+
+// Adds the factories of the exercise items to the stage's item factory; later calls do
+// nothing. Library initialisation calls it, on the GUI thread.
+void registerExerciseItems();
+
+} // namespace kivqplayer
