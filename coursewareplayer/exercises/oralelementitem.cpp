@@ -46,9 +46,13 @@ constexpr int kScoreStep = 30;
 constexpr int kConvertFailed = 256;
 constexpr int kNetworkFailed = 3;
 constexpr int kRecorderFailed = 5;
-const char kPictures[] = ":/kivqplayer/style/images/player/elements/%1";
-const char kScoreRing[] = "icon_record_score.svg";
-const char kBusyPicture[] = "icon_smicro_loading.png";
+const char kDisabledIcon[] = ":/kivqplayer/style/images/player/elements/icon_record_disable.svg";
+const char kReadyIcon[] = ":/kivqplayer/style/images/player/elements/icon_orcl_normal.svg";
+const char kReadyHoverIcon[] = ":/kivqplayer/style/images/player/elements/icon_orcl_hover.svg";
+const char kRecordIcon[] = ":/kivqplayer/style/images/player/elements/icon_record_normal.svg";
+const char kRecordHoverIcon[] = ":/kivqplayer/style/images/player/elements/icon_record_hover.svg";
+const char kScoreRing[] = ":/kivqplayer/style/images/player/elements/icon_record_score.svg";
+const char kBusyPicture[] = ":/kivqplayer/style/images/player/elements/icon_smicro_loading.png";
 
 // Speaking items made in this process; the first one empties the folder of recordings.
 int s_itemsMade = 0;
@@ -59,9 +63,9 @@ OralElementItem::RecorderMaker &recorderMaker()
     return s_maker;
 }
 
-QString picturePath(const char *name)
+QString picturePath(const char *path)
 {
-    return QString::fromLatin1(kPictures).arg(QLatin1String(name));
+    return QString::fromLatin1(path);
 }
 
 const kiv::ElementOralControl *oralControl(const Element *element)
@@ -242,16 +246,14 @@ void OralElementItem::setControlMode(int mode)
     m_overlay->setVisible(mode == Evaluating || mode == Scored);
     switch (mode) {
     case Disabled:
-        m_icon->setPixmap(scaledPicture(picturePath("icon_record_disable.svg")));
+        m_icon->setPixmap(scaledPicture(picturePath(kDisabledIcon)));
         break;
     case Ready:
     case Evaluating:
-        m_icon->setPixmap(
-            scaledPicture(picturePath(m_hover ? "icon_orcl_hover.svg" : "icon_orcl_normal.svg")));
+        m_icon->setPixmap(scaledPicture(picturePath(m_hover ? kReadyHoverIcon : kReadyIcon)));
         break;
     case Recording:
-        m_icon->setPixmap(scaledPicture(
-            picturePath(m_hover ? "icon_record_hover.svg" : "icon_record_normal.svg")));
+        m_icon->setPixmap(scaledPicture(picturePath(m_hover ? kRecordHoverIcon : kRecordIcon)));
         break;
     case Scored:
         m_icon->setPixmap(scoreDisc());

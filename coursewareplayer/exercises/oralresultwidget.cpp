@@ -12,6 +12,7 @@
 #include "settings/bidata.h"
 
 #include "enginemediaplayer.h"
+#include "redaction.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -271,7 +272,8 @@ void OralResultWidget::onRequestPronunciation(const kivqbase::Request &,
         m_waiting = false;
         return;
     }
-    qDebug() << res.body;
+    // The reply names addresses, whose queries may sign them.
+    qDebug() << kivcommon::redaction::text(QString::fromUtf8(res.body));
     QString url;
     for (const QJsonValue &entry : res.data.toArray()) {
         url = entry.toObject().value(QLatin1String("url")).toString();

@@ -17,6 +17,7 @@
 #include "base/widgettransport.h"
 #include "base/widgetview.h"
 #include "loading/requesttransport.h"
+#include "redaction.h"
 #include "settings/bidata.h"
 
 #include <QDateTime>
@@ -226,11 +227,12 @@ void WidgetElementItem::onEntryPageResponse(const kivqbase::Request &,
         const QString url = response.data.toObject().value(QLatin1String("entry_page")).toString();
         if (!url.isEmpty())
             return loadUrl(url);
-        kivqbase::logStream(0) << "kivplayer: no entry page" << response.body;
+        kivqbase::logStream(0) << "kivplayer: no entry page"
+                               << kivcommon::redaction::text(QString::fromUtf8(response.body));
         return endLoad(false);
     }
     kivqbase::logStream(0) << "kivplayer: get entry page err:" << response.status
-                           << response.message;
+                           << kivcommon::redaction::text(response.message);
     endLoad(false);
 }
 

@@ -58,6 +58,7 @@ SampleSchoolService::SampleSchoolService(SchoolServer *server, const SampleSchoo
     , m_dictionary(server, "/", school.keys.dictionaryAppKey, school.keys.dictionaryAppSecret)
     , m_widgets(server, "/")
     , m_evaluation(server, kEvaluationPath)
+    , m_pronunciation(server, kContentPrefix)
 {
 }
 
@@ -76,6 +77,7 @@ bool SampleSchoolService::publish(QString *error)
     const QString school = origin().toString();
     m_content.setCredentials(m_school.keys.tenantId, m_school.keys.userSign);
     m_dictionary.setAccessToken(m_school.keys.accessToken);
+    m_pronunciation.setAudioBase(origin().resolved(QUrl(QStringLiteral("tts/"))));
     for (const auto &pair : m_school.dictionaryPairs)
         m_dictionary.addLanguagePair(pair.first, pair.second);
     for (auto it = m_school.dictionaryEntries.begin(); it != m_school.dictionaryEntries.end();

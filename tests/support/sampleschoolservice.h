@@ -3,6 +3,7 @@
 #include "contentservice.h"
 #include "dictionaryservice.h"
 #include "evaluationservice.h"
+#include "pronunciationservice.h"
 #include "resourcefiles.h"
 #include "sampleschool.h"
 #include "widgetstore.h"
@@ -17,8 +18,9 @@ class SchoolServer;
 // The sample school on one school server: each courseware on the content service (with its
 // playlists, its offline resource list and the cipher its description asks for), the files
 // its coursewares, playlists, widgets and media link name (and nothing else of its folders),
-// the dictionary and notebook, the widget store and the speech evaluation, all under the
-// paths the player's service table appends to one origin.
+// the dictionary and notebook, the widget store, the speech evaluation and the reading-out of
+// texts (whose audio it does not serve), all under the paths the player's service table
+// appends to one origin.
 class SampleSchoolService
 {
 public:
@@ -50,6 +52,7 @@ private:
     DictionaryService m_dictionary;
     WidgetStore m_widgets;
     EvaluationService m_evaluation;
+    PronunciationService m_pronunciation;
 };
 
 } // namespace localschool

@@ -1,0 +1,280 @@
+// The sample lesson's exercise page in the player, under the X server, against the sample
+// school served in the test: the quiz of the widget store starts through the authenticated
+// flow, hides its loading and its answer marks the widget done; the speaking button records,
+// converts, is scored and shows it; leaving reports the widget's close once; downloaded, and
+// reopened offline with the service gone, both come back from the learning records.
+#include "coursewaredownloader.h"
+#include "coursewaredownloadmanager.h"
+#include "deploymentsettings.h"
+#include "hostresources.h"
+#include "initialize.h"
+#include "player.h"
+#include "playersettings.h"
+#include "playerwidget.h"
+#include "sampleschool.h"
+#include "sampleschoolservice.h"
+#include "schoolserver.h"
+
+#include "exercises/oralelementitem.h"
+#include "exercises/oralresultwidget.h"
+#include "exercises/recorder.h"
+#include "exercises/wavfilewriter.h"
+#include "exercises/widgetelementitem.h"
+#include "runtime/oralcontrolelement.h"
+#include "runtime/page.h"
+#include "runtime/widgetelement.h"
+#include "stage/loadingwidget.h"
+#include "stage/pagegraphicsscene.h"
+#include "stage/pagegraphicsview.h"
+#include "stage/pageview.h"
+
+#include "base/widgetview.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QtMath>
+#include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+
+using localschool::SampleSchool;
+using namespace kivqplayer;
+
+namespace {
+
+const QString kLesson = QStringLiteral("sample-lesson");
+constexpr int kTaskTimeoutMs = 5000;
+constexpr int kWaitMs = 4 * kTaskTimeoutMs;
+// The second story's exercise page: the speaking button and the quiz.
+constexpr int kStoryId = 2;
+constexpr int kPageId = 2002;
+constexpr int kOralId = 556;
+constexpr int kWidgetId = 557;
+
+// A second of a tone, as a microphone would have heard it.
+class ToneRecorder : public Recorder
+{
+public:
+    using Recorder::Recorder;
+    bool open() override { return true; }
+    bool start(const QString &wavPath) override
+    {
+        m_writer = std::make_unique<WavFileWriter>(wavPath, 2, 44100);
+        if (!m_writer->open())
+            return false;
+        QByteArray pcm(44100 * 4, Qt::Uninitialized);
+        auto *samples = reinterpret_cast<qint16 *>(pcm.data());
+        for (int i = 0; i < 44100; ++i)
+            samples[2 * i] = samples[2 * i + 1] = qint16(8000 * qSin(2 * M_PI * 440 * i / 44100.0));
+        return m_writer->write(pcm) == pcm.size();
+    }
+    void stop() override
+    {
+        if (m_writer)
+            m_writer->close();
+    }
+
+private:
+    std::unique_ptr<WavFileWriter> m_writer;
+};
+
+int closeReports(const QSignalSpy &spy)
+{
+    int count = 0;
+    for (const QList<QVariant> &arguments : spy)
+        count += arguments.at(1).toString() == QLatin1String("widget_app_close") ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestExercisesEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void answersAndComesBackOffline();
+
+private:
+    bool load(bool offline);
+    PageView *pageView() const;
+    Page *exercisePage() const;
+    void showExercisePage();
+    template<typename Item> Item *item(int elementId) const;
+
+    SampleSchool m_school;
+    std::unique_ptr<localschool::SchoolServer> m_server;
+    std::unique_ptr<localschool::SampleSchoolService> m_service;
+    QTemporaryDir m_folder;
+    QTemporaryDir m_root;
+    std::unique_ptr<QWidget> m_window;
+    Player *m_player = nullptr;
+};
+
+void TestExercisesEndToEnd::initTestCase()
+{
+    // The web engine's sandbox refuses to start as root, which CI runs as; users never are.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QString error;
+    QVERIFY2(SampleSchool::read(KIV_SAMPLE_SCHOOL, KIV_SAMPLE_SCHOOL_MADE, &m_school, &error),
+             qPrintable(error));
+    m_server = std::make_unique<localschool::SchoolServer>();
+    QVERIFY(m_server->listen());
+    m_service = std::make_unique<localschool::SampleSchoolService>(m_server.get(), m_school);
+    QVERIFY2(m_service->publish(&error), qPrintable(error));
+    const QString settings = m_folder.filePath("kivplayer.ini");
+    QVERIFY2(m_service->writeDeploymentSettings(settings, &error), qPrintable(error));
+    {
+        QSettings edited(settings, QSettings::IniFormat);
+        edited.setValue("content/taskTimeoutMs", kTaskTimeoutMs);
+        edited.setValue("content/requestTimeoutMs", kTaskTimeoutMs);
+        edited.setValue("downloads/fileTimeoutMs", kTaskTimeoutMs);
+        edited.setValue("timeouts/widgetLoadMs", kWaitMs);
+    }
+    kivqbase::DeploymentSettings::reload(settings);
+    OralElementItem::setRecorderMaker([](QObject *parent) { return new ToneRecorder(parent); });
+
+    QVERIFY(kivhost::registerResources());
+    QVERIFY(kivqplayer::Initialize(QString()));
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1280, 800);
+    m_player = new Player(m_root.path(), QString(), m_window.get());
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_player->view());
+    m_player->settings()->setUserId(m_school.keys.userId);
+    m_player->settings()->setUserName(m_school.keys.userName);
+    m_player->setAuthentication(m_school.keys.tenantId, m_school.keys.userSign,
+                                m_school.keys.accessToken);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestExercisesEndToEnd::cleanupTestCase()
+{
+    delete m_player;
+    m_player = nullptr;
+    m_window.reset();
+    OralElementItem::setRecorderMaker({});
+    kivqplayer::UnInitialize();
+    kivqbase::DeploymentSettings::reload(QStringLiteral("/nonexistent"));
+}
+
+bool TestExercisesEndToEnd::load(bool offline)
+{
+    QSignalSpy loaded(m_player, &Player::loadFinished);
+    const bool accepted
+        = offline ? m_player->openOffline(kLesson, 0, 0) : m_player->open(kLesson, 0, 0);
+    if (!accepted || (loaded.isEmpty() && !loaded.wait(kWaitMs)) || loaded.count() != 1)
+        return false;
+    return loaded.first().at(0).toInt() == 0;
+}
+
+PageView *TestExercisesEndToEnd::pageView() const
+{
+    return m_player->view()->findChild<PageView *>();
+}
+
+Page *TestExercisesEndToEnd::exercisePage() const
+{
+    Page *page = pageView()->page();
+    return page && page->id() == kPageId ? page : nullptr;
+}
+
+template<typename Item> Item *TestExercisesEndToEnd::item(int elementId) const
+{
+    return dynamic_cast<Item *>(pageView()->scene()->elementItem(kPageId, elementId, true));
+}
+
+void TestExercisesEndToEnd::showExercisePage()
+{
+    if (!exercisePage())
+        m_player->gotoStory(kStoryId, kPageId);
+    QTRY_VERIFY_WITH_TIMEOUT(exercisePage() && item<WidgetElementItem>(kWidgetId)
+                                 && item<OralElementItem>(kOralId),
+                             kWaitMs);
+}
+
+void TestExercisesEndToEnd::answersAndComesBackOffline()
+{
+    QSignalSpy reports(m_player, &Player::reportRequested);
+    QVERIFY(load(false));
+    showExercisePage();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The quiz: signed in at the store, shown, its loading hidden by the page itself.
+    QPointer<WidgetElementItem> quiz = item<WidgetElementItem>(kWidgetId);
+    QPointer<LoadingWidget> mask = quiz->view()->findChild<LoadingWidget *>();
+    QVERIFY(mask);
+    QTRY_VERIFY_WITH_TIMEOUT(!mask->isVisible(), kWaitMs);
+    QVERIFY(quiz);
+    QCOMPARE(quiz->errorState(), int(WidgetElementItem::NoError));
+    QCOMPARE(quiz->view()->userNickName(), m_school.keys.userName);
+    auto *widget = dynamic_cast<WidgetElement *>(exercisePage()->elementById(kWidgetId, true));
+    QVERIFY(widget && !widget->isDone);
+    quiz->view()->page()->runJavaScript("document.querySelector('button[data-right]').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(widget->isDone, kWaitMs);
+    QVERIFY(!exercisePage()->currentProhibitSkip());
+    QCOMPARE(m_player->questionInfo().correct, 1);
+
+    // The speaking button: a click starts, a click ends; scored, its panel shows the score.
+    auto *oral = item<OralElementItem>(kOralId);
+    const QPoint button
+        = pageView()->graphicsView()->mapFromScene(oral->sceneBoundingRect().center());
+    QTest::mouseClick(pageView()->graphicsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      button);
+    QCOMPARE(oral->controlMode(), int(OralElementItem::Recording));
+    QTest::mouseClick(pageView()->graphicsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      button);
+    QTRY_VERIFY_WITH_TIMEOUT(oral->resultWidget(), kWaitMs);
+    QVERIFY(oral->resultWidget()->isVisible());
+    QTest::mouseClick(oral->resultWidget()->findChild<QPushButton *>("close_button"),
+                      Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(oral->controlMode(), int(OralElementItem::Scored), kWaitMs);
+    auto *speaking = dynamic_cast<OralControlElement *>(exercisePage()->elementById(kOralId, true));
+    QVERIFY(speaking);
+    QCOMPARE(speaking->currentResult().score, 90);
+
+    // Closing the player leaves the page: the widget says so once.
+    reports.clear();
+    m_player->close();
+    QCOMPARE(closeReports(reports), 1);
+
+    CoursewareDownloadManager manager(m_root.path());
+    CoursewareDownloader downloader(&manager);
+    QSignalSpy downloaded(&downloader, &CoursewareDownloader::finished);
+    QVERIFY(downloader.download(m_school.keys.tenantId, m_school.keys.userSign,
+                                m_school.keys.userId, kLesson));
+    QVERIFY(downloaded.wait(kWaitMs));
+    QCOMPARE(downloaded.first().at(0).toInt(), 0);
+    m_service.reset();
+    m_server.reset();
+
+    // Offline with the service gone: both answers come back from the learning records.
+    m_player->notifyNetworkState(false);
+    QVERIFY(load(true));
+    showExercisePage();
+    if (QTest::currentTestFailed())
+        return;
+    widget = dynamic_cast<WidgetElement *>(exercisePage()->elementById(kWidgetId, true));
+    speaking = dynamic_cast<OralControlElement *>(exercisePage()->elementById(kOralId, true));
+    QVERIFY(widget && speaking);
+    QVERIFY(widget->isDone);
+    // The page keeps no leaving state: the result is back as the recorded one.
+    QCOMPARE(speaking->recordedResult.score, 90);
+    QCOMPARE(item<WidgetElementItem>(kWidgetId)->errorState(), int(WidgetElementItem::Offline));
+    m_player->close();
+}
+
+QTEST_MAIN(TestExercisesEndToEnd)
+#include "tst_exercisesendtoend.moc"
