@@ -206,10 +206,17 @@ void TestOralItem::timeLimitEndsTheRecording()
     OralElementItem *item = oral.item();
     oral.clickButton();
     QCOMPARE(item->controlMode(), int(Mode::Recording));
-    QTRY_COMPARE_WITH_TIMEOUT(item->controlMode(), int(Mode::Evaluating), 5000);
-    // A click while the evaluation runs changes nothing.
-    oral.clickButton();
-    QCOMPARE(item->controlMode(), int(Mode::Evaluating));
+    // A click right after the limit, while the evaluation runs, changes nothing.
+    int afterClick = -1;
+    connect(item->recordTips(), &kivqplayer::OralRecordTipsItem::stopped, this, [&] {
+        if (afterClick != -1)
+            return;
+        QCOMPARE(item->controlMode(), int(Mode::Evaluating));
+        oral.clickButton();
+        afterClick = item->controlMode();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(afterClick != -1, 5000);
+    QCOMPARE(afterClick, int(Mode::Evaluating));
     QTRY_COMPARE_WITH_TIMEOUT(item->controlMode(), int(Mode::Scored), 10000);
     QCOMPARE(m_server->requests().size(), 1);
 }
