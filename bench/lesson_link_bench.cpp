@@ -1,0 +1,221 @@
+// 200 resolutions of the sample lesson's link followed by its lesson information, parsed with
+// the signed watermark flags, against bare QNetworkAccessManager doing the same three
+// requests one after another and the same RSA recovery, from the same local lesson services,
+// alternated in one run. Limits: the library's median at most 1.3 times the bare median, and
+// the resolver's cookie domains hold one entry per domain afterwards.
+#include "benchfigures.h"
+#include "corvanesettings.h"
+#include "lessoninfoparser.h"
+#include "lessonservices.h"
+#include "lessonurlresolver.h"
+#include "requesttransport.h"
+#include "schoolserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kResolutions = 200;
+constexpr int kRounds = 3;
+constexpr double kRatioLimit = 1.3;
+constexpr qint64 kGiveUpMs = 600000;
+
+bool waitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kGiveUpMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return true;
+}
+
+// The recovery the library makes, written out with the same calls.
+bool bareRecover(const QByteArray &pem, const QString &wmm)
+{
+    BIO *bio = BIO_new_mem_buf(pem.constData(), pem.size());
+    EVP_PKEY *key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    const QByteArray data = QByteArray::fromBase64(wmm.toLatin1());
+    const int size = key ? EVP_PKEY_get_size(key) : 0;
+    EVP_PKEY_CTX *context = key ? EVP_PKEY_CTX_new(key, nullptr) : nullptr;
+    QByteArray out(size + 1, '\0');
+    size_t outSize = size_t(size);
+    const bool ok = context && data.size() >= size && EVP_PKEY_verify_recover_init(context) == 1
+        && EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1
+        && EVP_PKEY_verify_recover(context, reinterpret_cast<unsigned char *>(out.data()), &outSize,
+                                   reinterpret_cast<const unsigned char *>(data.constData()),
+                                   size_t(size))
+            == 1;
+    EVP_PKEY_CTX_free(context);
+    EVP_PKEY_free(key);
+    return ok && QJsonDocument::fromJson(out.left(int(outSize))).isObject();
+}
+
+struct Bench
+{
+    const localschool::LessonServices &services;
+    qcorvane::RequestTransport &client;
+    QString link;
+    int failures = 0;
+
+    void setToken(const QString &token)
+    {
+        client.headers = { { "access_token", token },
+                           { "Varnuk-Access-Token", token },
+                           { "Varnuk-App-Key", qcorvane::DeploymentSettings::appKey() } };
+    }
+
+    double libraryRound(qcorvane::LessonUrlResolver &resolver)
+    {
+        const auto &lessonClass = services.schoolClass();
+        int done = 0;
+        QObject receiver;
+        QObject::connect(&resolver, &qcorvane::LessonUrlResolver::resolved, &receiver,
+                         [&](int error) {
+                             failures += error != 0;
+                             setToken(resolver.tokenCookie.token);
+                             client.getLessonInfo(
+                                 resolver.tokenCookie.userId, resolver.authInfo.classId,
+                                 resolver.authInfo.lessonId,
+                                 { &receiver, [&](const auto &, const qcorvane::Response &r) {
+                                      qcorvane::LessonInfo info;
+                                      qcorvane::utility::parseLessonInfo(r.data.toObject(), info);
+                                      failures += r.status != 0 || info.lessonId < 0
+                                          || info.marqueeWatermark != lessonClass.marqueeWatermark;
+                                      if (++done < kResolutions)
+                                          resolver.resolve(link);
+                                  } });
+                         });
+        QElapsedTimer clock;
+        clock.start();
+        resolver.resolve(link);
+        waitUntil([&] { return done == kResolutions; });
+        return clock.nsecsElapsed() / 1e6;
+    }
+
+    double bareRound(QNetworkAccessManager &network)
+    {
+        const auto &lessonClass = services.schoolClass();
+        const int lessonId = lessonClass.lessons.first().lessonId;
+        const QByteArray pem = qcorvane::DeploymentSettings::watermarkPublicKey().toLatin1();
+        const auto request = [this](const QString &key, const QStringList &args) {
+            QString url = client.urls.value(key).url;
+            for (const QString &arg : args)
+                url = url.arg(arg);
+            QNetworkRequest r { QUrl(url) };
+            r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            for (auto it = client.headers.constBegin(); it != client.headers.constEnd(); ++it)
+                r.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+            return r;
+        };
+        const QByteArray body
+            = QJsonDocument(QJsonObject { { "class_id", lessonClass.classId },
+                                          { "lesson_id", lessonId },
+                                          { "sign", lessonClass.sign },
+                                          { "ticket", lessonClass.ticket },
+                                          { "tokenType", lessonClass.tokenType } })
+                  .toJson(QJsonDocument::Compact);
+        int done = 0;
+        std::function<void()> run;
+        const auto dataOf = [](QNetworkReply *reply) {
+            reply->deleteLater();
+            return QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject();
+        };
+        run = [&] {
+            QNetworkReply *token = network.post(request("getToken", {}), body);
+            QObject::connect(token, &QNetworkReply::finished, token, [&, token] {
+                const QString issued = dataOf(token).value("token").toString();
+                QNetworkReply *config = network.get(
+                    request("class_getConfig", { QString::number(lessonClass.classId) }));
+                QObject::connect(config, &QNetworkReply::finished, config, [&, config, issued] {
+                    dataOf(config);
+                    setToken(issued);
+                    QNetworkReply *info = network.get(
+                        request("lesson_getInfo",
+                                { QString::number(lessonId), QString::number(lessonClass.classId),
+                                  QString::number(lessonClass.userId) }));
+                    QObject::connect(info, &QNetworkReply::finished, info, [&, info] {
+                        failures += !bareRecover(pem, dataOf(info).value("wmm").toString());
+                        if (++done < kResolutions)
+                            run();
+                    });
+                });
+            });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        waitUntil([&] { return done == kResolutions; });
+        return clock.nsecsElapsed() / 1e6;
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    localschool::SchoolServer server;
+    localschool::LessonServices services(&server);
+    QString error;
+    if (!server.listen() || !services.publish(QStringLiteral(KIV_SAMPLE_SCHOOL), &error)
+        || !services.writeLessonSettings(dir.filePath("corvane.ini"), &error)) {
+        std::fprintf(stderr, "lesson_link_bench: %s\n", qPrintable(error));
+        return 2;
+    }
+    qcorvane::DeploymentSettings::reload(dir.filePath("corvane.ini"));
+    qcorvane::RequestTransport client;
+    client.urls = qcorvane::ServiceEnvironment(dir.filePath("none.ini")).urls;
+    qcorvane::LessonUrlResolver resolver(&client);
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    Bench bench { services, client,
+                  services.lessonLink(services.schoolClass().lessons.first().lessonId) };
+
+    std::printf("load before: %s\n", benchfigures::machineLoad().c_str());
+    std::vector<double> libraryMs, bareMs;
+    int libraryFailures = 0, bareFailures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        bench.failures = 0;
+        bareMs.push_back(bench.bareRound(network));
+        bareFailures += bench.failures;
+        bench.failures = 0;
+        libraryMs.push_back(bench.libraryRound(resolver));
+        libraryFailures += bench.failures;
+    }
+    std::printf("load after: %s\n", benchfigures::machineLoad().c_str());
+
+    const auto libraryFigure = benchfigures::spread(libraryMs);
+    const auto bareFigure = benchfigures::spread(bareMs);
+    const double ratio = libraryFigure.median / bareFigure.median;
+    const int domains = resolver.tokenCookie.cookieDomains.size();
+    std::printf("%d link resolutions with lesson information: %s\n", kResolutions,
+                benchfigures::describe(libraryFigure, "ms").c_str());
+    std::printf("%d bare request chains:                       %s\n", kResolutions,
+                benchfigures::describe(bareFigure, "ms").c_str());
+    std::printf("ratio %.2f, limit %.1f; failures %d and %d; cookie domains %d\n", ratio,
+                kRatioLimit, libraryFailures, bareFailures, domains);
+    const bool ok
+        = ratio <= kRatioLimit && libraryFailures == 0 && bareFailures == 0 && domains == 1;
+    std::printf("%s\n", ok ? "PASS" : "FAIL");
+    return ok ? 0 : 1;
+}
