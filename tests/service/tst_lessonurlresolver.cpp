@@ -1,6 +1,7 @@
 // A lesson link resolved against the local school service: the token exchange with the
 // link's credentials, then the class configuration; failures, cancelling and stale replies.
 #include "lessonfixture.h"
+#include "lessoninfoparser.h"
 #include "lessonurlresolver.h"
 #include "logstream.h"
 #include "serviceanswer.h"
@@ -155,6 +156,41 @@ private slots:
         for (const QString &secret : { lessonClass.ticket, lessonClass.sign,
                                        m_school->services.token(), m_school->services.clubAuth() })
             QVERIFY2(!log.contains(secret), qPrintable(log));
+    }
+
+    // The road of a lesson: its link resolved, then its lesson information read into the
+    // record the player gets, with the flags the service signed.
+    void sampleLessonInformation()
+    {
+        const auto &lessonClass = m_school->services.schoolClass();
+        const auto &lesson = lessonClass.lessons.first();
+        QSignalSpy resolved(m_resolver.get(), &LessonUrlResolver::resolved);
+        QVERIFY(m_resolver->resolve(m_school->services.lessonLink(lesson.lessonId)));
+        QVERIFY(resolved.wait(kWaitMs));
+        QCOMPARE(resolved.first().at(0).toInt(), 0);
+        const QString token = m_resolver->tokenCookie.token;
+        m_school->client->headers = { { "access_token", token },
+                                      { "Varnuk-Access-Token", token },
+                                      { "Varnuk-App-Key", DeploymentSettings::appKey() } };
+        Answers answers;
+        m_school->client->getLessonInfo(m_resolver->tokenCookie.userId,
+                                        m_resolver->authInfo.classId, m_resolver->authInfo.lessonId,
+                                        answers.handler());
+        QVERIFY(answers.waitOne());
+        QCOMPARE(answers.responses.first().status, 0);
+        LessonInfo info;
+        utility::parseLessonInfo(answers.responses.first().data.toObject(), info);
+        QCOMPARE(info.classId, lessonClass.classId);
+        QCOMPARE(info.lessonId, lesson.lessonId);
+        QCOMPARE(info.coursewareId, lesson.coursewareId);
+        QCOMPARE(info.tenantId, lessonClass.tenantId);
+        QCOMPARE(info.userSign, lessonClass.userSign);
+        QCOMPARE(info.coursewareKind, lesson.kivVersion == 4 ? 3 : 5);
+        // The unsigned flags are all off; the signed ones decide.
+        QCOMPARE(info.breathingWatermark, lessonClass.breathingWatermark);
+        QCOMPARE(info.twillWatermark, lessonClass.twillWatermark);
+        QCOMPARE(info.marqueeWatermark, lessonClass.marqueeWatermark);
+        QVERIFY(info.breathingWatermark || info.twillWatermark || info.marqueeWatermark);
     }
 
     void tokenExchangeFails_data()

@@ -1,6 +1,8 @@
 // The user settings: the courseware player's settings text in the data root, the network
 // state and the club-auth cookie, which reaches the web engine only for the lesson's pages.
 #include "globalsettings.h"
+#include "lessonfixture.h"
+#include "lessonurlresolver.h"
 #include "usersettings.h"
 
 #include <QFile>
@@ -16,7 +18,7 @@
 
 using namespace qcorvane;
 
-constexpr int kWaitMs = 10000;
+constexpr int kCookieWaitMs = 10000;
 
 class TestUserSettings : public QObject
 {
@@ -126,13 +128,46 @@ private slots:
         settings.setTokenCookie(cookie);
         QCOMPARE(tokenSpy.count(), 1);
         QCOMPARE(settings.tokenCookie.cookieDomains, cookie.cookieDomains);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            added.contains(".survey.school.test") || added.contains("survey.school.test"), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(added.contains(".survey.school.test")
+                                     || added.contains("survey.school.test"),
+                                 kCookieWaitMs);
         for (QString &domain : added) {
             if (domain.startsWith('.'))
                 domain.remove(0, 1);
         }
         QCOMPARE(added, QStringList({ "school.test", "pages.school.test", "survey.school.test" }));
+    }
+
+    // A resolved lesson link's cookie reaches the profile once on the service's host.
+    void resolvedLinkCookie()
+    {
+        LessonFixture school;
+        GlobalSettings::instance()->serviceEnvironment.urls = school.client->urls;
+        QWebEngineCookieStore *store = QWebEngineProfile::defaultProfile()->cookieStore();
+        QStringList added;
+        connect(store, &QWebEngineCookieStore::cookieAdded, this,
+                [&](const QNetworkCookie &cookie) {
+                    if (cookie.name() == "club_auth")
+                        added << cookie.domain() + ' ' + QString::fromUtf8(cookie.value());
+                });
+        LessonUrlResolver resolver(school.client.get());
+        UserSettings settings;
+        const QString link
+            = school.services.lessonLink(school.services.schoolClass().lessons.first().lessonId);
+        QSignalSpy resolved(&resolver, &LessonUrlResolver::resolved);
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY(resolver.resolve(link));
+            QVERIFY(resolved.wait(kWaitMs));
+            settings.setTokenCookie(resolver.tokenCookie);
+        }
+        const QString host = school.services.origin().host();
+        QCOMPARE(settings.tokenCookie.cookieDomains, QStringList { host });
+        // Once the last value is in, every cookie that came was on the one host.
+        const QString last = host + ' ' + school.services.clubAuth();
+        QTRY_VERIFY_WITH_TIMEOUT(added.contains(last) || added.contains('.' + last), kCookieWaitMs);
+        for (const QString &entry : qAsConst(added))
+            QVERIFY2(entry.startsWith(host + ' ') || entry.startsWith('.' + host + ' '),
+                     qPrintable(entry));
     }
 };
 
