@@ -1,11 +1,11 @@
 #include "translatewidget.h"
 
+#include "loading/requesttransport.h"
 #include "logstream.h"
 #include "player.h"
 #include "playersettings.h"
 #include "redaction.h"
 #include "request.h"
-#include "requesttransport.h"
 #include "response.h"
 #include "serviceenvironments.h"
 #include "toastlabel.h"

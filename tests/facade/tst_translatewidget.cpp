@@ -6,10 +6,10 @@
 
 #include "enginemediaplayer.h"
 #include "initialize.h"
+#include "loading/requesttransport.h"
 #include "logstream.h"
 #include "player_p.h"
 #include "playersettings.h"
-#include "requesttransport.h"
 #include "serviceanswer.h"
 #include "toastlabel.h"
 #include "translatepronounceitem.h"

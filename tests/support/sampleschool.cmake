@@ -38,7 +38,7 @@ function(kiv_add_sample_school_test unit)
         KIV_SAMPLE_SCHOOL="${KIV_SAMPLE_SCHOOL}" KIV_SAMPLE_SCHOOL_MADE="${KIV_SAMPLE_SCHOOL_MADE}")
     add_dependencies(support_${unit} sample_school_media)
 endfunction()
-kiv_add_sample_school_test(sampleschool LIBS sample_school kiv_runtime)
+kiv_add_sample_school_test(sampleschool LIBS sample_school kiv_runtime kiv_parser)
 kiv_add_sample_school_test(schoolservice LIBS sample_school kiv_loading school_media)
 target_compile_definitions(support_schoolservice PRIVATE
     KIV_SCHOOL_SERVICE="$<TARGET_FILE:school-service>")
