@@ -9,6 +9,7 @@
 #include "learningrecords.h"
 #include "loading/requesttransport.h"
 #include "loadinglimits.h"
+#include "loadingresultcode.h"
 #include "logstream.h"
 #include "pageloader.h"
 #include "player_p.h"
@@ -23,6 +24,7 @@
 #include "runtime/coursewareplayer.h"
 #include "runtime/page.h"
 #include "runtime/scriptinterpreter.h"
+#include "stage/coursewareview.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,7 +35,6 @@ namespace {
 
 constexpr int kLineToastMs = 2000;
 constexpr int kMediaToastMs = 3000;
-constexpr int kMediaFailed = 96;
 // The first media of an online courseware is still loading.
 constexpr int kMediaLoading = 1;
 
@@ -164,7 +165,7 @@ void PlayerPrivate::prepareOpen(int openMode, const QString &id, int story, qint
     mode = openMode;
     coursewareId = id;
     if (widget)
-        widget->setMode(0);
+        widget->setMode(CoursewareView::CoursewareMode);
     // Page rules must not refuse placing the start position.
     coursewarePlayer->setIgnoreLimit(true);
     linePlayer->setServiceUrl(services.currentLine().fileCdnUrl);
@@ -188,7 +189,7 @@ void PlayerPrivate::failFirstMedia()
 {
     stopWaitingForMedia();
     opened = false;
-    emit q->loadFinished(kMediaFailed, Player::tr("Can't load media."));
+    emit q->loadFinished(LoadingResultCode::MediaLinkFailed, Player::tr("Can't load media."));
 }
 
 void PlayerPrivate::updateMediaServiceUrl()
@@ -394,7 +395,8 @@ bool Player::openUrl(const QString &url, bool withControls, qint64 positionMs)
     emit reportRequested(BIData::kPlayerEvent, BIData::kEventUrlPlay,
                          BIData::getValueUrl(url, d->opened ? position() : 0));
     if (d->widget)
-        d->widget->setMode(withControls ? 1 : 2);
+        d->widget->setMode(withControls ? CoursewareView::MediaMode
+                                        : CoursewareView::BareMediaMode);
     d->storyIndex = 0;
     d->startPosition = positionMs;
     return d->loader->openUrl(d->courseware, url, positionMs);
@@ -466,7 +468,7 @@ void Player::onLoadFinished(int code, const QString &message)
     // Only the player cancels a load, when it closes or opens anew: no result of the host's.
     if (code == kivqbase::ResultCode::Cancelled)
         return;
-    if (code != 0) {
+    if (code != kivqbase::ResultCode::Success) {
         emit reportRequested(BIData::kPlayerEvent, BIData::kEventError,
                              BIData::getValueErrData(d->coursewareId, message));
         emit loadFinished(code, message);
@@ -517,7 +519,7 @@ void Player::onMediaPlayerError(int code)
     kivqbase::logStream(5) << "kivplayer: failed to play media, error: " << code;
     const QString message = tr("Failed to play media, please try to switch other url.");
     kivqbase::ToastLabel::showMessage(message, d->widget, kMediaToastMs);
-    emit error(kMediaFailed, message);
+    emit error(LoadingResultCode::MediaLinkFailed, message);
 }
 
 void Player::setServiceLineIndex(int index)

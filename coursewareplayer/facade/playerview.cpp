@@ -48,7 +48,6 @@ constexpr qint64 kStepMs = 5000;
 constexpr int kMediaLink = 1000;
 constexpr int kVideoCourseware = 5;
 constexpr int kSlideVideoCourseware = 7;
-constexpr int kModeWithoutControls = 2;
 
 // The slider counts in int milliseconds: about 596 hours.
 int sliderMs(qint64 ms)
@@ -206,7 +205,7 @@ void PlayerView::setFullScreen(bool fullScreen)
     updateControlBarVisible();
 }
 
-void PlayerView::setMode(int mode)
+void PlayerView::setMode(CoursewareView::Mode mode)
 {
     m_coursewareView->setMode(mode);
     m_mode = mode;
@@ -248,7 +247,7 @@ bool PlayerView::isCoursewarePPTVideo() const
 
 bool PlayerView::isControlBarAllowedVisible() const
 {
-    if (!m_controlBarEnabled || m_fullScreen || m_mode == kModeWithoutControls)
+    if (!m_controlBarEnabled || m_fullScreen || m_mode == CoursewareView::BareMediaMode)
         return false;
     const Story *story = currentStory();
     const Page *page = story ? story->pageAt(m_player->currentPageIndex()) : nullptr;
@@ -623,7 +622,9 @@ void PlayerView::onLoadFinished(int code, const QString &message)
         hideLoadingMask();
     }
     if (code == kivqbase::ResultCode::Success) {
-        m_coursewareView->setMode(isCoursewarePureVideo() || isCoursewarePPTVideo() ? 1 : 0);
+        m_coursewareView->setMode(isCoursewarePureVideo() || isCoursewarePPTVideo()
+                                      ? CoursewareView::MediaMode
+                                      : CoursewareView::CoursewareMode);
         // The current story's duration, as every tick gives it.
         m_slider->setMaxValue(sliderMs(m_player->duration()));
         updateControlBarVisible();

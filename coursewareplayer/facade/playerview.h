@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stage/coursewareview.h"
+
 #include <QFrame>
 #include <QPixmap>
 #include <QPointer>
@@ -21,7 +23,6 @@ class ControlBar;
 class Courseware;
 class CoursewareLoader;
 class CoursewarePlayer;
-class CoursewareView;
 class KnowledgePointWidget;
 class LoadingWidget;
 class Page;
@@ -69,7 +70,7 @@ public:
     void setControlBarVisible(bool visible);
     void setFullScreen(bool fullScreen);
     // 0 courseware, 1 media link with the bar and the slider, 2 media link without them.
-    void setMode(int mode);
+    void setMode(CoursewareView::Mode mode);
     void setEvaluateVisible(bool visible);
     void updateControlBar();
     void updateControlBarVisible();
@@ -176,7 +177,7 @@ private:
     CoursewareView *m_coursewareView;
     ControlBar *m_controlBar;
     bool m_controlBarEnabled = true;
-    int m_mode = 0;
+    CoursewareView::Mode m_mode = CoursewareView::CoursewareMode;
     LoadingWidget *m_loading;
     Slider *m_slider;
     QPointer<RetryWidget> m_failure;

@@ -68,7 +68,7 @@ void PlayerWidget::setCoursewareLang(const QString &lang)
 
 void PlayerWidget::setMode(int mode)
 {
-    d->view->setMode(mode);
+    d->view->setMode(CoursewareView::Mode(mode));
 }
 
 void PlayerWidget::setControlBarVisible(bool visible)

@@ -28,7 +28,7 @@ public:
     // The area left for page content.
     QRect clientRect() const;
     void setCoursewareLang(const QString &lang);
-    // 0 courseware, 1 media link with controls, 2 media link without them.
+    // A CoursewareView::Mode: courseware, media link with controls, media link without them.
     void setMode(int mode);
     void setControlBarVisible(bool visible);
     void setViewAdaptive(bool adaptive);

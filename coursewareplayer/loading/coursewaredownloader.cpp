@@ -6,6 +6,7 @@
 #include "downloadresourcestask.h"
 #include "durability.h"
 #include "getcoursewarecontenttask.h"
+#include "loadingresultcode.h"
 #include "logstream.h"
 #include "offlineplaylist.h"
 #include "offlineresourcelist.h"
@@ -25,9 +26,6 @@
 namespace kivqplayer {
 
 namespace {
-
-constexpr int kCodeNotStored = 97;
-constexpr int kCodeNoList = 98;
 
 // Without a bound a stalled file would hold its job for ever.
 int fileTimeoutMs()
@@ -185,7 +183,7 @@ void CoursewareDownloader::Job::startList()
     const QString name = OfflineResourceList::safeFileNameOf(body.resourceUri.resourceUri);
     if (name.isEmpty()) {
         kivqbase::logStream(0) << "kivplayer: the resource list names no safe file";
-        return end(kCodeNoList, QString());
+        return end(LoadingResultCode::NoResourceList, QString());
     }
     const QString target = QDir(resFolder()).absoluteFilePath(name);
     // Read once and fetched again by every job: whatever a power loss leaves of it is replaced.
@@ -195,7 +193,7 @@ void CoursewareDownloader::Job::startList()
             [this](qint64 received, qint64 total) {
                 if (received > listLimit()) {
                     dropCurrent();
-                    return end(kCodeNoList, QString());
+                    return end(LoadingResultCode::NoResourceList, QString());
                 }
                 if (total > 0)
                     emit q->progress(5 + int(double(received) / double(total) * 5), 0, 0);
@@ -214,7 +212,7 @@ void CoursewareDownloader::Job::onListDone(const QString &target)
     QFile list(target);
     if (!list.open(QIODevice::ReadOnly) || list.size() > listLimit()) {
         kivqbase::logStream(0) << "kivplayer: failed to open" << target;
-        return end(kCodeNoList, QString());
+        return end(LoadingResultCode::NoResourceList, QString());
     }
     const QByteArray text = list.readAll();
     list.close();
@@ -324,7 +322,9 @@ void CoursewareDownloader::Job::store()
             return end(kivqbase::ResultCode::LocalFailure,
                        CoursewareDownloader::tr("Can't save the downloaded files."));
         }
-        end(manager->storage()->insertContent(coursewareId, json, userId) ? 0 : kCodeNotStored,
+        end(manager->storage()->insertContent(coursewareId, json, userId)
+                ? kivqbase::ResultCode::Success
+                : LoadingResultCode::NotStored,
             QString());
     });
     sync->start();
@@ -361,9 +361,9 @@ void CoursewareDownloader::Job::reset()
 
 void CoursewareDownloader::Job::end(int code, QString message)
 {
-    if (code == 1 || !busy)
+    if (code == kivqbase::ResultCode::Cancelled || !busy)
         return;
-    if (code != 0) {
+    if (code != kivqbase::ResultCode::Success) {
         kivqbase::logStream(3) << "kivplayer: error: " << code << ", msg:" << message;
         if (code == kivqbase::ResultCode::TimedOut)
             message = CoursewareDownloader::tr("Timeout to get courseware content.");

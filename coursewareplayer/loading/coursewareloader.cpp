@@ -8,6 +8,7 @@
 #include "downloadresourcestask.h"
 #include "getcoursewarecontenttask.h"
 #include "loadinglimits.h"
+#include "loadingresultcode.h"
 #include "logstream.h"
 #include "messagebox.h"
 #include "offlineresourcelist.h"
@@ -43,12 +44,6 @@
 namespace kivqplayer {
 
 namespace {
-
-constexpr int kPlayException = 2;
-constexpr int kTimedOut = 4;
-constexpr int kBadArguments = 90;
-constexpr int kBusy = 95;
-constexpr int kNoOfflineContent = 99;
 
 const char kDefaultRootName[] = "DUvivadared";
 
@@ -105,7 +100,8 @@ CoursewareLoader::CoursewareLoader(AbstractPlayer *player, kiv::AbstractLineMedi
     , m_keys(&kivqbase::crypt::genKeys)
 {
     m_stall->setSingleShot(true);
-    connect(m_stall, &QTimer::timeout, this, [this] { notifyFinished(kTimedOut, tr("Timeout")); });
+    connect(m_stall, &QTimer::timeout, this,
+            [this] { notifyFinished(kivqbase::ResultCode::TimedOut, tr("Timeout")); });
 }
 
 CoursewareLoader::~CoursewareLoader()
@@ -153,11 +149,11 @@ void CoursewareLoader::setFolders(Courseware *courseware) const
 bool CoursewareLoader::load(Courseware *courseware, const QString &coursewareId)
 {
     if (m_busy) {
-        emit finished(kBusy);
+        emit finished(LoadingResultCode::Busy);
         return false;
     }
     if (!courseware || coursewareId.isEmpty()) {
-        emit finished(kBadArguments);
+        emit finished(LoadingResultCode::BadArguments);
         return false;
     }
     if (!prepareCoursewareDirs())
@@ -189,7 +185,7 @@ void CoursewareLoader::onGetCoursewareContent(const kivqbase::OpenCoursewareResp
     // The content task ends by itself after this signal; what follows is the loader's.
     releaseTask(false);
     if (!m_courseware)
-        return notifyFinished(kPlayException, playException());
+        return notifyFinished(kivqbase::ResultCode::LocalFailure, playException());
     m_body = body;
     const QString xml = plainContent(body);
     // One parse serves the resource list now and the model once the downloads are done.
@@ -197,7 +193,7 @@ void CoursewareLoader::onGetCoursewareContent(const kivqbase::OpenCoursewareResp
     std::string laserResId;
     if (xml.isEmpty() || !m_parsed.Parse(xml.toStdString())
         || m_parsed.ReadResources(table, laserResId) != 0) {
-        return notifyFinished(kPlayException, playException());
+        return notifyFinished(kivqbase::ResultCode::LocalFailure, playException());
     }
     ResourceManager resources(table);
     resources.setRootDir(m_courseware->resourceRootDir());
@@ -261,8 +257,8 @@ int CoursewareLoader::onResponse(const kivqbase::OpenCoursewareResponseBody &bod
 {
     Courseware *courseware = m_courseware;
     if (!courseware || !parsed.IsParsed()) {
-        notifyFinished(kPlayException, playException());
-        return kPlayException;
+        notifyFinished(kivqbase::ResultCode::LocalFailure, playException());
+        return kivqbase::ResultCode::LocalFailure;
     }
     courseware->setId(m_coursewareId);
     courseware->setInfo(body);
@@ -279,8 +275,8 @@ int CoursewareLoader::onResponse(const kivqbase::OpenCoursewareResponseBody &bod
     m_parsed.Clear();
     // The reader gives every courseware it accepts at least one story.
     if (courseware->storyCount() == 0) {
-        notifyFinished(kPlayException, playException());
-        return kPlayException;
+        notifyFinished(kivqbase::ResultCode::LocalFailure, playException());
+        return kivqbase::ResultCode::LocalFailure;
     }
     // Read after the XML, which replaces the laser track with its own empty one.
     courseware->initLaserDatas();
@@ -298,7 +294,7 @@ int CoursewareLoader::onResponse(const kivqbase::OpenCoursewareResponseBody &bod
     }
     setM3u8ServiceUrl(body, mediaBase);
     const QPointer<QWidget> view = m_player ? m_player->view() : nullptr;
-    notifyFinished(0);
+    notifyFinished(kivqbase::ResultCode::Success);
     // The loader may be gone now; the box needs only the view.
     showVersionNotice(view, notice);
     return 0;
@@ -393,7 +389,7 @@ bool CoursewareLoader::loadOffline(Courseware *courseware, const QString &course
     if (!QFileInfo(rootDir()).isDir())
         return false;
     if (!courseware || !isPlainId(coursewareId)) {
-        emit finished(kBadArguments);
+        emit finished(LoadingResultCode::BadArguments);
         return false;
     }
     const QString userId
@@ -402,7 +398,7 @@ bool CoursewareLoader::loadOffline(Courseware *courseware, const QString &course
     // Another user's row decrypts to unreadable text: it is as absent as a missing one.
     const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8());
     if (!document.isObject()) {
-        emit finished(kNoOfflineContent);
+        emit finished(LoadingResultCode::NoOfflineContent);
         return false;
     }
     m_coursewareId = coursewareId;
@@ -428,13 +424,13 @@ bool CoursewareLoader::load(Courseware *courseware, const QString &coursewareId,
     courseware->setName(name);
     courseware->loadFromXml(xml);
     if (courseware->storyCount() == 0) {
-        kivqbase::logStream(3) << "kivplayer: error: " << kPlayException
+        kivqbase::logStream(3) << "kivplayer: error: " << kivqbase::ResultCode::LocalFailure
                                << ", msg:" << playException();
-        emit finished(kPlayException, playException());
+        emit finished(kivqbase::ResultCode::LocalFailure, playException());
         return false;
     }
     courseware->addPlaceholderPrimaryMedia();
-    emit finished(0);
+    emit finished(kivqbase::ResultCode::Success);
     return true;
 }
 
@@ -443,7 +439,7 @@ bool CoursewareLoader::openUrl(Courseware *courseware, const QString &url, qint6
     if (url.isEmpty())
         return false;
     if (m_busy) {
-        emit finished(kBusy);
+        emit finished(LoadingResultCode::Busy);
         return false;
     }
     m_busy = true;
@@ -452,7 +448,7 @@ bool CoursewareLoader::openUrl(Courseware *courseware, const QString &url, qint6
     watchTask(task);
     connect(task, &kivqbase::Task::finished, this, [this] {
         releaseTask(false);
-        notifyFinished(0);
+        notifyFinished(kivqbase::ResultCode::Success);
     });
     task->start();
     return true;
@@ -486,12 +482,12 @@ void CoursewareLoader::notifyFinished(int code, const QString &message)
     m_contentTask.clear();
     m_parsed.Clear();
     QString text = message;
-    if (code != 0) {
+    if (code != kivqbase::ResultCode::Success) {
         kivqbase::logStream(3) << "kivplayer: error: " << code << ", msg:" << text;
-        if (code == kTimedOut)
+        if (code == kivqbase::ResultCode::TimedOut)
             text = tr("Timeout to get courseware content.");
     }
-    if (code == 0 && m_courseware)
+    if (code == kivqbase::ResultCode::Success && m_courseware)
         m_courseware->addPlaceholderPrimaryMedia();
     m_busy = false;
     emit finished(code, text);

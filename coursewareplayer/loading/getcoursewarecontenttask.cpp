@@ -3,8 +3,10 @@
 #include "contentcipher.h"
 #include "crypt.h"
 #include "deploymentsettings.h"
+#include "loadingresultcode.h"
 #include "logstream.h"
 #include "requesttransport.h"
+#include "resultcode.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -18,10 +20,6 @@ namespace {
 
 constexpr int kRefused = -2127560623; // 0x81300051
 constexpr int kRefusedToo = -2127560622; // 0x81300052
-constexpr int kCodeUnreadable = 2;
-constexpr int kCodeTimeout = 4;
-constexpr int kCodePaging = 5;
-constexpr int kCodeNoKeys = 94;
 constexpr int kTimeoutRepeats = 3;
 
 int taskTimeoutMs()
@@ -80,7 +78,7 @@ void GetCoursewareContentTask::startImpl()
     m_retryCount = 0;
     m_waitingForAuthentication = false;
     if (!m_keyMaker(m_publicKey, m_privateKey))
-        return failWith(kCodeNoKeys, QString());
+        return failWith(LoadingResultCode::NoKeys, QString());
     m_part = 1;
     requestPart(true);
 }
@@ -126,7 +124,7 @@ void GetCoursewareContentTask::onResponse(const kivqbase::Request &request,
     case kivqbase::Response::TimedOut:
         if (m_retryCount++ >= kTimeoutRepeats) {
             kivqbase::logStream(0) << "kivplayer: reach the try limit";
-            return failWith(kCodeTimeout, tr("Play exception"));
+            return failWith(kivqbase::ResultCode::TimedOut, tr("Play exception"));
         }
         kivqbase::logStream(0) << "kivplayer: try to get content" << m_retryCount;
         return requestPart(false);
@@ -152,18 +150,18 @@ void GetCoursewareContentTask::handleContent(const kivqbase::Response &response)
     const bool encrypted = !m_privateKey.isEmpty() && isTrue(header(response, "encrypted"));
     const QString cipherKey = QString::fromUtf8(header(response, "cipherKey"));
     if (encrypted && cipherKey.isEmpty())
-        return failWith(kCodeUnreadable, tr("No cipher key."));
+        return failWith(kivqbase::ResultCode::LocalFailure, tr("No cipher key."));
     const int total = header(response, "totalNumber").trimmed().toInt();
 
     if (total < 2) {
         if (!encrypted) {
             if (!response.data.isObject())
-                return failWith(kCodeUnreadable, tr("Play exception"));
+                return failWith(kivqbase::ResultCode::LocalFailure, tr("Play exception"));
             return deliver(response.data.toObject(), lastModified, false);
         }
         const QByteArray plain = decrypted(cipherKey, response.data.toString().toUtf8());
         if (plain.isEmpty())
-            return failWith(kCodeUnreadable, tr("Play exception"));
+            return failWith(kivqbase::ResultCode::LocalFailure, tr("Play exception"));
         return deliverJson(plain, lastModified, false);
     }
 
@@ -172,7 +170,7 @@ void GetCoursewareContentTask::handleContent(const kivqbase::Response &response)
     const bool last = isTrue(header(response, "isEnd"));
     if (!last) {
         if (m_part >= total)
-            return failWith(kCodePaging, tr("Should be end, but not."));
+            return failWith(LoadingResultCode::EndlessPaging, tr("Should be end, but not."));
         ++m_part;
         requestPart(false);
     }
@@ -180,7 +178,7 @@ void GetCoursewareContentTask::handleContent(const kivqbase::Response &response)
     const QByteArray piece = encrypted ? decrypted(cipherKey, response.data.toString().toUtf8())
                                        : response.data.toString().toUtf8();
     if (piece.isEmpty() || m_joined.size() + qint64(piece.size()) > contentLimit())
-        return failWith(kCodeUnreadable, tr("Play exception"));
+        return failWith(kivqbase::ResultCode::LocalFailure, tr("Play exception"));
     m_joined.append(piece);
     if (!last)
         return;
@@ -194,7 +192,7 @@ void GetCoursewareContentTask::deliverJson(const QByteArray &json, const QDateTi
 {
     const QJsonDocument document = QJsonDocument::fromJson(json);
     if (!document.isObject())
-        return failWith(kCodeUnreadable, tr("Play exception"));
+        return failWith(kivqbase::ResultCode::LocalFailure, tr("Play exception"));
     deliver(document.object(), lastModified, keepEncryptFlag);
 }
 

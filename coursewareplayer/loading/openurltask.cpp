@@ -2,16 +2,11 @@
 
 #include "abstractlinemediaplayer.h"
 #include "loadinglimits.h"
+#include "loadingresultcode.h"
 #include "runtime/courseware.h"
 #include "runtime/story.h"
 
 namespace kivqplayer {
-
-namespace {
-
-constexpr int kLinkFailed = 96;
-
-} // namespace
 
 OpenUrlTask::OpenUrlTask(const QString &url, qint64 startMs, Courseware *courseware,
                          kiv::AbstractLineMediaPlayer *linePlayer, QObject *parent)
@@ -33,7 +28,7 @@ void OpenUrlTask::begin()
     if (!isRunning())
         return;
     if (!m_linePlayer || !m_courseware)
-        return fail(kLinkFailed, QString());
+        return fail(LoadingResultCode::MediaLinkFailed, QString());
     connect(m_linePlayer, &kiv::AbstractLineMediaPlayer::mediaStatusChanged, this,
             &OpenUrlTask::onMediaStatusChanged);
     connect(m_linePlayer, &kiv::AbstractLineMediaPlayer::error, this, &OpenUrlTask::onError);
@@ -51,7 +46,7 @@ void OpenUrlTask::onMediaStatusChanged(int status)
         return;
     disconnect(m_linePlayer, nullptr, this, nullptr);
     if (!m_courseware)
-        return fail(kLinkFailed, QString());
+        return fail(LoadingResultCode::MediaLinkFailed, QString());
     m_courseware->reset();
     const qint64 duration = m_linePlayer->duration();
     if (Story *story = m_courseware->newStory(duration, true)) {
@@ -68,13 +63,13 @@ void OpenUrlTask::onMediaStatusChanged(int status)
 void OpenUrlTask::onError(int)
 {
     release();
-    fail(kLinkFailed, QString());
+    fail(LoadingResultCode::MediaLinkFailed, QString());
 }
 
 void OpenUrlTask::onTimeout()
 {
     release();
-    fail(kLinkFailed, QString());
+    fail(LoadingResultCode::MediaLinkFailed, QString());
 }
 
 void OpenUrlTask::terminateImpl()

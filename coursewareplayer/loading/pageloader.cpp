@@ -2,6 +2,7 @@
 
 #include "logstream.h"
 #include "resourceloader.h"
+#include "resultcode.h"
 #include "runtime/courseware.h"
 #include "runtime/page.h"
 #include "runtime/resource.h"
@@ -120,7 +121,7 @@ void PageLoader::cancelAll()
 
 void PageLoader::onResourceLoaded(const QString &id, int code, const QString &message)
 {
-    if (code != 0)
+    if (code != kivqbase::ResultCode::Success)
         kivqbase::logStream(3) << "kivplayer: download error:" << code << message;
     QList<QPointer<Page>> done;
     for (auto it = m_pending.begin(); it != m_pending.end();) {

@@ -9,11 +9,23 @@
 
 namespace kiv {
 
-// One animation effect of an element. type: 0 enter, 1 exit, 2 stress. action: the Kind.
-// purpose: 0 runs at startTime on the page's time line, 1 run by an effect action.
+// One animation effect of an element. type: the Class. action: the Kind. purpose: the
+// Purpose.
 class Effect : public Pooled
 {
 public:
+    // The classes of effect (type), numbered as the courseware files number them.
+    enum Class : std::int32_t {
+        Enter = 0,
+        Exit = 1,
+        Emphasis = 2,
+    };
+    // What starts an effect (purpose): its startTime on the page's time line, or an effect
+    // action of a trigger.
+    enum Purpose : std::int32_t {
+        Timeline = 0,
+        Triggered = 1,
+    };
     // The kinds of effect (action), numbered as the courseware files number them. "In" kinds
     // are those of the enter class; their counterparts of the other classes are "Out".
     enum Kind : std::int32_t {
@@ -68,7 +80,7 @@ public:
     // duration, doubled when reversed, times repeatCount + 1; saturating.
     std::int64_t GetTotalDuration() const;
 
-    int type = 0;
+    int type = Enter;
     int action = Unset;
     int groupId = 0;
     int id;
@@ -88,7 +100,7 @@ public:
     std::string textColorChanged;
     int repeatCount = 0;
     bool useHoldTime = false;
-    int purpose = 0;
+    int purpose = Timeline;
     // 0 a path of points, 1 custom points from the origin, 2 custom points with control points.
     int moveType = 0;
     bool isReverse = false;

@@ -116,7 +116,8 @@ void EffectList::ClearInvalidEffects()
 {
     m_effects.erase(std::remove_if(m_effects.begin(), m_effects.end(),
                                    [](const auto &effect) {
-                                       return effect->purpose == 0 && effect->startTime == -1;
+                                       return effect->purpose == Effect::Timeline
+                                           && effect->startTime == -1;
                                    }),
                     m_effects.end());
 }

@@ -64,7 +64,7 @@ const char *KindWord(int kind)
 // The kind a word names for the class and duration already read; unchanged for other words.
 int KindOfWord(std::string_view word, const kiv::Effect &effect)
 {
-    const bool enter = effect.type == 0;
+    const bool enter = effect.type == E::Enter;
     if (word == "wipe")
         return enter ? E::WipeIn : effect.action;
     if (word == "fade") {
@@ -198,7 +198,7 @@ void Utility::SerializeEffectGeneralValue(TiXmlElement *element, const kiv::Effe
         element->SetAttribute("type", s_classes[effect.type]);
     if (const char *word = KindWord(effect.action))
         element->SetAttribute("action", word);
-    element->SetAttribute("purpose", effect.purpose == 1 ? "trigger" : "timeline");
+    element->SetAttribute("purpose", effect.purpose == E::Triggered ? "trigger" : "timeline");
     element->SetAttribute("startTime", MsecsToString(effect.startTime));
     element->SetAttribute("direction", effect.direction);
     element->SetAttribute("res", effect.res);
@@ -244,7 +244,8 @@ void Utility::DeserializeEffectGeneralValue(const TiXmlElement *element, kiv::Ef
     else if (type == "stress")
         effect.type = 2;
     effect.action = KindOfWord(attributes.Text("action"), effect);
-    effect.purpose = std::string_view(attributes.Text("purpose")) == "trigger" ? 1 : 0;
+    effect.purpose
+        = std::string_view(attributes.Text("purpose")) == "trigger" ? E::Triggered : E::Timeline;
     effect.startTime = ReadMsecs(attributes.Text("startTime"));
     effect.direction = attributes.Text("direction");
     effect.res = attributes.Text("res");
@@ -266,7 +267,7 @@ void Utility::ResetEffects(kiv::Element *element, bool clearStartTimes, bool new
     kiv::EffectList &effects = element->GetEffectList();
     for (int i = 0; i < effects.GetCount(); ++i) {
         kiv::Effect &effect = *effects.GetAt(i);
-        if (clearStartTimes && effect.purpose == 0)
+        if (clearStartTimes && effect.purpose == E::Timeline)
             effect.startTime = -1;
         if (newGroupIds)
             effect.groupId = CreateEffectGroupId();

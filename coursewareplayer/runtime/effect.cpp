@@ -26,11 +26,11 @@ int Effect::id() const
 }
 int Effect::type() const
 {
-    return field(m_effect, &kiv::Effect::type, 0);
+    return field(m_effect, &kiv::Effect::type, int(kiv::Effect::Enter));
 }
 int Effect::effectValue() const
 {
-    return field(m_effect, &kiv::Effect::action, -1);
+    return field(m_effect, &kiv::Effect::action, int(kiv::Effect::Unset));
 }
 qint64 Effect::time() const
 {
@@ -97,7 +97,7 @@ bool Effect::useHoldTime() const
 }
 int Effect::purpose() const
 {
-    return field(m_effect, &kiv::Effect::purpose, 0);
+    return field(m_effect, &kiv::Effect::purpose, int(kiv::Effect::Timeline));
 }
 int Effect::moveType() const
 {

@@ -218,7 +218,7 @@ void CoursewareView::setScale(int percent)
     adjustViewSize();
 }
 
-void CoursewareView::setMode(int mode)
+void CoursewareView::setMode(Mode mode)
 {
     m_mode = mode;
     style()->unpolish(this);

@@ -27,9 +27,19 @@ class CoursewareView : public QFrame
 {
     Q_OBJECT
     Q_DISABLE_COPY(CoursewareView)
-    Q_PROPERTY(int mode READ mode WRITE setMode)
+    // Style sheets select on the number.
+    Q_PROPERTY(int mode READ mode)
 
 public:
+    // How the player frames what it plays.
+    enum Mode {
+        CoursewareMode = 0,
+        // A video courseware or a media link.
+        MediaMode = 1,
+        // A media link without the control bar.
+        BareMediaMode = 2,
+    };
+
     // None is owned.
     CoursewareView(AbstractPageLoader *loader, StageHost *host, RequestTransport *transport,
                    CoursewarePlayer *coursewarePlayer, ScriptInterpreter *interpreter,
@@ -54,7 +64,7 @@ public:
     // A negative percent fits the page; others are at least 25.
     void setScale(int percent);
     int mode() const { return m_mode; }
-    void setMode(int mode);
+    void setMode(Mode mode);
     // Position 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right; other values top-right.
     void setLogo(const QString &path, const QSize &size, int position);
     void setWatermark(const QString &path);
@@ -93,7 +103,7 @@ private:
     PageView *m_pageView;
     bool m_adaptive = true;
     int m_scalePercent = -1;
-    int m_mode = 0;
+    int m_mode = CoursewareMode;
     QLabel *m_logoLabel;
     int m_logoPosition = 1;
 };

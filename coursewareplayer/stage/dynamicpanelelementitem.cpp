@@ -322,9 +322,10 @@ void DynamicPanelElementItem::initPanel()
             const EffectList effects(element);
             QList<Effect> textFills;
             for (const Effect &effect : effects) {
-                if (effect.purpose() != 1)
+                if (effect.purpose() != kiv::Effect::Triggered)
                     continue;
-                if (effect.type() == 0 && effect.effectValue() != kiv::Effect::Unset
+                if (effect.type() == kiv::Effect::Enter
+                    && effect.effectValue() != kiv::Effect::Unset
                     && !(isText(element)
                          && kivqbase::text_utility::isPartTextEnterEffect(*effect.value())))
                     hidden.append(element);

@@ -32,10 +32,6 @@ namespace {
 
 using Kind = kiv::Effect::Kind;
 
-constexpr int kEnter = 0;
-constexpr int kExit = 1;
-constexpr int kEmphasis = 2;
-constexpr int kTriggered = 1;
 // A timeline effect starts this much ahead of its start time.
 constexpr qint64 kLeadMs = 50;
 // The span of an effect that lasts no time.
@@ -80,7 +76,7 @@ bool isPartTextOut(const Effect &effect)
 
 bool isTimeline(const Effect &effect)
 {
-    return effect.purpose() != kTriggered;
+    return effect.purpose() != kiv::Effect::Triggered;
 }
 
 // Timeline effects that may run: those with a place on the page's time line.
@@ -91,7 +87,7 @@ bool runsOnTimeline(const Effect &effect)
 
 bool isEnterOrExit(const Effect &effect)
 {
-    return (effect.type() == kEnter || effect.type() == kExit)
+    return (effect.type() == kiv::Effect::Enter || effect.type() == kiv::Effect::Exit)
         && effect.effectValue() != Kind::Unset;
 }
 
@@ -104,7 +100,8 @@ int panelState(const Element *element)
 
 void pauseLeavingVideo(ElementItem *item, const Effect &effect)
 {
-    if (effect.type() == kExit && typeOf(item) == QLatin1String("video") && item->isPlaying())
+    if (effect.type() == kiv::Effect::Exit && typeOf(item) == QLatin1String("video")
+        && item->isPlaying())
         item->pause();
 }
 
@@ -139,7 +136,7 @@ EffectComponent *EffectComponentManager::create(ElementItem *item, const Effect 
         return nullptr;
     const bool text = isTextType(item->elementType());
     switch (effect.type()) {
-    case kEnter:
+    case kiv::Effect::Enter:
         switch (effect.effectValue()) {
         case Kind::FadeIn:
         case Kind::FadeInAtOnce:
@@ -157,7 +154,7 @@ EffectComponent *EffectComponentManager::create(ElementItem *item, const Effect 
         default:
             return nullptr;
         }
-    case kExit:
+    case kiv::Effect::Exit:
         switch (effect.effectValue()) {
         case Kind::FadeOut:
         case Kind::FadeOutAtOnce:
@@ -169,7 +166,7 @@ EffectComponent *EffectComponentManager::create(ElementItem *item, const Effect 
         default:
             return nullptr;
         }
-    case kEmphasis:
+    case kiv::Effect::Emphasis:
         switch (effect.effectValue()) {
         case Kind::Spark:
             if (text)
@@ -602,11 +599,11 @@ void EffectComponentManager::performEffect(int pageId, int elementId, int effect
         m_performers.append(performer);
     const Effect &effect = performer->component()->effect();
     if (auto *panel = dynamic_cast<DynamicPanelElement *>(item->element())) {
-        if (effect.type() == kEnter) {
+        if (effect.type() == kiv::Effect::Enter) {
             panel->panelVisibilityState = 2;
             if (auto *panelItem = dynamic_cast<DynamicPanelElementItem *>(item))
                 panelItem->initPanel();
-        } else if (effect.type() == kExit) {
+        } else if (effect.type() == kiv::Effect::Exit) {
             panel->panelVisibilityState = 3;
         }
     }
@@ -679,14 +676,15 @@ void EffectComponentManager::hideElementAtBegin()
         for (const Effect &effect : entry.effects) {
             if (!isEnterOrExit(effect) || (entry.text && isPartTextEnter(effect)))
                 continue;
-            if (effect.purpose() == 0) {
+            if (effect.purpose() == kiv::Effect::Timeline) {
                 if (!earliest)
                     earliest = &effect;
-            } else if (effect.purpose() == kTriggered && effect.type() == kEnter) {
+            } else if (effect.purpose() == kiv::Effect::Triggered
+                       && effect.type() == kiv::Effect::Enter) {
                 triggeredEnter = true;
             }
         }
-        if ((earliest && earliest->type() == kEnter) || triggeredEnter)
+        if ((earliest && earliest->type() == kiv::Effect::Enter) || triggeredEnter)
             hidden.append(entry.element);
     }
     if (!hidden.isEmpty() && m_scene)
@@ -705,7 +703,8 @@ void EffectComponentManager::hidePartText(qint64 t)
             const bool enter = isPartTextEnter(effect);
             if (enter)
                 hide[entry.element].append(effect);
-            if (!(enter || isPartTextOut(effect)) || effect.purpose() != 0 || effect.time() < 0)
+            if (!(enter || isPartTextOut(effect)) || effect.purpose() != kiv::Effect::Timeline
+                || effect.time() < 0)
                 continue;
             if (effect.time() <= t)
                 past = true;
@@ -771,13 +770,13 @@ void EffectComponentManager::hideElementAtCurrentTime(qint64 t)
             continue;
         const Effect *last = nullptr;
         for (const Effect &effect : entry.effects) {
-            if (!isEnterOrExit(effect) || effect.purpose() != 0
+            if (!isEnterOrExit(effect) || effect.purpose() != kiv::Effect::Timeline
                 || t < effect.time() + effect.totalDuration()
                 || (entry.text && isPartTextEnter(effect)))
                 continue;
             last = &effect;
         }
-        if (last && last->type() == kExit && !(entry.text && isPartTextOut(*last)))
+        if (last && last->type() == kiv::Effect::Exit && !(entry.text && isPartTextOut(*last)))
             hidden.append(entry.element);
     }
     if (!hidden.isEmpty() && m_scene)
@@ -937,7 +936,8 @@ void EffectComponentManager::applyTriggerTextFill()
 void EffectComponentManager::applyTimelineTextFill(qint64 t, bool filled)
 {
     const FillTable table = textFills(m_entries, [t](Element *, const Effect &effect) {
-        return effect.purpose() == 0 && effect.time() >= 0 && effect.time() <= t;
+        return effect.purpose() == kiv::Effect::Timeline && effect.time() >= 0
+            && effect.time() <= t;
     });
     if (!table.isEmpty() && m_scene)
         m_scene->setPartTextFills(table, filled);

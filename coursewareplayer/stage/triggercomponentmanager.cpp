@@ -487,7 +487,7 @@ void TriggerComponentManager::onVariableValueChanged(const kiv::Operand &operand
 
 TriggerComponent *TriggerComponentManager::makeComponent(kiv::TriggerAction *action, Page *page)
 {
-    TriggerComponent *component = m_factory.create(int(action->GetType()), m_view, page, action);
+    TriggerComponent *component = m_factory.create(action->GetType(), m_view, page, action);
     if (!component)
         return nullptr;
     component->setParent(this);

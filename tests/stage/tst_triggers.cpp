@@ -548,7 +548,8 @@ void TestTriggers::factoryKinds()
     QFETCH(QString, kind);
     TriggerComponentFactory factory;
     UnknownAction action(type);
-    std::unique_ptr<TriggerComponent> component(factory.create(type, nullptr, nullptr, &action));
+    std::unique_ptr<TriggerComponent> component(
+        factory.create(kiv::ActionType(type), nullptr, nullptr, &action));
     QCOMPARE(component ? QString(component->metaObject()->className()) : QString(), kind);
     if (!component)
         return;

@@ -26,7 +26,8 @@ constexpr double kPathSteps = 1000.0;
 
 bool FadeInEffectComponent::appearsAtOnce() const
 {
-    return effect().purpose() == 1 && effect().effectValue() == kiv::Effect::FadeInAtOnce;
+    return effect().purpose() == kiv::Effect::Triggered
+        && effect().effectValue() == kiv::Effect::FadeInAtOnce;
 }
 
 void FadeInEffectComponent::initValue(QVariantAnimation &animation)
@@ -68,7 +69,8 @@ void FadeInEffectComponent::restorePicture()
 
 bool FadeOutEffectComponent::disappearsAtOnce() const
 {
-    return effect().purpose() == 1 && effect().effectValue() == kiv::Effect::FadeOutAtOnce;
+    return effect().purpose() == kiv::Effect::Triggered
+        && effect().effectValue() == kiv::Effect::FadeOutAtOnce;
 }
 
 void FadeOutEffectComponent::initValue(QVariantAnimation &animation)

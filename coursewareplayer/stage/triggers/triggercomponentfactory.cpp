@@ -1,46 +1,50 @@
 #include "triggercomponentfactory.h"
 #include "triggercomponents_p.h"
 
+#include "model/triggeraction.h"
+
 namespace kivqplayer {
 
-TriggerComponent *TriggerComponentFactory::create(int type, PageView *view, Page *page,
+using kiv::ActionType;
+
+TriggerComponent *TriggerComponentFactory::create(kiv::ActionType type, PageView *view, Page *page,
                                                   kiv::TriggerAction *action) const
 {
     switch (type) {
-    case 1:
+    case ActionType::OpenUrl:
         return new OpenUrlTriggerComponent(view, page, action);
-    case 2:
-    case 3:
+    case ActionType::GotoStory:
+    case ActionType::GotoPage:
         return new GotoStoryTriggerComponent(view, page, action);
-    case 4:
-    case 5:
+    case ActionType::PlayMedia:
+    case ActionType::PauseMedia:
         return new PlayTriggerComponent(view, page, action);
-    case 6:
-    case 7:
+    case ActionType::PlayMainMedia:
+    case ActionType::PauseMainMedia:
         return new MainMediaTriggerComponent(view, page, action);
-    case 8:
+    case ActionType::SoundEffect:
         return new PlayAudioTriggerComponent(view, page, action);
-    case 9:
+    case ActionType::DynamicPanel:
         return new ChangeDynamicPanelTriggerComponent(view, page, action);
-    case 10:
+    case ActionType::Effect:
         return new ShowTriggerComponent(view, page, action);
-    case 11:
+    case ActionType::Assignment:
         return new AssignmentTriggerComponent(view, page, action);
-    case 12:
+    case ActionType::RescissionRestrictions:
         return new RescissionRestrictionsTriggerComponent(view, page, action);
-    case 13:
+    case ActionType::ShowLayer:
         return new ShowLayerTriggerComponent(view, page, action);
-    case 14:
+    case ActionType::HideLayer:
         return new HideLayerTriggerComponent(view, page, action);
-    case 15:
+    case ActionType::ShowAllLayers:
         return new ShowAllLayersTriggerComponent(view, page, action);
-    case 16:
+    case ActionType::HideAllLayers:
         return new HideAllLayersTriggerComponent(view, page, action);
-    case 17:
+    case ActionType::ChangeElementState:
         return new ChangeElementStateTriggerComponent(view, page, action);
-    case 18:
+    case ActionType::Restudy:
         return new RestudyTriggerComponent(view, page, action);
-    case 19:
+    case ActionType::RestudyPages:
         return new RestudyPagesTriggerComponent(view, page, action);
     default:
         return nullptr;

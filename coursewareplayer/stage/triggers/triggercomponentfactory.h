@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kiv {
+enum class ActionType : std::int32_t;
 class TriggerAction;
-}
+} // namespace kiv
 
 namespace kivqplayer {
 
@@ -10,14 +13,14 @@ class Page;
 class PageView;
 class TriggerComponent;
 
-// Makes the component kind of an action type (1 to 19).
+// Makes the component kind of an action type.
 class TriggerComponentFactory
 {
 public:
     virtual ~TriggerComponentFactory() = default;
 
     // A new component without a parent, the caller owns it; null for a type without a kind.
-    virtual TriggerComponent *create(int type, PageView *view, Page *page,
+    virtual TriggerComponent *create(kiv::ActionType type, PageView *view, Page *page,
                                      kiv::TriggerAction *action) const;
 };
 
