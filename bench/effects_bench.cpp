@@ -232,7 +232,7 @@ int main(int argc, char **argv)
     courseware.loadFromXml(pageXml());
     kivqplayer::Page *page = courseware.storyAt(0)->pageAt(0);
     kivqplayer::ElementItemFactoryManager factory;
-    kivqplayer::PageGraphicsScene scene(&factory, nullptr, nullptr, nullptr);
+    kivqplayer::PageGraphicsScene scene(&factory, nullptr, nullptr);
     scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     kivqplayer::EffectComponentManager engine(&scene);
     engine.setPage(page);
@@ -296,7 +296,7 @@ int main(int argc, char **argv)
     kivqplayer::Courseware typed(&records);
     typed.loadFromXml(typedTextXml());
     kivqplayer::Page *textPage = typed.storyAt(0)->pageAt(0);
-    kivqplayer::PageGraphicsScene textScene(&factory, nullptr, nullptr, nullptr);
+    kivqplayer::PageGraphicsScene textScene(&factory, nullptr, nullptr);
     textScene.setPage(textPage);
     kivqplayer::ElementItem *textItem = textScene.elementItem(textPage->id(), 1, true);
     kivqplayer::EffectComponentManager textEngine(&textScene);

@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     courseware.loadFromXml(QString::fromUtf8(kPage));
     courseware.setResourceTempDir(folder.path());
     kivqplayer::ElementItemFactoryManager factory;
-    kivqplayer::PageGraphicsScene scene(&factory, nullptr, nullptr, nullptr);
+    kivqplayer::PageGraphicsScene scene(&factory, nullptr, nullptr);
     scene.setPage(courseware.storyAt(0)->pageAt(0));
     auto *oral = dynamic_cast<kivqplayer::OralElementItem *>(scene.elementItem(1, 5, true));
     if (!oral)

@@ -170,7 +170,7 @@ int main(int argc, char **argv)
     courseware.setResourceRootDir(folder.path());
     kivqplayer::Page *page = courseware.storyAt(0)->pageAt(0);
     kivqplayer::ElementItemFactoryManager factory;
-    kivqplayer::PageGraphicsScene stage(&factory, nullptr, nullptr, nullptr);
+    kivqplayer::PageGraphicsScene stage(&factory, nullptr, nullptr);
 
     QGraphicsScene bare;
     bare.addRect(0, 0, 1280, 720, Qt::NoPen, Qt::white)->setZValue(-100);

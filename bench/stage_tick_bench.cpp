@@ -88,11 +88,14 @@ struct NoHost : kivqplayer::StageHost
 {
     void play() override { }
     void pause() override { }
-    void nextPage() override { }
+    void nextPage(Limits) override { }
     void prevPage() override { }
-    void gotoStory(int, int) override { }
+    void gotoStory(int, int, Limits) override { }
+    void gotoPage(int, Limits) override { }
     void restudy() override { }
     bool isPlaying() const override { return true; }
+    void playPrimaryMedia(Limits) override { }
+    void pausePrimaryMedia(Limits) override { }
     QString userName() const override { return QString(); }
     QString userId() const override { return QString(); }
     bool isLearned() const override { return false; }
@@ -266,10 +269,10 @@ int main(int argc, char **argv)
     NoHost host;
     kivqplayer::ElementItemFactoryManager factory;
     Lesson shown(folder.path());
-    kivqplayer::PageView view(nullptr, &host, nullptr, nullptr, &shown.script, &factory);
+    kivqplayer::PageView view(nullptr, &host, nullptr, &shown.script, &factory);
     view.resize(1280, 720);
     Lesson bareCopy(folder.path());
-    kivqplayer::PageGraphicsScene itemsOnly(&factory, &host, nullptr, nullptr);
+    kivqplayer::PageGraphicsScene itemsOnly(&factory, &host, nullptr);
     itemsOnly.setPage(bareCopy.page());
 
     const QPen strokePen(QBrush(QColor(0x30, 0x50, 0xc0)), 2 * qMin(kScaleX, kScaleY),

@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     courseware.loadFromXml(pageXml());
     courseware.setResourceRootDir(folder.path());
     kivqplayer::ElementItemFactoryManager factory;
-    kivqplayer::PageGraphicsScene stage(&factory, nullptr, nullptr, nullptr);
+    kivqplayer::PageGraphicsScene stage(&factory, nullptr, nullptr);
     stage.setSceneRect(0, 0, 1280, 720);
     // As the page view's scene is: the stage keeps no index of its items.
     stage.setItemIndexMethod(QGraphicsScene::NoIndex);

@@ -62,11 +62,14 @@ struct BenchHost : kivqplayer::StageHost
 {
     void play() override { }
     void pause() override { }
-    void nextPage() override { }
+    void nextPage(Limits) override { }
     void prevPage() override { }
-    void gotoStory(int, int) override { }
+    void gotoStory(int, int, Limits) override { }
+    void gotoPage(int, Limits) override { }
     void restudy() override { }
     bool isPlaying() const override { return true; }
+    void playPrimaryMedia(Limits) override { }
+    void pausePrimaryMedia(Limits) override { }
     QString userName() const override { return QStringLiteral("Ana"); }
     QString userId() const override { return QStringLiteral("7"); }
     bool isLearned() const override { return false; }
@@ -143,7 +146,7 @@ int main(int argc, char **argv)
     courseware.loadFromXml(QString::fromUtf8(kPage));
     BenchHost host;
     kivqplayer::ElementItemFactoryManager factory;
-    kivqplayer::PageGraphicsScene scene(&factory, &host, nullptr, &transport);
+    kivqplayer::PageGraphicsScene scene(&factory, &host, &transport);
     kivqplayer::PageGraphicsView view(&scene);
     view.resize(800, 600);
     view.show();

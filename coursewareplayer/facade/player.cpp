@@ -14,6 +14,7 @@
 #include "pageloader.h"
 #include "player_p.h"
 #include "playersettings.h"
+#include "playerview.h"
 #include "redaction.h"
 #include "resourceloader.h"
 #include "resultcode.h"
@@ -25,6 +26,7 @@
 #include "runtime/page.h"
 #include "runtime/scriptinterpreter.h"
 #include "stage/coursewareview.h"
+#include "stage/pageview.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,9 +70,9 @@ void PlayerLink::pause()
     m_player->pause();
 }
 
-void PlayerLink::nextPage()
+void PlayerLink::nextPage(Limits limits)
 {
-    m_player->nextPage();
+    withLimits(limits, [this] { m_player->nextPage(); });
 }
 
 void PlayerLink::prevPage()
@@ -78,9 +80,15 @@ void PlayerLink::prevPage()
     m_player->prevPage();
 }
 
-void PlayerLink::gotoStory(int storyId, int pageId)
+void PlayerLink::gotoStory(int storyId, int pageId, Limits limits)
 {
-    m_player->gotoStory(storyId, pageId);
+    withLimits(limits, [&] { m_player->gotoStory(storyId, pageId); });
+}
+
+void PlayerLink::gotoPage(int pageIndex, Limits limits)
+{
+    withLimits(limits,
+               [&] { PlayerPrivate::get(m_player)->coursewarePlayer->gotoPage(pageIndex, true); });
 }
 
 void PlayerLink::restudy()
@@ -91,6 +99,28 @@ void PlayerLink::restudy()
 bool PlayerLink::isPlaying() const
 {
     return m_player->isPlaying();
+}
+
+void PlayerLink::playPrimaryMedia(Limits limits)
+{
+    withLimits(limits, [this] { PlayerPrivate::get(m_player)->coursewarePlayer->play(); });
+}
+
+void PlayerLink::pausePrimaryMedia(Limits limits)
+{
+    withLimits(limits,
+               [this] { PlayerPrivate::get(m_player)->coursewarePlayer->pause(InternalPause); });
+}
+
+void PlayerLink::withLimits(Limits limits, const std::function<void()> &command)
+{
+    CoursewarePlayer *player = PlayerPrivate::get(m_player)->coursewarePlayer;
+    const bool pass = limits == Limits::Passed;
+    if (pass)
+        player->setIgnoreLimit(true);
+    command();
+    if (pass)
+        player->setIgnoreLimit(false);
 }
 
 QString PlayerLink::userName() const
@@ -256,8 +286,8 @@ Player::Player(const QString &rootDir, const QString &settingsJson, QWidget *par
         [this](int level, const QString &text) { logHandler(level, text); }, this));
 
     connect(d->courseware, &Courseware::propertyChanged, this, &Player::propertyChanged);
-    // Connected after the view's own connection, so the stage has recorded the shown page.
-    connect(d->courseware, &Courseware::modelAboutToBeReset, this, &Player::saveLearningRecords);
+    connect(d->courseware, &Courseware::modelAboutToBeReset, this,
+            &Player::onCoursewareAboutToBeReset);
     connect(d->linePlayer, &kiv::AbstractLineMediaPlayer::mediaStatusChanged, this,
             &Player::onMediaStatusChanged);
     connect(d->linePlayer, &kiv::AbstractLineMediaPlayer::error, this, &Player::onMediaPlayerError);
@@ -464,6 +494,22 @@ QString Player::coursewareName() const
 }
 
 void Player::onLoadFinished(int code, const QString &message)
+{
+    settleLoad(code, message);
+    // The view shows the load as the player settled it, whatever the order of connections.
+    if (d->view)
+        d->view->onLoadFinished(code, message);
+}
+
+void Player::onCoursewareAboutToBeReset()
+{
+    // The stage records the page it shows first, whichever of the two heard the reset first.
+    if (d->view)
+        d->view->coursewareView()->pageView()->saveRecords();
+    saveLearningRecords();
+}
+
+void Player::settleLoad(int code, const QString &message)
 {
     // Only the player cancels a load, when it closes or opens anew: no result of the host's.
     if (code == kivqbase::ResultCode::Cancelled)

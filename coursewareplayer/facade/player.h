@@ -162,6 +162,8 @@ private:
     friend class PlayerPrivate;
 
     void onLoadFinished(int code, const QString &message);
+    void settleLoad(int code, const QString &message);
+    void onCoursewareAboutToBeReset();
     void onMediaStatusChanged(int status);
     void onMediaPlayerError(int code);
     void onRetry();

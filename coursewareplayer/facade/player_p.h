@@ -29,6 +29,7 @@ class LearningRecords;
 class PageLoader;
 class Player;
 class PlayerSettings;
+class PlayerView;
 class PlayerWidget;
 class RequestTransport;
 class ResourceLoader;
@@ -48,11 +49,14 @@ public:
 
     void play() override;
     void pause() override;
-    void nextPage() override;
+    void nextPage(Limits limits) override;
     void prevPage() override;
-    void gotoStory(int storyId, int pageId) override;
+    void gotoStory(int storyId, int pageId, Limits limits) override;
+    void gotoPage(int pageIndex, Limits limits) override;
     void restudy() override;
     bool isPlaying() const override;
+    void playPrimaryMedia(Limits limits) override;
+    void pausePrimaryMedia(Limits limits) override;
     QString userName() const override;
     QString userId() const override;
     bool isLearned() const override;
@@ -66,6 +70,9 @@ public:
     void requestReport(int type, const QString &key, const QString &json) override;
 
 private:
+    // Runs the command past the page's limits when they are to be passed.
+    void withLimits(Limits limits, const std::function<void()> &command);
+
     Player *m_player;
 };
 
@@ -124,6 +131,8 @@ public:
     CoursewarePlayer *coursewarePlayer = nullptr;
     ScriptInterpreter *interpreter = nullptr;
     QPointer<PlayerWidget> widget;
+    // The widget's view, which the player tells of what it settled.
+    QPointer<PlayerView> view;
 
     int mode = Online;
     QString coursewareId;

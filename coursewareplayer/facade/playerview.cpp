@@ -27,6 +27,7 @@
 #include "runtime/story.h"
 #include "runtime/timeline.h"
 #include "stage/coursewareview.h"
+#include "stage/pageview.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -88,7 +89,8 @@ PlayerView::PlayerView(Player *player, CoursewareLoader *loader, PageLoader *pag
     , m_loader(loader)
 {
     m_coursewareView = new CoursewareView(pageLoader, &PlayerPrivate::get(player)->link, transport,
-                                          coursewarePlayer, interpreter, this);
+                                          interpreter, this);
+    coursewarePlayer->setVideoOutput(m_coursewareView->pageView()->videoSurface());
     m_coursewareView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(m_coursewareView, &CoursewareView::downloadResourceRequested, this,
             &PlayerView::downloadResourceRequested);
@@ -130,7 +132,6 @@ PlayerView::PlayerView(Player *player, CoursewareLoader *loader, PageLoader *pag
     connect(coursewarePlayer, &CoursewarePlayer::currentTimeChanged, this, &PlayerView::onTick);
     connect(coursewarePlayer, &CoursewarePlayer::stateChanged, this, &PlayerView::onStateChanged);
     connect(loader, &CoursewareLoader::aboutToLoad, this, &PlayerView::showLoadingMask);
-    connect(loader, &CoursewareLoader::finished, this, &PlayerView::onLoadFinished);
     connect(coursewarePlayer, &CoursewarePlayer::currentStoryChanged, this,
             &PlayerView::onStoryChanged);
     connect(coursewarePlayer, &CoursewarePlayer::aboutToLoad, this, &PlayerView::showLoadingMask);

@@ -116,6 +116,8 @@ public:
     void setContextMenu(ContextMenu *menu);
     void closeAllFloatWidgets();
     void onCoursewareAboutToBeReset();
+    // The end of a load, once the player has settled it.
+    void onLoadFinished(int code, const QString &message);
 
     // Never consumes an event.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -147,7 +149,6 @@ private:
     void onPageChanged();
     void onMediaStatusChanged(int status);
     void onPageLoaded();
-    void onLoadFinished(int code, const QString &message);
     void onPlayClicked(bool checked);
     void onSliderSeek(int value);
     void onDragStarted();

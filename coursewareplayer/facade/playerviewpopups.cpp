@@ -322,7 +322,6 @@ void PlayerView::closeAllFloatWidgets()
 
 void PlayerView::onCoursewareAboutToBeReset()
 {
-    m_player->saveLearningRecords();
     if (m_settingWidget)
         m_settingWidget->hide();
     deleteKnowledgePointWidget();

@@ -31,6 +31,7 @@ PlayerWidget::PlayerWidget(Player *player, QWidget *parent)
         = new PlayerView(player, parts->loader, parts->pageLoader, parts->coursewarePlayer,
                          parts->transport, parts->interpreter, this);
     d->view = view;
+    parts->view = view;
     view->setCourseware(parts->courseware);
     layout->addWidget(view);
     auto *menu = new ContextMenu(view);

@@ -3,7 +3,6 @@
 #include "pageview.h"
 
 #include "runtime/courseware.h"
-#include "runtime/coursewareplayer.h"
 #include "runtime/page.h"
 #include "runtime/scriptinterpreter.h"
 #include "runtime/story.h"
@@ -14,14 +13,13 @@
 namespace kivqplayer {
 
 CoursewareView::CoursewareView(AbstractPageLoader *loader, StageHost *host,
-                               RequestTransport *transport, CoursewarePlayer *coursewarePlayer,
-                               ScriptInterpreter *interpreter, QWidget *parent)
+                               RequestTransport *transport, ScriptInterpreter *interpreter,
+                               QWidget *parent)
     : QFrame(parent)
     , m_factoryManager(new ElementItemFactoryManager)
     , m_interpreter(interpreter)
 {
-    m_pageView = new PageView(loader, host, coursewarePlayer, transport, interpreter,
-                              m_factoryManager, this);
+    m_pageView = new PageView(loader, host, transport, interpreter, m_factoryManager, this);
     m_logoLabel = new QLabel(this);
     m_logoLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::StrongFocus);
@@ -30,8 +28,6 @@ CoursewareView::CoursewareView(AbstractPageLoader *loader, StageHost *host,
     connect(m_pageView, &PageView::viewImageRequested, this, &CoursewareView::viewImageRequested);
     connect(m_pageView, &PageView::selectionChanged, this, &CoursewareView::selectionChanged);
     connect(m_pageView, &PageView::resized, this, &CoursewareView::requestResize);
-    if (coursewarePlayer)
-        coursewarePlayer->setVideoOutput(m_pageView->videoSurface());
 }
 
 CoursewareView::~CoursewareView()

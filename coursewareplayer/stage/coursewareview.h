@@ -11,7 +11,6 @@ namespace kivqplayer {
 
 class AbstractPageLoader;
 class Courseware;
-class CoursewarePlayer;
 class ElementItemFactoryManager;
 class Page;
 class PageView;
@@ -42,8 +41,7 @@ public:
 
     // None is owned.
     CoursewareView(AbstractPageLoader *loader, StageHost *host, RequestTransport *transport,
-                   CoursewarePlayer *coursewarePlayer, ScriptInterpreter *interpreter,
-                   QWidget *parent = nullptr);
+                   ScriptInterpreter *interpreter, QWidget *parent = nullptr);
     ~CoursewareView() override;
 
     PageView *pageView() const { return m_pageView; }

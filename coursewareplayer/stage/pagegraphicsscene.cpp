@@ -12,12 +12,10 @@
 namespace kivqplayer {
 
 PageGraphicsScene::PageGraphicsScene(ElementItemFactoryManager *factoryManager, StageHost *host,
-                                     CoursewarePlayer *coursewarePlayer,
                                      RequestTransport *transport, QObject *parent)
     : QGraphicsScene(parent)
     , m_factoryManager(factoryManager)
     , m_host(host)
-    , m_coursewarePlayer(coursewarePlayer)
     , m_transport(transport)
 {
     Event::registerMetaType();

@@ -10,7 +10,6 @@
 namespace kivqplayer {
 
 class BorderGraphicsItem;
-class CoursewarePlayer;
 class Element;
 class ElementItem;
 class ElementItemFactoryManager;
@@ -31,13 +30,11 @@ class PageGraphicsScene : public QGraphicsScene
 public:
     // None is owned; the transport is only handed on to the items that request data.
     PageGraphicsScene(ElementItemFactoryManager *factoryManager, StageHost *host,
-                      CoursewarePlayer *coursewarePlayer, RequestTransport *transport,
-                      QObject *parent = nullptr);
+                      RequestTransport *transport, QObject *parent = nullptr);
     ~PageGraphicsScene() override;
 
     ElementItemFactoryManager *factoryManager() const { return m_factoryManager; }
     StageHost *host() const { return m_host; }
-    CoursewarePlayer *coursewarePlayer() const { return m_coursewarePlayer; }
     RequestTransport *transport() const { return m_transport; }
     Page *page() const { return m_page; }
     PageGraphicsItem *pageItem() const { return m_pageItem; }
@@ -99,7 +96,6 @@ private:
 
     ElementItemFactoryManager *m_factoryManager;
     StageHost *m_host;
-    CoursewarePlayer *m_coursewarePlayer;
     RequestTransport *m_transport;
     Page *m_page = nullptr;
     double m_scale = 1.0;

@@ -12,7 +12,6 @@
 
 #include "runtime/abstractpageloader.h"
 #include "runtime/courseware.h"
-#include "runtime/coursewareplayer.h"
 #include "runtime/element.h"
 #include "runtime/inputtextelement.h"
 #include "runtime/page.h"
@@ -39,19 +38,23 @@ namespace {
 constexpr int kBorderWidth = 12;
 constexpr int kWatermarkMargin = 14;
 
+StageHost::Limits limitsOf(bool passLimits)
+{
+    return passLimits ? StageHost::Limits::Passed : StageHost::Limits::Kept;
+}
+
 } // namespace
 
-PageView::PageView(AbstractPageLoader *loader, StageHost *host, CoursewarePlayer *coursewarePlayer,
-                   RequestTransport *transport, ScriptInterpreter *interpreter,
-                   ElementItemFactoryManager *factoryManager, QFrame *parent)
+PageView::PageView(AbstractPageLoader *loader, StageHost *host, RequestTransport *transport,
+                   ScriptInterpreter *interpreter, ElementItemFactoryManager *factoryManager,
+                   QFrame *parent)
     : QFrame(parent)
     , m_host(host)
-    , m_coursewarePlayer(coursewarePlayer)
     , m_interpreter(interpreter)
 {
     Event::registerMetaType();
     kiv::VideoFrame::registerMetaType();
-    m_scene = new PageGraphicsScene(factoryManager, host, coursewarePlayer, transport, this);
+    m_scene = new PageGraphicsScene(factoryManager, host, transport, this);
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_triggerManager = new TriggerComponentManager(this, interpreter, this);
     m_effectManager = new EffectComponentManager(m_scene, this);
@@ -93,7 +96,7 @@ PageView::PageView(AbstractPageLoader *loader, StageHost *host, CoursewarePlayer
             &PageView::downloadResourceRequested);
     connect(m_scene, &PageGraphicsScene::viewImageRequested, this, &PageView::viewImageRequested);
     connect(m_scene, &PageGraphicsScene::nextPageRequested, this,
-            [this] { withIgnoredLimit([this] { m_host->nextPage(); }); });
+            [this] { m_host->nextPage(StageHost::Limits::Passed); });
     connect(m_scene, &PageGraphicsScene::prevPageRequested, this, [this] { m_host->prevPage(); });
     connect(m_scene, &PageGraphicsScene::replayRequested, this, [this] { m_host->play(); });
     connect(m_scene, &PageGraphicsScene::selectionChanged, this,
@@ -112,7 +115,9 @@ PageView::PageView(AbstractPageLoader *loader, StageHost *host, CoursewarePlayer
                 &PageView::onElementResourceDownloaded);
     connect(
         this, &PageView::gotoStoryRequested, this,
-        [this](int storyId, int pageId) { m_host->gotoStory(storyId, pageId); },
+        [this](int storyId, int pageId) {
+            m_host->gotoStory(storyId, pageId, StageHost::Limits::Kept);
+        },
         Qt::QueuedConnection);
 }
 
@@ -129,15 +134,6 @@ PageView::~PageView()
     delete m_scene;
     delete m_videoSurface;
     delete m_outputWidget;
-}
-
-void PageView::withIgnoredLimit(const std::function<void()> &call)
-{
-    if (m_coursewarePlayer)
-        m_coursewarePlayer->setIgnoreLimit(true);
-    call();
-    if (m_coursewarePlayer)
-        m_coursewarePlayer->setIgnoreLimit(false);
 }
 
 QRect PageView::stageRect() const
@@ -655,16 +651,14 @@ void PageView::stopMedia()
         m_mediaPlayer->stop();
 }
 
-void PageView::playPrimaryMedia()
+void PageView::playPrimaryMedia(StageHost::Limits limits)
 {
-    if (m_coursewarePlayer)
-        m_coursewarePlayer->play();
+    m_host->playPrimaryMedia(limits);
 }
 
-void PageView::pausePrimaryMedia()
+void PageView::pausePrimaryMedia(StageHost::Limits limits)
 {
-    if (m_coursewarePlayer)
-        m_coursewarePlayer->pause(InternalPause);
+    m_host->pausePrimaryMedia(limits);
 }
 
 bool PageView::isPlayingPrimaryMedia() const
@@ -730,20 +724,14 @@ void PageView::setAllLayersVisible(bool visible)
     m_scene->setAllLayersVisible(visible);
 }
 
-void PageView::gotoStory(int storyId, int pageId, bool ignoreLimit)
+void PageView::gotoStory(int storyId, int pageId, bool passLimits)
 {
-    if (ignoreLimit)
-        withIgnoredLimit([&] { m_host->gotoStory(storyId, pageId); });
-    else
-        m_host->gotoStory(storyId, pageId);
+    m_host->gotoStory(storyId, pageId, limitsOf(passLimits));
 }
 
-void PageView::nextPage(bool ignoreLimit)
+void PageView::nextPage(bool passLimits)
 {
-    if (ignoreLimit)
-        withIgnoredLimit([this] { m_host->nextPage(); });
-    else
-        m_host->nextPage();
+    m_host->nextPage(limitsOf(passLimits));
 }
 
 void PageView::restudy()
@@ -767,18 +755,16 @@ void PageView::restudyPages(const QList<int> &pageIds)
     }
     if (pageIds.first() == current->id()) {
         const Story *story = courseware->storyByPage(current);
-        withIgnoredLimit([&] {
-            m_pageTime = -1;
-            if (story && m_coursewarePlayer)
-                m_coursewarePlayer->gotoPage(story->pageIndexOf(current), true);
-        });
+        m_pageTime = -1;
+        if (story)
+            m_host->gotoPage(story->pageIndexOf(current), StageHost::Limits::Passed);
         return;
     }
     Page *first = courseware->pageById(pageIds.first());
     const Story *story = first ? courseware->storyByPage(first) : nullptr;
     if (!story)
         return;
-    withIgnoredLimit([&] { m_host->gotoStory(story->id(), first->id()); });
+    m_host->gotoStory(story->id(), first->id(), StageHost::Limits::Passed);
     if (currentListed && current->isRecordLeavingStateEnabled())
         current->discard();
 }

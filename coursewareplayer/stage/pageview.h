@@ -1,6 +1,7 @@
 #pragma once
 
 #include "event.h"
+#include "stagehost.h"
 #include "videoframe.h"
 
 #include <QFrame>
@@ -22,7 +23,6 @@ class Trigger;
 namespace kivqplayer {
 
 class AbstractPageLoader;
-class CoursewarePlayer;
 class DragDropController;
 class EffectComponentManager;
 class ElementItem;
@@ -35,7 +35,6 @@ class PageGraphicsView;
 class RequestTransport;
 class SafeWatermarkWidget;
 class ScriptInterpreter;
-class StageHost;
 class TriggerComponentManager;
 class VideoWidget;
 
@@ -51,9 +50,9 @@ class PageView : public QFrame
 public:
     // None is owned; the loader is only listened to, the transport and the factory manager go
     // to the scene.
-    PageView(AbstractPageLoader *loader, StageHost *host, CoursewarePlayer *coursewarePlayer,
-             RequestTransport *transport, ScriptInterpreter *interpreter,
-             ElementItemFactoryManager *factoryManager, QFrame *parent = nullptr);
+    PageView(AbstractPageLoader *loader, StageHost *host, RequestTransport *transport,
+             ScriptInterpreter *interpreter, ElementItemFactoryManager *factoryManager,
+             QFrame *parent = nullptr);
     ~PageView() override;
 
     Page *page() const { return m_page; }
@@ -63,7 +62,6 @@ public:
     VideoWidget *videoWidget() const { return m_videoWidget; }
     OutputWidget *outputWidget() const { return m_outputWidget; }
     kiv::MediaVideoSurface *videoSurface() const { return m_videoSurface; }
-    CoursewarePlayer *coursewarePlayer() const { return m_coursewarePlayer; }
     EffectComponentManager *effectManager() const { return m_effectManager; }
     TriggerComponentManager *triggerManager() const { return m_triggerManager; }
     DragDropController *dragDropController() const { return m_dragDropController; }
@@ -109,8 +107,8 @@ public:
     void playMediaResource(const QString &resourceId);
     void playMedia(const QString &pathOrUrl);
     void stopMedia();
-    void playPrimaryMedia();
-    void pausePrimaryMedia();
+    void playPrimaryMedia(StageHost::Limits limits);
+    void pausePrimaryMedia(StageHost::Limits limits);
     bool isPlayingPrimaryMedia() const;
     QScriptValue setElementProperty(int elementId, const QString &property,
                                     const kiv::Operand &operand);
@@ -118,8 +116,9 @@ public:
     void changeElementState(int elementId, const QString &state);
     void setLayerVisible(int layerId, bool visible, bool exclusive);
     void setAllLayersVisible(bool visible);
-    void gotoStory(int storyId, int pageId, bool ignoreLimit);
-    void nextPage(bool ignoreLimit);
+    // With passLimits, past the page's limits.
+    void gotoStory(int storyId, int pageId, bool passLimits);
+    void nextPage(bool passLimits);
     void restudy();
     void restudyPages(const QList<int> &pageIds);
     double maxElementItemZValue(Layer *layer) const;
@@ -152,11 +151,9 @@ private:
     void switchViewAndVideoWidget(bool swap);
     void applyFloatingVisibility();
     void layoutWatermarks();
-    void withIgnoredLimit(const std::function<void()> &call);
     QRect stageRect() const;
 
     StageHost *m_host;
-    CoursewarePlayer *m_coursewarePlayer;
     kiv::EngineMediaPlayer *m_mediaPlayer = nullptr;
     ScriptInterpreter *m_interpreter;
     kiv::MediaVideoSurface *m_videoSurface;

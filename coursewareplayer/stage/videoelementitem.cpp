@@ -3,10 +3,10 @@
 #include "graphicsproxywidget.h"
 #include "pagegraphicsscene.h"
 #include "sceneevent.h"
+#include "stagehost.h"
 #include "videoplayerwidget.h"
 
 #include "runtime/courseware.h"
-#include "runtime/coursewareplayer.h"
 #include "runtime/element.h"
 
 #include "model/elementvideo.h"
@@ -48,8 +48,8 @@ void VideoElementItem::onFramePainted()
 void VideoElementItem::onBeginToPlay()
 {
     if (PageGraphicsScene *scene = pageScene()) {
-        if (CoursewarePlayer *player = scene->coursewarePlayer())
-            player->pause(InternalPause);
+        if (StageHost *host = scene->host())
+            host->pausePrimaryMedia(StageHost::Limits::Kept);
     }
     sendSceneEvent(*this, Event::VideoBegan);
 }

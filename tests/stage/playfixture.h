@@ -83,6 +83,7 @@ struct PlayedCourseware
             picture.save(folder.filePath(QStringLiteral("%1.png").arg(name)));
         }
         host.player = &player;
+        player.setVideoOutput(view.pageView()->videoSurface());
         view.setFrameShape(QFrame::NoFrame);
         view.resize(1280, 720);
         QObject::connect(&player, &kivqplayer::CoursewarePlayer::currentStoryChanged, &view,
@@ -120,5 +121,5 @@ struct PlayedCourseware
     kiv::EngineLineMediaPlayer line { true };
     kivqplayer::CoursewarePlayer player { nullptr, &line, nullptr };
     PlayerHost host;
-    kivqplayer::CoursewareView view { nullptr, &host, nullptr, &player, &script };
+    kivqplayer::CoursewareView view { nullptr, &host, nullptr, &script };
 };

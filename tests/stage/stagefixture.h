@@ -3,10 +3,12 @@
 #include "../runtime/coursewarefixture.h"
 
 #include "runtime/courseware.h"
+#include "runtime/coursewareplayer.h"
 #include "runtime/element.h"
 #include "runtime/layer.h"
 #include "runtime/page.h"
 #include "runtime/story.h"
+#include "runtime/storyplayer.h"
 #include "stage/elementitem.h"
 #include "stage/elementitemfactorymanager.h"
 #include "stage/pagegraphicsitem.h"
@@ -21,17 +23,23 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
+
 // A host that notes the commands it is given.
 struct RecordingHost : kivqplayer::StageHost
 {
     void play() override { calls << QStringLiteral("play"); }
     void pause() override { calls << QStringLiteral("pause"); }
-    void nextPage() override { calls << QStringLiteral("nextPage"); }
+    void nextPage(Limits) override { calls << QStringLiteral("nextPage"); }
     void prevPage() override { calls << QStringLiteral("prevPage"); }
-    void gotoStory(int storyId, int pageId) override
+    void gotoStory(int storyId, int pageId, Limits) override
     {
         calls << QStringLiteral("gotoStory %1 %2").arg(storyId).arg(pageId);
     }
+    // Without a player there is no page to go to and no primary medium.
+    void gotoPage(int, Limits) override { }
+    void playPrimaryMedia(Limits) override { }
+    void pausePrimaryMedia(Limits) override { }
     void restudy() override { calls << QStringLiteral("restudy"); }
     bool isPlaying() const override { return playing; }
     QString userName() const override { return name; }
@@ -74,6 +82,72 @@ struct RecordingHost : kivqplayer::StageHost
     QWidget *top = nullptr;
     QList<QPair<QPointer<QObject>, std::function<void(bool)>>> watchers;
     kivqplayer::SafeWatermarkInfo watermark;
+};
+
+// The host the player facade would be, over the real courseware player: it lifts the page
+// limits around a command that passes them, and notes each navigation, with " ignoring" when
+// the limits are lifted.
+struct PlayerHost : RecordingHost
+{
+    template<typename Command> void run(Limits limits, Command command)
+    {
+        player->setIgnoreLimit(limits == Limits::Passed);
+        command();
+        player->setIgnoreLimit(false);
+    }
+    QString limit() const
+    {
+        return player->storyPlayer()->ignoreLimit() ? QStringLiteral(" ignoring") : QString();
+    }
+    void play() override
+    {
+        calls << QStringLiteral("play");
+        player->play();
+    }
+    void nextPage(Limits limits) override
+    {
+        run(limits, [this] {
+            calls << QStringLiteral("nextPage") + limit();
+            player->nextPage();
+        });
+    }
+    void gotoStory(int storyId, int pageId, Limits limits) override
+    {
+        run(limits, [&] {
+            calls << QStringLiteral("gotoStory %1 %2").arg(storyId).arg(pageId) + limit();
+            kivqplayer::Courseware *courseware = player->courseware();
+            kivqplayer::Story *story = courseware->storyCount() == 1
+                ? courseware->storyAt(0)
+                : courseware->storyById(storyId);
+            const int index = story ? story->pageIndexById(pageId) : -1;
+            if (index >= 0)
+                player->gotoStory(courseware->storyIndexOf(story), story->pageStartTime(index),
+                                  false);
+        });
+    }
+    void gotoPage(int pageIndex, Limits limits) override
+    {
+        run(limits, [&] { player->gotoPage(pageIndex, true); });
+    }
+    void restudy() override
+    {
+        RecordingHost::restudy();
+        if (restudied)
+            restudied();
+    }
+    void playPrimaryMedia(Limits limits) override
+    {
+        run(limits, [this] { player->play(); });
+    }
+    void pausePrimaryMedia(Limits limits) override
+    {
+        run(limits, [this] { player->pause(kivqplayer::InternalPause); });
+    }
+    bool isPlaying() const override { return player->isPlaying(); }
+
+    kivqplayer::CoursewarePlayer *player = nullptr;
+    // What the player does on a restudy, when the test gives it.
+    std::function<void()> restudied;
 };
 
 // The resources every stage fixture may name; their files exist only once written.
@@ -138,5 +212,5 @@ struct StagePage
     kivqplayer::RequestTransport *transport;
     RecordingHost host;
     kivqplayer::ElementItemFactoryManager factory;
-    kivqplayer::PageGraphicsScene scene { &factory, &host, nullptr, transport };
+    kivqplayer::PageGraphicsScene scene { &factory, &host, transport };
 };

@@ -143,47 +143,6 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-// The host the player facade would be, over the real courseware player; it notes each command,
-// with " ignoring" when the page limits are lifted at that moment.
-struct PlayerHost : RecordingHost
-{
-    QString limit() const
-    {
-        return player->storyPlayer()->ignoreLimit() ? QStringLiteral(" ignoring") : QString();
-    }
-    void play() override
-    {
-        calls << QStringLiteral("play");
-        player->play();
-    }
-    void nextPage() override
-    {
-        calls << QStringLiteral("nextPage") + limit();
-        player->nextPage();
-    }
-    void restudy() override
-    {
-        RecordingHost::restudy();
-        if (restudied)
-            restudied();
-    }
-    void gotoStory(int storyId, int pageId) override
-    {
-        calls << QStringLiteral("gotoStory %1 %2").arg(storyId).arg(pageId) + limit();
-        kivqplayer::Courseware *courseware = player->courseware();
-        kivqplayer::Story *story = courseware->storyCount() == 1 ? courseware->storyAt(0)
-                                                                 : courseware->storyById(storyId);
-        const int index = story ? story->pageIndexById(pageId) : -1;
-        if (index >= 0)
-            player->gotoStory(courseware->storyIndexOf(story), story->pageStartTime(index), false);
-    }
-    bool isPlaying() const override { return player->isPlaying(); }
-
-    kivqplayer::CoursewarePlayer *player = nullptr;
-    // What the player does on a restudy, when the test gives it.
-    std::function<void()> restudied;
-};
-
 // A page view with a real script interpreter and courseware player over a courseware text.
 struct TriggerStage
 {
@@ -232,6 +191,6 @@ struct TriggerStage
     PlayerHost host;
     kivqplayer::ElementItemFactoryManager factory;
     kivqplayer::ScriptInterpreter script { &lesson.courseware };
-    kivqplayer::PageView view { nullptr, &host, &player, nullptr, &script, &factory };
+    kivqplayer::PageView view { nullptr, &host, nullptr, &script, &factory };
     LinkCatcher links;
 };

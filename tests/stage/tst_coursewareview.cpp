@@ -41,7 +41,7 @@ struct ViewedCourseware
 
     LoadedCourseware lesson;
     RecordingHost host;
-    CoursewareView view { nullptr, &host, nullptr, nullptr, nullptr };
+    CoursewareView view { nullptr, &host, nullptr, nullptr };
 };
 
 } // namespace

@@ -54,7 +54,7 @@ struct ViewedPanel
 
     PanelPage stage;
     FrozenClock clock;
-    PageView view { nullptr, &stage.host, nullptr, nullptr, nullptr, &stage.factory };
+    PageView view { nullptr, &stage.host, nullptr, nullptr, &stage.factory };
 };
 
 } // namespace

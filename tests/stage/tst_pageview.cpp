@@ -50,7 +50,7 @@ struct ViewStage
     LoadedCourseware lesson;
     RecordingHost host;
     ElementItemFactoryManager factory;
-    PageView view { nullptr, &host, nullptr, nullptr, nullptr, &factory };
+    PageView view { nullptr, &host, nullptr, nullptr, &factory };
 };
 
 kiv::VideoFrame frame(char value)

@@ -194,7 +194,7 @@ void TestSafeWatermark::pageViewShowsWhatTheHostAsks()
     host.name = name;
     host.watermark.twill = twill;
     ElementItemFactoryManager factory;
-    PageView view(nullptr, &host, nullptr, nullptr, nullptr, &factory);
+    PageView view(nullptr, &host, nullptr, nullptr, &factory);
     view.resize(640, 360);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

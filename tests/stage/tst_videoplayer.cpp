@@ -155,9 +155,10 @@ void TestVideoPlayer::videoItemPausesForItsOwnReason()
     courseware.gotoStory(0, 0, true);
     courseware.play();
     QVERIFY(courseware.isPlaying());
-    RecordingHost host;
+    PlayerHost host;
+    host.player = &courseware;
     ElementItemFactoryManager factory;
-    PageGraphicsScene scene(&factory, &host, &courseware, nullptr);
+    PageGraphicsScene scene(&factory, &host, nullptr);
     scene.setPage(lesson.courseware.storyAt(0)->pageAt(0));
     auto *item = static_cast<VideoElementItem *>(scene.elementItem(1, 1, true));
     QVERIFY(item);

@@ -3,7 +3,6 @@
 #include "stage/pageview.h"
 
 #include "runtime/courseware.h"
-#include "runtime/coursewareplayer.h"
 #include "runtime/page.h"
 
 #include "model/mainmediaaction.h"
@@ -16,17 +15,6 @@ namespace {
 
 using kiv::ActionType;
 
-// Primary media commands of a trigger pass the page's limits, as the learner's own would not.
-template<typename Call> void withIgnoredLimit(PageView *view, Call call)
-{
-    CoursewarePlayer *player = view->coursewarePlayer();
-    if (player)
-        player->setIgnoreLimit(true);
-    call();
-    if (player)
-        player->setIgnoreLimit(false);
-}
-
 void playOrPause(PageView *view, const Page *page, int element, bool play)
 {
     if (play)
@@ -35,12 +23,13 @@ void playOrPause(PageView *view, const Page *page, int element, bool play)
         view->pauseMediaElement(page->id(), element);
 }
 
+// Primary media commands of a trigger pass the page's limits, as the learner's own would not.
 void playOrPausePrimary(PageView *view, bool play)
 {
     if (play)
-        view->playPrimaryMedia();
+        view->playPrimaryMedia(StageHost::Limits::Passed);
     else
-        view->pausePrimaryMedia();
+        view->pausePrimaryMedia(StageHost::Limits::Passed);
 }
 
 } // namespace
@@ -71,10 +60,8 @@ void MainMediaTriggerComponent::execute()
                                                        int(ActionType::PauseMainMedia));
     if (!media || !view())
         return;
-    withIgnoredLimit(view(), [&] {
-        m_wasPlaying = view()->isPlayingPrimaryMedia();
-        playOrPausePrimary(view(), media->GetType() == ActionType::PlayMainMedia);
-    });
+    m_wasPlaying = view()->isPlayingPrimaryMedia();
+    playOrPausePrimary(view(), media->GetType() == ActionType::PlayMainMedia);
 }
 
 void MainMediaTriggerComponent::restore()
@@ -83,7 +70,7 @@ void MainMediaTriggerComponent::restore()
                                         int(ActionType::PauseMainMedia))
         || !view())
         return;
-    withIgnoredLimit(view(), [&] { playOrPausePrimary(view(), m_wasPlaying); });
+    playOrPausePrimary(view(), m_wasPlaying);
 }
 
 void PlayAudioTriggerComponent::execute()
