@@ -8,15 +8,11 @@
 #include "textelementrecord.h"
 #include "widgetelementrecord.h"
 
-#include "model/elementcheckbox.h"
 #include "model/elementdynamicpanel.h"
-#include "model/elementinputtext.h"
-#include "model/elementoralcontrol.h"
-#include "model/elementradiobutton.h"
-#include "model/elementtext.h"
-#include "model/elementwidget.h"
 #include "runtime/dynamicpanelelement.h"
 #include "runtime/element.h"
+
+#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -43,9 +39,65 @@ bool isDynamicPanel(const QString &type)
     return type == QLatin1String(kiv::ElementDynamicPanel::kType);
 }
 
-template<typename Record> std::unique_ptr<ElementRecord> make(int id, const QString &type)
+// How the records of one kind are made: empty for reading, or from an element.
+struct RecordRow
 {
-    return std::make_unique<Record>(id, type);
+    std::unique_ptr<ElementRecord> (*create)(int id, const QString &type);
+    std::unique_ptr<ElementRecord> (*take)(const Element &element);
+};
+
+template<typename Record> RecordRow rowOf()
+{
+    return { [](int id, const QString &type) -> std::unique_ptr<ElementRecord> {
+                return std::make_unique<Record>(id, type);
+            },
+             [](const Element &element) -> std::unique_ptr<ElementRecord> {
+                 return std::make_unique<Record>(element);
+             } };
+}
+
+// The record class of every kind of the document model; a new kind adds its row.
+const QHash<QString, RecordRow> &recordRows()
+{
+    static const QHash<QString, RecordRow> s_rows {
+        { QStringLiteral("arc"), rowOf<ElementRecord>() },
+        { QStringLiteral("arrow"), rowOf<ElementRecord>() },
+        { QStringLiteral("audio"), rowOf<ElementRecord>() },
+        { QStringLiteral("bidirectionalArrow"), rowOf<ElementRecord>() },
+        { QStringLiteral("blankFilling"), rowOf<ElementRecord>() },
+        { QStringLiteral("bracket"), rowOf<ElementRecord>() },
+        { QStringLiteral("checkBox"), rowOf<CheckBoxElementRecord>() },
+        { QStringLiteral("choiceQuestion"), rowOf<ElementRecord>() },
+        { QStringLiteral("circle"), rowOf<ElementRecord>() },
+        { QStringLiteral("circleHint"), rowOf<ElementRecord>() },
+        { QStringLiteral("dynamicPanel"), rowOf<ElementRecord>() },
+        { QStringLiteral("group"), rowOf<ElementRecord>() },
+        { QStringLiteral("image"), rowOf<ElementRecord>() },
+        { QStringLiteral("inputText"), rowOf<InputTextElementRecord>() },
+        { QStringLiteral("line"), rowOf<ElementRecord>() },
+        { QStringLiteral("lineSegment"), rowOf<ElementRecord>() },
+        { QStringLiteral("oneArrowArc"), rowOf<ElementRecord>() },
+        { QStringLiteral("oneArrowLine"), rowOf<ElementRecord>() },
+        { QStringLiteral("oneSegmentLine"), rowOf<ElementRecord>() },
+        { QStringLiteral("oralControl"), rowOf<OralControlElementRecord>() },
+        { QStringLiteral("radioButton"), rowOf<RadioButtonElementRecord>() },
+        { QStringLiteral("rect"), rowOf<ElementRecord>() },
+        { QStringLiteral("rectHint"), rowOf<ElementRecord>() },
+        { QStringLiteral("roundRect"), rowOf<ElementRecord>() },
+        { QStringLiteral("roundRectHint"), rowOf<ElementRecord>() },
+        { QStringLiteral("star"), rowOf<ElementRecord>() },
+        { QStringLiteral("summaryControl"), rowOf<ElementRecord>() },
+        { QStringLiteral("table"), rowOf<ElementRecord>() },
+        { QStringLiteral("text"), rowOf<TextElementRecord>() },
+        { QStringLiteral("triangle"), rowOf<ElementRecord>() },
+        { QStringLiteral("twoArrowArc"), rowOf<ElementRecord>() },
+        { QStringLiteral("twoArrowLine"), rowOf<ElementRecord>() },
+        { QStringLiteral("twoSegmentLine"), rowOf<ElementRecord>() },
+        { QStringLiteral("video"), rowOf<ElementRecord>() },
+        { QStringLiteral("whiteboard"), rowOf<ElementRecord>() },
+        { QStringLiteral("widget"), rowOf<WidgetElementRecord>() },
+    };
+    return s_rows;
 }
 
 } // namespace
@@ -108,42 +160,21 @@ bool ElementRecord::isKindOf(const Element &element) const
 
 std::unique_ptr<ElementRecord> ElementRecord::create(int id, const QString &type)
 {
-    using Factory = std::unique_ptr<ElementRecord> (*)(int, const QString &);
-    static const struct
-    {
-        const char *kind;
-        Factory make;
-    } kinds[] = {
-        { kiv::ElementText::kType, &make<TextElementRecord> },
-        { kiv::ElementInputText::kType, &make<InputTextElementRecord> },
-        { kiv::ElementRadioButton::kType, &make<RadioButtonElementRecord> },
-        { kiv::ElementCheckBox::kType, &make<CheckBoxElementRecord> },
-        { kiv::ElementWidget::kType, &make<WidgetElementRecord> },
-        { kiv::ElementOralControl::kType, &make<OralControlElementRecord> },
-    };
-    for (const auto &kind : kinds) {
-        if (type == QLatin1String(kind.kind))
-            return kind.make(id, type);
-    }
-    return std::make_unique<ElementRecord>(id, type);
+    const auto row = recordRows().constFind(type);
+    return row == recordRows().constEnd() ? std::make_unique<ElementRecord>(id, type)
+                                          : row->create(id, type);
 }
 
 std::unique_ptr<ElementRecord> ElementRecord::take(const Element &element)
 {
-    const QString type = element.type();
-    if (type == QLatin1String(kiv::ElementText::kType))
-        return std::make_unique<TextElementRecord>(element);
-    if (type == QLatin1String(kiv::ElementInputText::kType))
-        return std::make_unique<InputTextElementRecord>(element);
-    if (type == QLatin1String(kiv::ElementRadioButton::kType))
-        return std::make_unique<RadioButtonElementRecord>(element);
-    if (type == QLatin1String(kiv::ElementCheckBox::kType))
-        return std::make_unique<CheckBoxElementRecord>(element);
-    if (type == QLatin1String(kiv::ElementWidget::kType))
-        return std::make_unique<WidgetElementRecord>(element);
-    if (type == QLatin1String(kiv::ElementOralControl::kType))
-        return std::make_unique<OralControlElementRecord>(element);
-    return std::make_unique<ElementRecord>(element);
+    const auto row = recordRows().constFind(element.type());
+    return row == recordRows().constEnd() ? std::make_unique<ElementRecord>(element)
+                                          : row->take(element);
+}
+
+QStringList ElementRecord::kinds()
+{
+    return recordRows().keys();
 }
 
 } // namespace kivqplayer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,9 +31,12 @@ public:
     // the kind's own values only when the element still has the record's kind.
     virtual void apply(Element &element) const;
 
-    // The record class for the kind name; a plain record for any other name.
+    // The record class of the kind name, by its row in elementrecord.cpp; a plain record for a
+    // name without one.
     static std::unique_ptr<ElementRecord> create(int id, const QString &type);
     static std::unique_ptr<ElementRecord> take(const Element &element);
+    // The kinds with a row: every kind of the document model.
+    static QStringList kinds();
 
     int id = 0;
     QString type;

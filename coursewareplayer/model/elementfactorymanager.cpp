@@ -83,4 +83,13 @@ void ElementFactoryManager::DestroyElement(Element *element) const
     delete element;
 }
 
+std::vector<std::string> ElementFactoryManager::GetTypeNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_factories.size());
+    for (const auto &entry : m_factories)
+        names.push_back(entry.first);
+    return names;
+}
+
 } // namespace kiv

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kiv {
 
@@ -30,6 +31,8 @@ public:
     // caller does. An id of 0 draws a new id.
     Element *CreateElement(const char *typeName, int id, Element *parent) const;
     void DestroyElement(Element *element) const;
+    // The names of the kinds it makes, in name order: what every layer above has a row for.
+    std::vector<std::string> GetTypeNames() const;
 
 private:
     // Found by a view of the name, so that creating an element copies no name.

@@ -18,7 +18,9 @@
 #include "model/elementwidget.h"
 #include "model/layer.h"
 
+#include <map>
 #include <set>
+#include <string_view>
 
 namespace kivqplayer {
 
@@ -39,6 +41,57 @@ const kiv::ElementWidget *webWidget(const Element *element)
     return element->type() == QLatin1String(kWidget)
         ? dynamic_cast<const kiv::ElementWidget *>(element->coreElement)
         : nullptr;
+}
+
+using ElementMaker = Element *(*)(kiv::Element *element, Element *parent, Layer *layer);
+
+template<typename Kind> Element *make(kiv::Element *element, Element *parent, Layer *layer)
+{
+    return new Kind(element, parent, layer);
+}
+
+// The runtime class of every kind of the document model; a new kind adds its row.
+const std::map<std::string_view, ElementMaker> &elementMakers()
+{
+    static const std::map<std::string_view, ElementMaker> s_makers {
+        { "arc", &make<Element> },
+        { "arrow", &make<Element> },
+        { "audio", &make<Element> },
+        { "bidirectionalArrow", &make<Element> },
+        { "blankFilling", &make<Element> },
+        { "bracket", &make<Element> },
+        { "checkBox", &make<CheckBoxElement> },
+        { "choiceQuestion", &make<Element> },
+        { "circle", &make<Element> },
+        { "circleHint", &make<Element> },
+        { "dynamicPanel", &make<DynamicPanelElement> },
+        { "group", &make<Element> },
+        { "image", &make<Element> },
+        { "inputText", &make<InputTextElement> },
+        { "line", &make<Element> },
+        { "lineSegment", &make<Element> },
+        { "oneArrowArc", &make<Element> },
+        { "oneArrowLine", &make<Element> },
+        { "oneSegmentLine", &make<Element> },
+        { "oralControl", &make<OralControlElement> },
+        { "radioButton", &make<RadioButtonElement> },
+        { "rect", &make<Element> },
+        { "rectHint", &make<Element> },
+        { "roundRect", &make<Element> },
+        { "roundRectHint", &make<Element> },
+        { "star", &make<Element> },
+        { "summaryControl", &make<SummaryControlElement> },
+        { "table", &make<Element> },
+        { "text", &make<TextElement> },
+        { "triangle", &make<Element> },
+        { "twoArrowArc", &make<Element> },
+        { "twoArrowLine", &make<Element> },
+        { "twoSegmentLine", &make<Element> },
+        { "video", &make<Element> },
+        { "whiteboard", &make<Element> },
+        { kWidget, &make<WidgetElement> },
+    };
+    return s_makers;
 }
 
 } // namespace
@@ -69,24 +122,17 @@ Layer::~Layer()
 
 Element *Layer::createElement(kiv::Element *element, Element *parent, Layer *layer)
 {
-    const std::string &type = element->GetTypeName();
-    if (type == "radioButton")
-        return new RadioButtonElement(element, parent, layer);
-    if (type == "checkBox")
-        return new CheckBoxElement(element, parent, layer);
-    if (type == "inputText")
-        return new InputTextElement(element, parent, layer);
-    if (type == "dynamicPanel")
-        return new DynamicPanelElement(element, parent, layer);
-    if (type == "text")
-        return new TextElement(element, parent, layer);
-    if (type == kWidget)
-        return new WidgetElement(element, parent, layer);
-    if (type == "summaryControl")
-        return new SummaryControlElement(element, parent, layer);
-    if (type == "oralControl")
-        return new OralControlElement(element, parent, layer);
-    return new Element(element, parent, layer);
+    const auto row = elementMakers().find(element->GetTypeName());
+    return row == elementMakers().end() ? new Element(element, parent, layer)
+                                        : row->second(element, parent, layer);
+}
+
+QStringList Layer::elementKinds()
+{
+    QStringList kinds;
+    for (const auto &row : elementMakers())
+        kinds.append(QString::fromUtf8(row.first.data(), int(row.first.size())));
+    return kinds;
 }
 
 int Layer::id() const

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace kiv {
 class Element;
@@ -29,8 +30,11 @@ public:
     Layer(kiv::Layer *layer, Page *page);
     ~Layer() override;
 
-    // The runtime element of the document element's kind; the caller owns it.
+    // The runtime element of the document element's kind, by its row in layer.cpp (a kind
+    // without one gets a plain element); the caller owns it.
     static Element *createElement(kiv::Element *element, Element *parent, Layer *layer);
+    // The kinds with a row: every kind of the document model.
+    static QStringList elementKinds();
 
     Page *page() const { return m_page; }
     kiv::Layer *value() const { return m_layer; }

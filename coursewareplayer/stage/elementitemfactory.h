@@ -10,13 +10,13 @@ class Element;
 class ElementItem;
 class LayerItem;
 
-// Makes the element items of the type names it supports.
+// Makes the element items of one type name, for a kind whose items are built above the stage.
 class ElementItemFactory
 {
 public:
     virtual ~ElementItemFactory() = default;
 
-    virtual bool isSupportType(const QString &type) const = 0;
+    virtual QString kind() const = 0;
     // A new item, not yet set up (the caller calls updateFromElement()); owned by the caller
     // and the parent item.
     virtual ElementItem *createItem(LayerItem *layerItem, Element *element,
@@ -27,10 +27,7 @@ public:
 template<typename Item> class ElementItemFactoryTmpl : public ElementItemFactory
 {
 public:
-    bool isSupportType(const QString &type) const override
-    {
-        return type == QLatin1String(Item::kType);
-    }
+    QString kind() const override { return QString::fromLatin1(Item::kType); }
 
     ElementItem *createItem(LayerItem *layerItem, Element *element,
                             QGraphicsItem *parent) const override

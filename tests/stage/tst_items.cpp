@@ -236,10 +236,10 @@ void TestItems::pageAndLayerItems()
 
 void TestItems::typeNamesCompareExactly()
 {
-    const ElementItemFactoryTmpl<ImageElementItem> images;
-    QVERIFY(images.isSupportType(QStringLiteral("image")));
-    QVERIFY(!images.isSupportType(QStringLiteral("Image")));
-    QVERIFY(!images.isSupportType(QStringLiteral("image ")));
+    const QStringList kinds = ElementItemFactoryManager().kinds();
+    QVERIFY(kinds.contains(QStringLiteral("image")));
+    QVERIFY(!kinds.contains(QStringLiteral("Image")));
+    QVERIFY(!kinds.contains(QStringLiteral("image ")));
 }
 
 void TestItems::contentOfStatesAndShapes()
