@@ -103,8 +103,8 @@ int main(int argc, char **argv)
         const benchfigures::Spread b = benchfigures::spread(load);
         const double megabytes = utf8.size() / (1024.0 * 1024.0);
         std::printf("%5.2f MB %8.2f (%8.2f-%8.2f)%9s %8.2f (%8.2f-%8.2f)%9s %5.2f  %8.2f\n",
-                    megabytes, a.median, a.min, a.max, "", b.median, b.min, b.max,
-                    "", b.median / a.median, b.median / megabytes);
+                    megabytes, a.median, a.min, a.max, "", b.median, b.min, b.max, "",
+                    b.median / a.median, b.median / megabytes);
         if (runtime.storyCount() != 1)
             return 1;
     }

@@ -238,7 +238,8 @@ int main(int argc, char **argv)
         std::printf("1080p frame, 55 rounds alternated\n");
         print("video widget", videoFigures);
         print("bare upload and draw", bareVideo);
-        std::printf("  median ratio %.2f (at most 1.3)\n", videoFigures.spread.median / bareVideo.spread.median);
+        std::printf("  median ratio %.2f (at most 1.3)\n",
+                    videoFigures.spread.median / bareVideo.spread.median);
         ok = ok && videoFigures.spread.median <= 1.3 * bareVideo.spread.median;
     }
     std::printf("%s\n", ok ? "within the limits" : "OVER A LIMIT");

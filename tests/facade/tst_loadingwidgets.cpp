@@ -1,7 +1,7 @@
 // The loading mask's frames (a missing one included), its stopping and going on, and the
 // failure widget's refresh button and message.
-#include "stage/loadingwidget.h"
 #include "retrywidget.h"
+#include "stage/loadingwidget.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -13,12 +13,12 @@
 #include "controlbar.h"
 #include "coursewarestorage.h"
 #include "enginelinemediaplayer.h"
-#include "stage/loadingwidget.h"
 #include "playersettings.h"
 #include "playerview.h"
 #include "progressslider.h"
 #include "retrywidget.h"
 #include "serviceanswer.h"
+#include "stage/loadingwidget.h"
 #include "toastlabel.h"
 
 #include "runtime/courseware.h"

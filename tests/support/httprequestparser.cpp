@@ -81,7 +81,7 @@ bool HttpRequestParser::readHead()
             fail();
             return false;
         }
-        m_current.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        m_current.headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
     }
 
     if (m_current.header("Transfer-Encoding").toLower().contains("chunked")) {
@@ -119,8 +119,7 @@ bool HttpRequestParser::readChunks()
                 return false;
             bool ok = false;
             m_remaining = line->split(';').first().trimmed().toLongLong(&ok, 16);
-            if (!ok || m_remaining < 0
-                || m_current.body.size() + m_remaining > kMaxBodyBytes) {
+            if (!ok || m_remaining < 0 || m_current.body.size() + m_remaining > kMaxBodyBytes) {
                 fail();
                 return false;
             }

@@ -11,10 +11,10 @@ namespace localschool {
 struct RecordedRequest
 {
     QByteArray method;
-    QByteArray path;   // without the query, still percent-encoded
+    QByteArray path; // without the query, still percent-encoded
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;   // de-chunked
+    QByteArray body; // de-chunked
 
     // The first header of that name (case-insensitive), or an empty value.
     QByteArray header(const QByteArray &name) const;

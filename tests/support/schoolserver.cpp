@@ -62,8 +62,7 @@ bool SchoolServer::listenOn(const QHostAddress &address, quint16 port)
     return m_server->listen(address, port);
 }
 
-bool SchoolServer::listenTls(const QSslCertificate &certificate, const QSslKey &key,
-                             quint16 port)
+bool SchoolServer::listenTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port)
 {
     m_server->useTls(certificate, key);
     return listen(port);
@@ -101,7 +100,8 @@ void SchoolServer::setFallback(Handler handler)
 void SchoolServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection())
-        new HttpConnection(socket, [this](const RecordedRequest &r) { return answer(r); }, this);
+        new HttpConnection(
+            socket, [this](const RecordedRequest &r) { return answer(r); }, this);
 }
 
 ScriptedReply SchoolServer::answer(const RecordedRequest &request)

@@ -8,13 +8,23 @@ namespace {
 
 QByteArray standardReason(int status)
 {
-    static const QHash<int, QByteArray> reasons = {
-        {200, "OK"}, {201, "Created"}, {204, "No Content"}, {206, "Partial Content"},
-        {301, "Moved Permanently"}, {302, "Found"}, {304, "Not Modified"},
-        {307, "Temporary Redirect"}, {400, "Bad Request"}, {401, "Unauthorized"},
-        {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"},
-        {416, "Range Not Satisfiable"}, {500, "Internal Server Error"},
-        {502, "Bad Gateway"}, {503, "Service Unavailable"}};
+    static const QHash<int, QByteArray> reasons = { { 200, "OK" },
+                                                    { 201, "Created" },
+                                                    { 204, "No Content" },
+                                                    { 206, "Partial Content" },
+                                                    { 301, "Moved Permanently" },
+                                                    { 302, "Found" },
+                                                    { 304, "Not Modified" },
+                                                    { 307, "Temporary Redirect" },
+                                                    { 400, "Bad Request" },
+                                                    { 401, "Unauthorized" },
+                                                    { 403, "Forbidden" },
+                                                    { 404, "Not Found" },
+                                                    { 405, "Method Not Allowed" },
+                                                    { 416, "Range Not Satisfiable" },
+                                                    { 500, "Internal Server Error" },
+                                                    { 502, "Bad Gateway" },
+                                                    { 503, "Service Unavailable" } };
     return reasons.value(status, "Status");
 }
 
@@ -78,7 +88,7 @@ ScriptedReply ScriptedReply::rawBytes(const QByteArray &bytes, Ending ending)
 
 ScriptedReply &ScriptedReply::withHeader(const QByteArray &name, const QByteArray &value)
 {
-    headers.append({name, value});
+    headers.append({ name, value });
     return *this;
 }
 
@@ -87,7 +97,7 @@ QByteArray ScriptedReply::compose() const
     if (raw)
         return *raw;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' '
-                     + (reason.isEmpty() ? standardReason(status) : reason) + "\r\n";
+        + (reason.isEmpty() ? standardReason(status) : reason) + "\r\n";
     for (const auto &header : headers)
         out += header.first + ": " + header.second + "\r\n";
     if (chunked && !hasHeader(headers, "Transfer-Encoding"))

@@ -13,8 +13,8 @@ struct ScriptedReply
 {
     enum class Ending {
         KeepAlive, // the connection stays open for the next request
-        Close,     // an orderly close after the last byte
-        Reset      // the connection is dropped after the last byte
+        Close, // an orderly close after the last byte
+        Reset // the connection is dropped after the last byte
     };
 
     int status = 200;
@@ -23,12 +23,12 @@ struct ScriptedReply
     QByteArray body;
     bool chunked = false;
     int chunkSize = 1024;
-    int delayMs = 0;           // before the first byte
-    int byteIntervalMs = 0;    // above 0: one byte per interval
-    qint64 cutAfter = -1;      // at 0 or more: only this many bytes of the reply are sent
-    qint64 pauseAfter = -1;    // at 0 or more: after this many bytes, a pause of pauseMs
+    int delayMs = 0; // before the first byte
+    int byteIntervalMs = 0; // above 0: one byte per interval
+    qint64 cutAfter = -1; // at 0 or more: only this many bytes of the reply are sent
+    qint64 pauseAfter = -1; // at 0 or more: after this many bytes, a pause of pauseMs
     int pauseMs = 0;
-    bool silent = false;       // nothing is ever sent; the connection stays open
+    bool silent = false; // nothing is ever sent; the connection stays open
     std::optional<QByteArray> raw; // exactly these bytes instead of a composed reply
     QByteArray endlessBlock; // not empty: sent again and again after the reply, never ending
     Ending ending = Ending::KeepAlive;

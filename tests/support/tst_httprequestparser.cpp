@@ -42,20 +42,20 @@ void TestHttpRequestParser::readsRequests_data()
     QTest::addColumn<QByteArrayList>("bodies");
 
     QTest::newRow("get") << QByteArray("GET /a?x=1 HTTP/1.1\r\nHost: h\r\n\r\n")
-                         << QByteArrayList{"GET /a"} << QByteArrayList{""};
+                         << QByteArrayList { "GET /a" } << QByteArrayList { "" };
     QTest::newRow("post with length")
         << QByteArray("POST /p HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello")
-        << QByteArrayList{"POST /p"} << QByteArrayList{"hello"};
+        << QByteArrayList { "POST /p" } << QByteArrayList { "hello" };
     QTest::newRow("chunked with extension and trailer")
         << QByteArray("PUT /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
                       "3;x=y\r\nabc\r\n2\r\nde\r\n0\r\nX-T: 1\r\n\r\n")
-        << QByteArrayList{"PUT /c"} << QByteArrayList{"abcde"};
+        << QByteArrayList { "PUT /c" } << QByteArrayList { "abcde" };
     QTest::newRow("two on one connection")
         << QByteArray("POST /1 HTTP/1.1\r\nContent-Length: 1\r\n\r\nAGET /2 HTTP/1.1\r\n\r\n")
-        << QByteArrayList{"POST /1", "GET /2"} << QByteArrayList{"A", ""};
+        << QByteArrayList { "POST /1", "GET /2" } << QByteArrayList { "A", "" };
     QTest::newRow("incomplete body waits")
-        << QByteArray("POST /p HTTP/1.1\r\nContent-Length: 9\r\n\r\nshort")
-        << QByteArrayList{} << QByteArrayList{};
+        << QByteArray("POST /p HTTP/1.1\r\nContent-Length: 9\r\n\r\nshort") << QByteArrayList {}
+        << QByteArrayList {};
 }
 
 void TestHttpRequestParser::readsRequests()
@@ -64,7 +64,7 @@ void TestHttpRequestParser::readsRequests()
     QFETCH(QByteArrayList, methodsAndPaths);
     QFETCH(QByteArrayList, bodies);
 
-    for (int piece : {1, 7, bytes.size()}) {
+    for (int piece : { 1, 7, bytes.size() }) {
         bool failed = true;
         const QList<RecordedRequest> requests = parseInPieces(bytes, piece, &failed);
         QVERIFY(!failed);
@@ -86,14 +86,14 @@ void TestHttpRequestParser::refusesWhatIsNotHttp_data()
     QTest::newRow("not http") << QByteArray("HELLO there friend\r\n\r\n");
     QTest::newRow("header without colon") << QByteArray("GET / HTTP/1.1\r\nbroken\r\n\r\n");
     QTest::newRow("bad length") << QByteArray("POST / HTTP/1.1\r\nContent-Length: -4\r\n\r\n");
-    QTest::newRow("huge length")
-        << QByteArray("POST / HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n");
+    QTest::newRow("huge length") << QByteArray(
+        "POST / HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n");
     QTest::newRow("bad chunk size")
         << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n");
     QTest::newRow("chunk without its line end")
         << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabXY");
     QTest::newRow("endless head") << QByteArray("GET / HTTP/1.1\r\n")
-                                         + QByteArray(HttpRequestParser::kMaxHeadBytes, 'a');
+            + QByteArray(HttpRequestParser::kMaxHeadBytes, 'a');
 }
 
 void TestHttpRequestParser::refusesWhatIsNotHttp()

@@ -33,8 +33,8 @@ Outcome fetch(QNetworkAccessManager &manager, const QUrl &url, int waitMs = 5000
     request.setRawHeader("X-Probe", "1");
     QElapsedTimer clock;
     clock.start();
-    QNetworkReply *reply = postBody.isNull() ? manager.get(request)
-                                             : manager.post(request, postBody);
+    QNetworkReply *reply
+        = postBody.isNull() ? manager.get(request) : manager.post(request, postBody);
     QSignalSpy done(reply, &QNetworkReply::finished);
     Outcome out;
     out.finished = done.wait(waitMs);
@@ -99,11 +99,11 @@ void TestSchoolServer::scriptedBehaviourReachesClient_data()
                           << json;
     ScriptedReply teapot = ScriptedReply::text("nope", 418);
     teapot.reason = "I'm a teapot";
-    QTest::newRow("status line") << teapot << int(QNetworkReply::ProtocolInvalidOperationError) << 418
-                                 << QByteArray("nope");
-    QTest::newRow("service error") << ScriptedReply::text("down", 503)
-                                   << int(QNetworkReply::ServiceUnavailableError) << 503
-                                   << QByteArray("down");
+    QTest::newRow("status line") << teapot << int(QNetworkReply::ProtocolInvalidOperationError)
+                                 << 418 << QByteArray("nope");
+    QTest::newRow("service error")
+        << ScriptedReply::text("down", 503) << int(QNetworkReply::ServiceUnavailableError) << 503
+        << QByteArray("down");
 
     ScriptedReply chunked = ScriptedReply::text(QByteArray(5000, 'c'));
     chunked.chunked = true;
@@ -113,18 +113,17 @@ void TestSchoolServer::scriptedBehaviourReachesClient_data()
 
     ScriptedReply closing = ScriptedReply::text("bye");
     closing.ending = ScriptedReply::Ending::Close;
-    QTest::newRow("close after reply") << closing << int(QNetworkReply::NoError) << 200
-                                       << QByteArray("bye");
+    QTest::newRow("close after reply")
+        << closing << int(QNetworkReply::NoError) << 200 << QByteArray("bye");
 
-    QTest::newRow("dropped connection") << ScriptedReply::drop()
-                                        << int(QNetworkReply::RemoteHostClosedError) << 0
-                                        << QByteArray();
+    QTest::newRow("dropped connection")
+        << ScriptedReply::drop() << int(QNetworkReply::RemoteHostClosedError) << 0 << QByteArray();
 
     ScriptedReply resetMidBody = ScriptedReply::text(QByteArray(4000, 'r'));
     resetMidBody.cutAfter = 200;
     resetMidBody.ending = ScriptedReply::Ending::Reset;
-    QTest::newRow("reset mid-body") << resetMidBody << int(QNetworkReply::RemoteHostClosedError)
-                                    << 200 << QByteArray();
+    QTest::newRow("reset mid-body")
+        << resetMidBody << int(QNetworkReply::RemoteHostClosedError) << 200 << QByteArray();
 
     ScriptedReply shortBody = ScriptedReply::text("0123456789");
     shortBody.withHeader("Content-Length", "100");
@@ -135,7 +134,6 @@ void TestSchoolServer::scriptedBehaviourReachesClient_data()
     QTest::newRow("no status line")
         << ScriptedReply::rawBytes("garbage without a status line\r\n\r\n")
         << int(QNetworkReply::RemoteHostClosedError) << 0 << QByteArray();
-
 }
 
 // The client sees each behaviour as a real server's: the error, the status and the body
@@ -168,8 +166,8 @@ void TestSchoolServer::sendsExactlyTheScriptedBytes_data()
     // bytes are read off a plain socket.
     const QByteArray badChunks = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                                  "64\r\nonly ten b";
-    QTest::newRow("bad chunking, closed") << ScriptedReply::rawBytes(badChunks) << badChunks
-                                          << false;
+    QTest::newRow("bad chunking, closed")
+        << ScriptedReply::rawBytes(badChunks) << badChunks << false;
     QTest::newRow("raw bytes, kept open")
         << ScriptedReply::rawBytes(badChunks, ScriptedReply::Ending::KeepAlive) << badChunks
         << true;
