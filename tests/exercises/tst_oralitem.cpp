@@ -248,7 +248,11 @@ void TestOralItem::stopOrLeavingDuringConversionLeavesNoFile()
     }
     QVERIFY(!QFile::exists(wav));
     QVERIFY(!QFile::exists(mp3));
-    QTest::qWait(200);
+    // The discard waited for the worker, so its end is already queued: deliver it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (!leave)
+        QCOMPARE(item->controlMode(), int(Mode::Ready));
     QVERIFY(m_server->requests().isEmpty());
     QVERIFY(!QFile::exists(mp3));
 }

@@ -14,12 +14,24 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using kivqplayer::OralResultWidget;
 using localschool::RecordedRequest;
 using localschool::ScriptedReply;
 
 namespace {
+
+// The panel says a refused address only in a debug line; the test waits for that line.
+bool s_refusedPronunciation = false;
+QtMessageHandler s_previousHandler = nullptr;
+
+void noteRefusal(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains(QLatin1String("pronunciation refused")))
+        s_refusedPronunciation = true;
+    s_previousHandler(type, context, text);
+}
 
 QPushButton *button(const OralResultWidget &panel, const char *name)
 {
@@ -181,9 +193,12 @@ void TestOralResult::pronunciationOnlyFromTheWeb()
     oral.pronunciation.setAudioBase(QUrl::fromLocalFile(m_media.path() + QLatin1Char('/')));
     QVERIFY(QFile::copy(m_media.filePath("tone.wav"), m_media.filePath("1-5.wav")));
     auto panel = panelFor(oral);
+    s_refusedPronunciation = false;
+    s_previousHandler = qInstallMessageHandler(noteRefusal);
+    const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(s_previousHandler); });
     QTest::mouseClick(button(*panel, "pronunciation"), Qt::LeftButton);
     QTRY_COMPARE(ttsRequests(*m_server), 1);
-    QTest::qWait(300);
+    QTRY_VERIFY(s_refusedPronunciation);
     QVERIFY(panel->fetchedPronunciation().isEmpty());
 }
 

@@ -332,7 +332,8 @@ void KernelHttpTest::cancelledHandleGetsNoCompletion()
     const unsigned next = m_http->get(m_server->url("/next").toEncoded(), nullptr, 2, 0, 1, 18,
                                       nullptr, 0, nullptr);
     QCOMPARE(waitFor(observer, next).error, 0);
-    QTest::qWait(0);
+    // Completions are queued in order: whatever the cancel could have posted is there now.
+    QCoreApplication::sendPostedEvents();
     for (const Completion &completion : observer.completions)
         QVERIFY(completion.handle != cancelled);
 }
