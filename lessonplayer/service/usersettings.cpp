@@ -112,10 +112,16 @@ void UserSettings::installCookie() const
 
 QString UserSettings::loadKIVPlayerSettings()
 {
+    // The player's settings are a small JSON text; a file far beyond that is not ours.
+    constexpr qint64 kSettingsBytes = 1 << 20;
     QFile file(settingsFileName());
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QByteArray bytes = file.readAll();
+    if (file.size() > kSettingsBytes) {
+        logStream(3) << "corvane: the player settings file is too large, ignored:" << file.size();
+        return QString();
+    }
+    QByteArray bytes = file.read(kSettingsBytes);
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);

@@ -25,10 +25,12 @@ QString utility::getStyleSheet(const QString &directory)
         if (file.suffix() != QLatin1String("qss")
             || file.fileName().contains(QLatin1String("_win")))
             continue;
+        // A style sheet is a few kilobytes; a file far beyond that is left out, not read whole.
+        constexpr qint64 kSheetBytes = 1 << 20;
         QFile source(file.filePath());
-        if (!source.open(QIODevice::ReadOnly))
+        if (source.size() > kSheetBytes || !source.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray bytes = source.readAll();
+        const QByteArray bytes = source.read(kSheetBytes);
         const int end = bytes.indexOf('\0');
         sheet += QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
     }
