@@ -4,17 +4,10 @@
 // its input typed into); the lesson closes and is downloaded; with the service gone it reopens
 // offline, plays its encrypted HLS medium from the local files, and the answer is back from the
 // learning records.
-#include "coursewaredownloader.h"
-#include "coursewaredownloadmanager.h"
-#include "deploymentsettings.h"
-#include "hostresources.h"
-#include "initialize.h"
 #include "player.h"
 #include "playersettings.h"
 #include "playerwidget.h"
-#include "sampleschool.h"
-#include "sampleschoolservice.h"
-#include "schoolserver.h"
+#include "samplelessonplayer.h"
 #include "videoframe.h"
 
 #include "mediavideosurface.h"
@@ -30,20 +23,15 @@
 #include "stage/textedit.h"
 
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
 
-using localschool::SampleSchool;
 using namespace kivqplayer;
 
 namespace {
 
-const QString kLesson = QStringLiteral("sample-lesson");
 // The content service's own time-outs, short for the test; every wait below is bounded by a
 // few of them.
 constexpr int kTaskTimeoutMs = 5000;
@@ -95,85 +83,31 @@ private slots:
     void playsAnswersAndReopensOffline();
 
 private:
-    bool load(bool offline);
-    PageView *pageView() const;
+    PageView *pageView() const { return m_lesson->pageView(); }
     Page *answerPage() const;
     void showAnswerPage();
     QPoint centreInView(int elementId) const;
 
-    SampleSchool m_school;
-    std::unique_ptr<localschool::SchoolServer> m_server;
-    std::unique_ptr<localschool::SampleSchoolService> m_service;
-    QTemporaryDir m_folder;
-    QTemporaryDir m_root;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<SampleLessonPlayer> m_lesson;
     Player *m_player = nullptr;
 };
 
 void TestEndToEnd::initTestCase()
 {
     kiv::VideoFrame::registerMetaType();
+    m_lesson = std::make_unique<SampleLessonPlayer>();
     QString error;
-    QVERIFY2(SampleSchool::read(KIV_SAMPLE_SCHOOL, KIV_SAMPLE_SCHOOL_MADE, &m_school, &error),
-             qPrintable(error));
-    m_server = std::make_unique<localschool::SchoolServer>();
-    QVERIFY(m_server->listen());
-    m_service = std::make_unique<localschool::SampleSchoolService>(m_server.get(), m_school);
-    QVERIFY2(m_service->publish(&error), qPrintable(error));
-    const QString settings = m_folder.filePath("kivplayer.ini");
-    QVERIFY2(m_service->writeDeploymentSettings(settings, &error), qPrintable(error));
-    {
-        QSettings edited(settings, QSettings::IniFormat);
-        edited.setValue("content/taskTimeoutMs", kTaskTimeoutMs);
-        edited.setValue("content/requestTimeoutMs", kTaskTimeoutMs);
-        edited.setValue("downloads/fileTimeoutMs", kTaskTimeoutMs);
-    }
-    kivqbase::DeploymentSettings::reload(settings);
-
-    QVERIFY(kivhost::registerResources());
-    QVERIFY(kivqplayer::Initialize(QString()));
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(1280, 800);
-    m_player = new Player(m_root.path(), QString(), m_window.get());
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_player->view());
-    m_player->settings()->setUserId(m_school.keys.userId);
-    m_player->setAuthentication(m_school.keys.tenantId, m_school.keys.userSign,
-                                m_school.keys.accessToken);
-    m_window->show();
+    QVERIFY2(m_lesson->start(kTaskTimeoutMs, {}, &error), qPrintable(error));
+    m_player = m_lesson->player();
     // The learner's keys go to the active window.
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_lesson->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_lesson->window()));
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
-    delete m_player;
     m_player = nullptr;
-    m_window.reset();
-    kivqplayer::UnInitialize();
-    kivqbase::DeploymentSettings::reload(QStringLiteral("/nonexistent"));
-}
-
-// Opens the lesson and waits for its load to end; true when it ended with 0.
-bool TestEndToEnd::load(bool offline)
-{
-    QSignalSpy loaded(m_player, &Player::loadFinished);
-    const bool accepted
-        = offline ? m_player->openOffline(kLesson, 0, 0) : m_player->open(kLesson, 0, 0);
-    if (!accepted || (loaded.isEmpty() && !loaded.wait(kWaitMs)) || loaded.count() != 1) {
-        qWarning() << "no load of" << kLesson << loaded;
-        return false;
-    }
-    if (loaded.first().at(0).toInt() != 0)
-        qWarning() << "the load failed:" << loaded.first();
-    return loaded.first().at(0).toInt() == 0;
-}
-
-PageView *TestEndToEnd::pageView() const
-{
-    return m_player->view()->findChild<PageView *>();
+    m_lesson.reset();
 }
 
 Page *TestEndToEnd::answerPage() const
@@ -205,7 +139,7 @@ void TestEndToEnd::playsAnswersAndReopensOffline()
 {
     // Online: after ten seconds of play, from its first reported position, the lesson is ten
     // seconds in.
-    QVERIFY(load(false));
+    QVERIFY(m_lesson->load(false, kWaitMs));
     QElapsedTimer wall;
     qint64 atTenSeconds = -1;
     QMetaObject::Connection clock
@@ -248,19 +182,11 @@ void TestEndToEnd::playsAnswersAndReopensOffline()
     m_player->close();
 
     // Downloaded into the player's own folder, then the service goes.
-    CoursewareDownloadManager manager(m_root.path());
-    CoursewareDownloader downloader(&manager);
-    QSignalSpy downloaded(&downloader, &CoursewareDownloader::finished);
-    QVERIFY(downloader.download(m_school.keys.tenantId, m_school.keys.userSign,
-                                m_school.keys.userId, kLesson));
-    QVERIFY(downloaded.wait(kWaitMs));
-    QCOMPARE(downloaded.count(), 1);
-    QCOMPARE(downloaded.first().at(0).toInt(), 0);
-    m_service.reset();
-    m_server.reset();
+    QString error;
+    QVERIFY2(m_lesson->downloadThenGoOffline(kWaitMs, &error), qPrintable(error));
 
     // Offline: the encrypted HLS medium plays from the local files.
-    QVERIFY(load(true));
+    QVERIFY(m_lesson->load(true, kWaitMs));
     QVERIFY(m_player->isOffline());
     QColor seen;
     const QMetaObject::Connection frames

@@ -3,17 +3,10 @@
 // flow, hides its loading and its answer marks the widget done; the speaking button records,
 // converts, is scored and shows it; leaving reports the widget's close once; downloaded, and
 // reopened offline with the service gone, both come back from the learning records.
-#include "coursewaredownloader.h"
-#include "coursewaredownloadmanager.h"
-#include "deploymentsettings.h"
-#include "hostresources.h"
-#include "initialize.h"
 #include "player.h"
 #include "playersettings.h"
 #include "playerwidget.h"
-#include "sampleschool.h"
-#include "sampleschoolservice.h"
-#include "schoolserver.h"
+#include "samplelessonplayer.h"
 
 #include "exercises/oralelementitem.h"
 #include "exercises/oralresultwidget.h"
@@ -32,10 +25,7 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QtMath>
 #include <QtTest>
@@ -43,12 +33,10 @@
 #include <memory>
 #include <unistd.h>
 
-using localschool::SampleSchool;
 using namespace kivqplayer;
 
 namespace {
 
-const QString kLesson = QStringLiteral("sample-lesson");
 constexpr int kTaskTimeoutMs = 5000;
 constexpr int kWaitMs = 4 * kTaskTimeoutMs;
 // The second story's exercise page: the speaking button and the quiz.
@@ -104,18 +92,12 @@ private slots:
     void answersAndComesBackOffline();
 
 private:
-    bool load(bool offline);
-    PageView *pageView() const;
+    PageView *pageView() const { return m_lesson->pageView(); }
     Page *exercisePage() const;
     void showExercisePage();
     template<typename Item> Item *item(int elementId) const;
 
-    SampleSchool m_school;
-    std::unique_ptr<localschool::SchoolServer> m_server;
-    std::unique_ptr<localschool::SampleSchoolService> m_service;
-    QTemporaryDir m_folder;
-    QTemporaryDir m_root;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<SampleLessonPlayer> m_lesson;
     Player *m_player = nullptr;
 };
 
@@ -124,64 +106,21 @@ void TestExercisesEndToEnd::initTestCase()
     // The web engine's sandbox refuses to start as root, which CI runs as; users never are.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QString error;
-    QVERIFY2(SampleSchool::read(KIV_SAMPLE_SCHOOL, KIV_SAMPLE_SCHOOL_MADE, &m_school, &error),
-             qPrintable(error));
-    m_server = std::make_unique<localschool::SchoolServer>();
-    QVERIFY(m_server->listen());
-    m_service = std::make_unique<localschool::SampleSchoolService>(m_server.get(), m_school);
-    QVERIFY2(m_service->publish(&error), qPrintable(error));
-    const QString settings = m_folder.filePath("kivplayer.ini");
-    QVERIFY2(m_service->writeDeploymentSettings(settings, &error), qPrintable(error));
-    {
-        QSettings edited(settings, QSettings::IniFormat);
-        edited.setValue("content/taskTimeoutMs", kTaskTimeoutMs);
-        edited.setValue("content/requestTimeoutMs", kTaskTimeoutMs);
-        edited.setValue("downloads/fileTimeoutMs", kTaskTimeoutMs);
-        edited.setValue("timeouts/widgetLoadMs", kWaitMs);
-    }
-    kivqbase::DeploymentSettings::reload(settings);
     OralElementItem::setRecorderMaker([](QObject *parent) { return new ToneRecorder(parent); });
-
-    QVERIFY(kivhost::registerResources());
-    QVERIFY(kivqplayer::Initialize(QString()));
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(1280, 800);
-    m_player = new Player(m_root.path(), QString(), m_window.get());
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_player->view());
-    m_player->settings()->setUserId(m_school.keys.userId);
-    m_player->settings()->setUserName(m_school.keys.userName);
-    m_player->setAuthentication(m_school.keys.tenantId, m_school.keys.userSign,
-                                m_school.keys.accessToken);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_lesson = std::make_unique<SampleLessonPlayer>();
+    QString error;
+    QVERIFY2(m_lesson->start(kTaskTimeoutMs, { { "timeouts/widgetLoadMs", kWaitMs } }, &error),
+             qPrintable(error));
+    m_player = m_lesson->player();
+    m_player->settings()->setUserName(m_lesson->school().keys.userName);
+    QVERIFY(QTest::qWaitForWindowExposed(m_lesson->window()));
 }
 
 void TestExercisesEndToEnd::cleanupTestCase()
 {
-    delete m_player;
     m_player = nullptr;
-    m_window.reset();
+    m_lesson.reset();
     OralElementItem::setRecorderMaker({});
-    kivqplayer::UnInitialize();
-    kivqbase::DeploymentSettings::reload(QStringLiteral("/nonexistent"));
-}
-
-bool TestExercisesEndToEnd::load(bool offline)
-{
-    QSignalSpy loaded(m_player, &Player::loadFinished);
-    const bool accepted
-        = offline ? m_player->openOffline(kLesson, 0, 0) : m_player->open(kLesson, 0, 0);
-    if (!accepted || (loaded.isEmpty() && !loaded.wait(kWaitMs)) || loaded.count() != 1)
-        return false;
-    return loaded.first().at(0).toInt() == 0;
-}
-
-PageView *TestExercisesEndToEnd::pageView() const
-{
-    return m_player->view()->findChild<PageView *>();
 }
 
 Page *TestExercisesEndToEnd::exercisePage() const
@@ -207,7 +146,7 @@ void TestExercisesEndToEnd::showExercisePage()
 void TestExercisesEndToEnd::answersAndComesBackOffline()
 {
     QSignalSpy reports(m_player, &Player::reportRequested);
-    QVERIFY(load(false));
+    QVERIFY(m_lesson->load(false, kWaitMs));
     showExercisePage();
     if (QTest::currentTestFailed())
         return;
@@ -219,7 +158,7 @@ void TestExercisesEndToEnd::answersAndComesBackOffline()
     QTRY_VERIFY_WITH_TIMEOUT(!mask->isVisible(), kWaitMs);
     QVERIFY(quiz);
     QCOMPARE(quiz->errorState(), int(WidgetElementItem::NoError));
-    QCOMPARE(quiz->view()->userNickName(), m_school.keys.userName);
+    QCOMPARE(quiz->view()->userNickName(), m_lesson->school().keys.userName);
     auto *widget = dynamic_cast<WidgetElement *>(exercisePage()->elementById(kWidgetId, true));
     QVERIFY(widget && !widget->isDone);
     quiz->view()->page()->runJavaScript("document.querySelector('button[data-right]').click()");
@@ -250,19 +189,12 @@ void TestExercisesEndToEnd::answersAndComesBackOffline()
     m_player->close();
     QCOMPARE(closeReports(reports), 1);
 
-    CoursewareDownloadManager manager(m_root.path());
-    CoursewareDownloader downloader(&manager);
-    QSignalSpy downloaded(&downloader, &CoursewareDownloader::finished);
-    QVERIFY(downloader.download(m_school.keys.tenantId, m_school.keys.userSign,
-                                m_school.keys.userId, kLesson));
-    QVERIFY(downloaded.wait(kWaitMs));
-    QCOMPARE(downloaded.first().at(0).toInt(), 0);
-    m_service.reset();
-    m_server.reset();
+    QString error;
+    QVERIFY2(m_lesson->downloadThenGoOffline(kWaitMs, &error), qPrintable(error));
 
     // Offline with the service gone: both answers come back from the learning records.
     m_player->notifyNetworkState(false);
-    QVERIFY(load(true));
+    QVERIFY(m_lesson->load(true, kWaitMs));
     showExercisePage();
     if (QTest::currentTestFailed())
         return;
