@@ -172,7 +172,7 @@ void RequestTask::onReadyRead()
         return;
     if (m_body.size() + m_reply->bytesAvailable() > m_limit)
         return refuse(Response::TooLarge, tr("Reply too large."));
-    m_body += m_reply->read(m_limit - m_body.size());
+    m_body += m_reply->read(qMin(m_reply->bytesAvailable(), m_limit - m_body.size()));
 }
 
 void RequestTask::refuse(int code, const QString &message)

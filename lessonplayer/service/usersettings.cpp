@@ -121,7 +121,7 @@ QString UserSettings::loadKIVPlayerSettings()
         logStream(3) << "corvane: the player settings file is too large, ignored:" << file.size();
         return QString();
     }
-    QByteArray bytes = file.read(kSettingsBytes);
+    QByteArray bytes = file.read(file.size());
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);

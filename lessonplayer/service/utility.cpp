@@ -30,7 +30,7 @@ QString utility::getStyleSheet(const QString &directory)
         QFile source(file.filePath());
         if (source.size() > kSheetBytes || !source.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray bytes = source.read(kSheetBytes);
+        const QByteArray bytes = source.read(source.size());
         const int end = bytes.indexOf('\0');
         sheet += QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
     }
