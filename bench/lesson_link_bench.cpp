@@ -5,11 +5,9 @@
 // the resolver's cookie domains hold one entry per domain afterwards.
 #include "benchfigures.h"
 #include "corvanesettings.h"
+#include "lessonbenchkit.h"
 #include "lessoninfoparser.h"
-#include "lessonservices.h"
 #include "lessonurlresolver.h"
-#include "requesttransport.h"
-#include "schoolserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,7 +17,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -32,19 +29,6 @@ namespace {
 constexpr int kResolutions = 200;
 constexpr int kRounds = 3;
 constexpr double kRatioLimit = 1.3;
-constexpr qint64 kGiveUpMs = 600000;
-
-bool waitUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kGiveUpMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return true;
-}
 
 // The recovery the library makes, written out with the same calls.
 bool bareRecover(const QByteArray &pem, const QString &wmm)
@@ -106,7 +90,7 @@ struct Bench
         QElapsedTimer clock;
         clock.start();
         resolver.resolve(link);
-        waitUntil([&] { return done == kResolutions; });
+        lessonbench::waitUntil([&] { return done == kResolutions; });
         return clock.nsecsElapsed() / 1e6;
     }
 
@@ -162,7 +146,7 @@ struct Bench
         QElapsedTimer clock;
         clock.start();
         run();
-        waitUntil([&] { return done == kResolutions; });
+        lessonbench::waitUntil([&] { return done == kResolutions; });
         return clock.nsecsElapsed() / 1e6;
     }
 };
@@ -173,18 +157,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir dir;
-    localschool::SchoolServer server;
-    localschool::LessonServices services(&server);
+    lessonbench::LessonBench kit;
     QString error;
-    if (!server.listen() || !services.publish(QStringLiteral(KIV_SAMPLE_SCHOOL), &error)
-        || !services.writeLessonSettings(dir.filePath("corvane.ini"), &error)) {
+    if (!kit.start(&error)) {
         std::fprintf(stderr, "lesson_link_bench: %s\n", qPrintable(error));
         return 2;
     }
-    qcorvane::DeploymentSettings::reload(dir.filePath("corvane.ini"));
-    qcorvane::RequestTransport client;
-    client.urls = qcorvane::ServiceEnvironment(dir.filePath("none.ini")).urls;
+    localschool::LessonServices &services = kit.services;
+    qcorvane::RequestTransport &client = kit.client;
     qcorvane::LessonUrlResolver resolver(&client);
     QNetworkAccessManager network;
     network.setProxy(QNetworkProxy::NoProxy);

@@ -4,9 +4,7 @@
 // times the bare median, and the receiver holds no more connections afterwards than before.
 #include "benchfigures.h"
 #include "corvanesettings.h"
-#include "lessonservices.h"
-#include "requesttransport.h"
-#include "schoolserver.h"
+#include "lessonbenchkit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,7 +12,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -24,7 +21,6 @@ constexpr int kCalls = 10000;
 constexpr int kAtOnce = 4;
 constexpr int kRounds = 3;
 constexpr double kRatioLimit = 1.3;
-constexpr qint64 kGiveUpMs = 600000;
 
 // The caller of the client's calls, which can tell how many connections its destruction has.
 class Receiver : public QObject
@@ -32,18 +28,6 @@ class Receiver : public QObject
 public:
     int destroyedConnections() const { return receivers(SIGNAL(destroyed(QObject *))); }
 };
-
-bool waitUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kGiveUpMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return true;
-}
 
 double clientRound(qcorvane::RequestTransport &client, Receiver &receiver, int userId, int classId,
                    int lessonId, int *failures)
@@ -59,7 +43,7 @@ double clientRound(qcorvane::RequestTransport &client, Receiver &receiver, int u
                  *failures += r.status != 0;
              } });
     }
-    waitUntil([&] { return answered == kCalls; });
+    lessonbench::waitUntil([&] { return answered == kCalls; });
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -82,7 +66,7 @@ double bareRound(QNetworkAccessManager &network, const QNetworkRequest &request,
     };
     for (int i = 0; i < kAtOnce; ++i)
         next();
-    waitUntil([&] { return answered == kCalls; });
+    lessonbench::waitUntil([&] { return answered == kCalls; });
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -92,18 +76,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir dir;
-    localschool::SchoolServer server;
-    localschool::LessonServices services(&server);
+    lessonbench::LessonBench kit;
     QString error;
-    if (!server.listen() || !services.publish(QStringLiteral(KIV_SAMPLE_SCHOOL), &error)
-        || !services.writeLessonSettings(dir.filePath("corvane.ini"), &error)) {
+    if (!kit.start(&error)) {
         std::fprintf(stderr, "lesson_request_bench: %s\n", qPrintable(error));
         return 2;
     }
-    qcorvane::DeploymentSettings::reload(dir.filePath("corvane.ini"));
-    qcorvane::RequestTransport client;
-    client.urls = qcorvane::ServiceEnvironment(dir.filePath("none.ini")).urls;
+    localschool::LessonServices &services = kit.services;
+    qcorvane::RequestTransport &client = kit.client;
     const auto &lessonClass = services.schoolClass();
     const int lessonId = lessonClass.lessons.first().lessonId;
     bool signedIn = false;
@@ -111,7 +91,7 @@ int main(int argc, char *argv[])
         { lessonClass.classId, lessonId, lessonClass.sign, lessonClass.ticket,
           lessonClass.tokenType },
         { &client, [&](const auto &, const qcorvane::Response &r) { signedIn = r.status == 0; } });
-    if (!waitUntil([&] { return signedIn; })) {
+    if (!lessonbench::waitUntil([&] { return signedIn; })) {
         std::fprintf(stderr, "lesson_request_bench: the token exchange failed\n");
         return 2;
     }
