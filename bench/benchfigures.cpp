@@ -71,4 +71,13 @@ std::string machineLoad()
         + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " processors";
 }
 
+double residentMb()
+{
+    std::ifstream file("/proc/self/statm");
+    double total = 0, resident = 0;
+    if (!(file >> total >> resident))
+        return 0;
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 } // namespace benchfigures

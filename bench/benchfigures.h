@@ -27,5 +27,7 @@ double percentile(std::vector<double> values, double share);
 std::string describe(const Spread &figure, const char *unit, int decimals = 1);
 // The load averages of /proc/loadavg and the processors online, to print before and after.
 std::string machineLoad();
+// This process's resident size in MiB, from /proc/self/statm; 0 when it cannot be read.
+double residentMb();
 
 } // namespace benchfigures

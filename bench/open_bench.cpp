@@ -33,7 +33,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,7 +51,6 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
 
 // Present when the LeakSanitizer runtime is preloaded.
 extern "C" __attribute__((weak)) void __lsan_do_leak_check();
@@ -99,16 +97,6 @@ bool waitFor(const std::function<bool()> &done)
         loop.exec();
     }
     return true;
-}
-
-double resident()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0
-                             : 0;
 }
 
 // A host window with one player over a data folder of its own.
@@ -306,7 +294,7 @@ bool cycles(int count, std::vector<double> *sizes)
             return false;
         // What the player handed to deleteLater goes now.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sizes->push_back(resident());
+        sizes->push_back(benchfigures::residentMb());
     }
     return true;
 }

@@ -84,31 +84,6 @@ private:
     std::size_t m_shown = 0;
 };
 
-struct NoHost : kivqplayer::StageHost
-{
-    void play() override { }
-    void pause() override { }
-    void nextPage(Limits) override { }
-    void prevPage() override { }
-    void gotoStory(int, int, Limits) override { }
-    void gotoPage(int, Limits) override { }
-    void restudy() override { }
-    bool isPlaying() const override { return true; }
-    void playPrimaryMedia(Limits) override { }
-    void pausePrimaryMedia(Limits) override { }
-    QString userName() const override { return QString(); }
-    QString userId() const override { return QString(); }
-    bool isLearned() const override { return false; }
-    QPair<QString, QString> widgetPackageName(const QString &) const override { return {}; }
-    QString viewStyleSheet() const override { return QString(); }
-    kivqplayer::SafeWatermarkInfo safeWatermarkInfo() const override { return {}; }
-    bool isNetworkOnline() const override { return true; }
-    void watchNetworkState(QObject *, std::function<void(bool)>) override { }
-    QWidget *topWidget() const override { return nullptr; }
-    QRect clientRect() const override { return {}; }
-    void requestReport(int, const QString &, const QString &) override { }
-};
-
 // Element 0 is the slide the whiteboard's canvas is fitted to.
 QRect elementRect(int i)
 {
@@ -266,7 +241,7 @@ int main(int argc, char **argv)
         return 2;
     board.close();
 
-    NoHost host;
+    stagebench::QuietHost host;
     kivqplayer::ElementItemFactoryManager factory;
     Lesson shown(folder.path());
     kivqplayer::PageView view(nullptr, &host, nullptr, &shown.script, &factory);

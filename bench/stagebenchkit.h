@@ -4,6 +4,8 @@
 // picture elements of their pages with the bare scene's copies of them.
 #include "benchfigures.h"
 
+#include "stage/stagehost.h"
+
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +21,36 @@
 #include <vector>
 
 namespace stagebench {
+
+// A host that the stage may ask anything and that does nothing: the benchmarks time the stage.
+struct QuietHost : kivqplayer::StageHost
+{
+    QString name;
+    QString id;
+    QPair<QString, QString> package;
+
+    void play() override { }
+    void pause() override { }
+    void nextPage(Limits) override { }
+    void prevPage() override { }
+    void gotoStory(int, int, Limits) override { }
+    void gotoPage(int, Limits) override { }
+    void restudy() override { }
+    bool isPlaying() const override { return true; }
+    void playPrimaryMedia(Limits) override { }
+    void pausePrimaryMedia(Limits) override { }
+    QString userName() const override { return name; }
+    QString userId() const override { return id; }
+    bool isLearned() const override { return false; }
+    QPair<QString, QString> widgetPackageName(const QString &) const override { return package; }
+    QString viewStyleSheet() const override { return QString(); }
+    kivqplayer::SafeWatermarkInfo safeWatermarkInfo() const override { return {}; }
+    bool isNetworkOnline() const override { return true; }
+    void watchNetworkState(QObject *, std::function<void(bool)>) override { }
+    QWidget *topWidget() const override { return nullptr; }
+    QRect clientRect() const override { return {}; }
+    void requestReport(int, const QString &, const QString &) override { }
+};
 
 // The spread of many times in milliseconds, and their p99.
 struct Figures

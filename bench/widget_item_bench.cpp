@@ -4,6 +4,7 @@
 // against the size after round 5. Run under Xvfb; prints its figures and exits non-zero over
 // its limits (1.3 times the bare load, 5 % growth).
 #include "benchfigures.h"
+#include "stagebenchkit.h"
 
 #include "exercises/exerciseitems.h"
 #include "exercises/widgetelementitem.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -57,43 +57,6 @@ const char kPage[] = R"(<kiv><courseware versionName="1.6"><style width="1280" h
 alpha="100"/></widget></elements></slideLayer></slideLayers></normalPage></pages></chapter>
 </chapters><stories><story id="1"><page ref="1" startTime="00:00.000" endTime="00:10.000"/>
 </story></stories></courseware></kiv>)";
-
-struct BenchHost : kivqplayer::StageHost
-{
-    void play() override { }
-    void pause() override { }
-    void nextPage(Limits) override { }
-    void prevPage() override { }
-    void gotoStory(int, int, Limits) override { }
-    void gotoPage(int, Limits) override { }
-    void restudy() override { }
-    bool isPlaying() const override { return true; }
-    void playPrimaryMedia(Limits) override { }
-    void pausePrimaryMedia(Limits) override { }
-    QString userName() const override { return QStringLiteral("Ana"); }
-    QString userId() const override { return QStringLiteral("7"); }
-    bool isLearned() const override { return false; }
-    QPair<QString, QString> widgetPackageName(const QString &) const override
-    {
-        return { QStringLiteral("pack"), QStringLiteral("0.1.0") };
-    }
-    QString viewStyleSheet() const override { return QString(); }
-    kivqplayer::SafeWatermarkInfo safeWatermarkInfo() const override { return {}; }
-    bool isNetworkOnline() const override { return true; }
-    void watchNetworkState(QObject *, std::function<void(bool)>) override { }
-    QWidget *topWidget() const override { return nullptr; }
-    QRect clientRect() const override { return {}; }
-    void requestReport(int, const QString &, const QString &) override { }
-};
-
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
 
 // Milliseconds from load() to the end of the load, in a view with a profile of its own.
 double bareLoad(const QUrl &url)
@@ -144,7 +107,10 @@ int main(int argc, char **argv)
     kivqplayer::RuntimeRecords records;
     kivqplayer::Courseware courseware { &records };
     courseware.loadFromXml(QString::fromUtf8(kPage));
-    BenchHost host;
+    stagebench::QuietHost host;
+    host.name = QStringLiteral("Ana");
+    host.id = QStringLiteral("7");
+    host.package = { QStringLiteral("pack"), QStringLiteral("0.1.0") };
     kivqplayer::ElementItemFactoryManager factory;
     kivqplayer::PageGraphicsScene scene(&factory, &host, &transport);
     kivqplayer::PageGraphicsView view(&scene);
@@ -177,7 +143,7 @@ int main(int argc, char **argv)
         // What the engine lets go of goes once the event loop has run.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        lastMb = residentMb();
+        lastMb = benchfigures::residentMb();
         if (round == kSettledRound)
             settledMb = lastMb;
     }
