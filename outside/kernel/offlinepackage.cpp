@@ -24,10 +24,14 @@ QString text(const char *value)
     return QString::fromUtf8(value ? value : "");
 }
 
+// A kept page came in as one reply, so a file larger than a reply may be is not the one kept.
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const qint64 limit = outside::VarnukSettings::number("limits/replyBytes", 8ll << 20);
+    if (file.size() > limit || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(file.size());
 }
 
 bool writeWhole(const QString &path, const QByteArray &bytes)
