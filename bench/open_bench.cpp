@@ -51,7 +51,6 @@
 #include <memory>
 #include <vector>
 
-
 // Present when the LeakSanitizer runtime is preloaded.
 extern "C" __attribute__((weak)) void __lsan_do_leak_check();
 
