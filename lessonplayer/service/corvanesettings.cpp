@@ -84,6 +84,12 @@ QString DeploymentSettings::deviceStorePassword()
     return text(QStringLiteral("deviceStore/password"), QStringLiteral("corvane-device-store"));
 }
 
+// SQLite ignores it; one default all the same, as for the device store.
+QString DeploymentSettings::databasePassword()
+{
+    return text(QStringLiteral("downloads/databasePassword"), QStringLiteral("corvanelocaldb"));
+}
+
 qint64 DeploymentSettings::replyByteLimit()
 {
     return number(QStringLiteral("limits/replyBytes"), kDefaultReplyBytes);

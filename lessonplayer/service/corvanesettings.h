@@ -7,8 +7,8 @@ namespace qcorvane {
 // The class-lesson library's deployment settings: the file named by CORVANE_SETTINGS, else
 // "corvane.ini" beside the executable, else defaults that point nowhere. Keys: "services/<name>"
 // (the origin of each of the ten services), "keys/app", "keys/report", "keys/passApp",
-// "keys/passSign", "watermark/publicKey", "deviceStore/user", "deviceStore/password" and
-// "limits/replyBytes". Any thread; values are never logged.
+// "keys/passSign", "watermark/publicKey", "deviceStore/user", "deviceStore/password",
+// "downloads/databasePassword" and "limits/replyBytes". Any thread; values are never logged.
 class DeploymentSettings
 {
 public:
@@ -32,6 +32,8 @@ public:
     static QString watermarkPublicKey();
     static QString deviceStoreUser();
     static QString deviceStorePassword();
+    // The password of the downloads database "corvane.dat".
+    static QString databasePassword();
     // The most bytes a reply may have, 32 MiB by default.
     static qint64 replyByteLimit();
 };
