@@ -59,7 +59,7 @@ ScriptedReply resetAfter(const QByteArray &body, int bytes)
 
 } // namespace
 
-class TestDownloads : public QObject
+class DownloadsTest : public QObject
 {
     Q_OBJECT
 
@@ -82,7 +82,7 @@ private:
     QTemporaryDir *m_dir = nullptr;
 };
 
-void TestDownloads::init()
+void DownloadsTest::init()
 {
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
@@ -91,14 +91,14 @@ void TestDownloads::init()
     m_dir = new QTemporaryDir;
 }
 
-void TestDownloads::cleanup()
+void DownloadsTest::cleanup()
 {
     delete m_transport;
     delete m_server;
     delete m_dir;
 }
 
-void TestDownloads::singleDownload_data()
+void DownloadsTest::singleDownload_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<int>("attempts");
@@ -125,7 +125,7 @@ void TestDownloads::singleDownload_data()
         << ScriptedReply::silence() << 1 << 0ll << int(ResultCode::TimedOut) << QByteArray("old");
 }
 
-void TestDownloads::singleDownload()
+void DownloadsTest::singleDownload()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(int, attempts);
@@ -155,7 +155,7 @@ void TestDownloads::singleDownload()
         QCOMPARE(m_server->requests().size(), attempts);
 }
 
-void TestDownloads::terminatedDownloadKeepsOldFile()
+void DownloadsTest::terminatedDownloadKeepsOldFile()
 {
     ScriptedReply slow = file(QByteArray(100, 's'));
     slow.byteIntervalMs = 5;
@@ -176,7 +176,7 @@ void TestDownloads::terminatedDownloadKeepsOldFile()
     QVERIFY(temporaries(target).isEmpty());
 }
 
-void TestDownloads::withoutTransport()
+void DownloadsTest::withoutTransport()
 {
     DownloadResourceTask task(nullptr, nullptr, 1, false, 1, false, 0, 1);
     task.setUrl("http://127.0.0.1:1/x", m_dir->filePath("x"));
@@ -188,7 +188,7 @@ void TestDownloads::withoutTransport()
     QCOMPARE(failed.first().at(1).toString(), QStringLiteral("No network access manager object."));
 }
 
-void TestDownloads::listDownload()
+void DownloadsTest::listDownload()
 {
     m_server->route("/base/a.txt", [](const RecordedRequest &) { return file("aaaa"); });
     m_server->route("/abs/b.txt", [](const RecordedRequest &) { return file("bbbbbb"); });
@@ -217,7 +217,7 @@ void TestDownloads::listDownload()
     QTRY_COMPARE(emptyDone.count(), 1);
 }
 
-void TestDownloads::listFailures_data()
+void DownloadsTest::listFailures_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<ScriptedReply>("reply");
@@ -237,7 +237,7 @@ void TestDownloads::listFailures_data()
                            << "Timeout";
 }
 
-void TestDownloads::listFailures()
+void DownloadsTest::listFailures()
 {
     QFETCH(QString, target);
     QFETCH(ScriptedReply, reply);
@@ -261,7 +261,7 @@ void TestDownloads::listFailures()
     QVERIFY(QDir(folder).entryList({ "*.tmp" }, QDir::Files).isEmpty());
 }
 
-void TestDownloads::durability_data()
+void DownloadsTest::durability_data()
 {
     QTest::addColumn<bool>("list"); // a list download, else a single one
     QTest::addColumn<Durability>("durability");
@@ -276,7 +276,7 @@ void TestDownloads::durability_data()
     }
 }
 
-void TestDownloads::durability()
+void DownloadsTest::durability()
 {
     QFETCH(bool, list);
     QFETCH(Durability, durability);
@@ -343,5 +343,5 @@ void TestDownloads::durability()
     QVERIFY(temporaries(target).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestDownloads)
+QTEST_GUILESS_MAIN(DownloadsTest)
 #include "tst_downloads.moc"

@@ -17,7 +17,7 @@ using localschool::ScriptedReply;
 
 Q_DECLARE_METATYPE(localschool::ScriptedReply)
 
-class TestEvaluateSpeech : public QObject
+class EvaluateSpeechTest : public QObject
 {
     Q_OBJECT
 
@@ -38,7 +38,7 @@ private:
     QTemporaryDir *m_dir = nullptr;
 };
 
-void TestEvaluateSpeech::init()
+void EvaluateSpeechTest::init()
 {
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
@@ -49,7 +49,7 @@ void TestEvaluateSpeech::init()
     QVERIFY(m_dir->isValid());
 }
 
-void TestEvaluateSpeech::cleanup()
+void EvaluateSpeechTest::cleanup()
 {
     delete m_dir;
     delete m_transport;
@@ -57,7 +57,7 @@ void TestEvaluateSpeech::cleanup()
     delete m_server;
 }
 
-QString TestEvaluateSpeech::writeFile(const QString &name, const QByteArray &bytes) const
+QString EvaluateSpeechTest::writeFile(const QString &name, const QByteArray &bytes) const
 {
     const QString path = m_dir->filePath(name);
     QFile file(path);
@@ -66,7 +66,7 @@ QString TestEvaluateSpeech::writeFile(const QString &name, const QByteArray &byt
     return path;
 }
 
-void TestEvaluateSpeech::givesTheScoresAndWords()
+void EvaluateSpeechTest::givesTheScoresAndWords()
 {
     localschool::EvaluationService::Scores scores;
     scores.score = 72.5;
@@ -112,7 +112,7 @@ void TestEvaluateSpeech::givesTheScoresAndWords()
     QCOMPARE(parts.at(1).body, recording);
 }
 
-void TestEvaluateSpeech::failures_data()
+void EvaluateSpeechTest::failures_data()
 {
     QTest::addColumn<QByteArray>("audio"); // empty: no file at all
     QTest::addColumn<bool>("withTransport");
@@ -152,7 +152,7 @@ void TestEvaluateSpeech::failures_data()
         << QByteArray() << true << false << none << local << "Can't open the local file.";
 }
 
-void TestEvaluateSpeech::failures()
+void EvaluateSpeechTest::failures()
 {
     QFETCH(QByteArray, audio);
     QFETCH(bool, withTransport);
@@ -178,7 +178,7 @@ void TestEvaluateSpeech::failures()
     QTRY_VERIFY(task.isNull());
 }
 
-void TestEvaluateSpeech::terminateCancels()
+void EvaluateSpeechTest::terminateCancels()
 {
     m_server->route("/v1/form/score",
                     [](const RecordedRequest &) { return ScriptedReply::silence(); });
@@ -193,5 +193,5 @@ void TestEvaluateSpeech::terminateCancels()
     QTRY_VERIFY(task.isNull());
 }
 
-QTEST_MAIN(TestEvaluateSpeech)
+QTEST_MAIN(EvaluateSpeechTest)
 #include "tst_evaluatespeech.moc"

@@ -118,7 +118,7 @@ public slots:
 
 } // namespace
 
-class TestHostileService : public QObject
+class HostileServiceTest : public QObject
 {
     Q_OBJECT
 
@@ -150,12 +150,12 @@ private:
     QTemporaryDir *m_dir = nullptr;
 };
 
-void TestHostileService::initTestCase()
+void HostileServiceTest::initTestCase()
 {
     m_timeoutMs = RequestTransport::serviceTimeoutMs();
 }
 
-void TestHostileService::init()
+void HostileServiceTest::init()
 {
     m_school = new localschool::SchoolServer;
     QVERIFY(m_school->listen());
@@ -177,7 +177,7 @@ void TestHostileService::init()
     old.write("old");
 }
 
-void TestHostileService::cleanup()
+void HostileServiceTest::cleanup()
 {
     delete m_transport;
     delete m_store;
@@ -186,12 +186,12 @@ void TestHostileService::cleanup()
     delete m_dir;
 }
 
-void TestHostileService::cleanupTestCase()
+void HostileServiceTest::cleanupTestCase()
 {
     qInfo("peak resident size: %lld KiB", residentPeakKiB());
 }
 
-void TestHostileService::start(Channel channel, const QString &url, bool credentials,
+void HostileServiceTest::start(Channel channel, const QString &url, bool credentials,
                                qint64 listedSize, Ends *ends, QObject *owner)
 {
     switch (channel) {
@@ -252,7 +252,7 @@ void TestHostileService::start(Channel channel, const QString &url, bool credent
 
 // Runs the channel until its end, in a real event loop, for at most the time-out and 1 s:
 // the servers answer on this thread. Gives the time it took.
-qint64 TestHostileService::runToEnd(Channel channel, const QString &url, bool credentials,
+qint64 HostileServiceTest::runToEnd(Channel channel, const QString &url, bool credentials,
                                     qint64 listedSize, Ends *ends)
 {
     QObject owner;
@@ -270,7 +270,7 @@ qint64 TestHostileService::runToEnd(Channel channel, const QString &url, bool cr
     return elapsed;
 }
 
-void TestHostileService::endsInOneDocumentedResult_data()
+void HostileServiceTest::endsInOneDocumentedResult_data()
 {
     QTest::addColumn<int>("channel");
     QTest::addColumn<ScriptedReply>("reply");
@@ -377,7 +377,7 @@ void TestHostileService::endsInOneDocumentedResult_data()
     QTest::newRow("list item whole") << int(ListDownload) << file(kFile) << 0 << 0 << true << size;
 }
 
-void TestHostileService::endsInOneDocumentedResult()
+void HostileServiceTest::endsInOneDocumentedResult()
 {
     QFETCH(int, channel);
     QFETCH(ScriptedReply, reply);
@@ -427,7 +427,7 @@ void TestHostileService::endsInOneDocumentedResult()
     QVERIFY2(residentPeakKiB() < kMaxResidentKiB, qPrintable(QString::number(residentPeakKiB())));
 }
 
-void TestHostileService::listTargetsStayInTheirFolder_data()
+void HostileServiceTest::listTargetsStayInTheirFolder_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("targetName");
@@ -458,7 +458,7 @@ void TestHostileService::listTargetsStayInTheirFolder_data()
 
 // Beside the rows above: the item "file.bin" waits in the folder already, so that a target
 // named like its temporary file shows that no transfer takes another's name.
-void TestHostileService::listTargetsStayInTheirFolder()
+void HostileServiceTest::listTargetsStayInTheirFolder()
 {
     QFETCH(QString, url);
     QFETCH(QString, targetName);
@@ -497,7 +497,7 @@ void TestHostileService::listTargetsStayInTheirFolder()
     QCOMPARE(left, whole);
 }
 
-void TestHostileService::failuresWriteNoSecret_data()
+void HostileServiceTest::failuresWriteNoSecret_data()
 {
     QTest::addColumn<QString>("userInfo");
     QTest::addColumn<QString>("pathAndQuery");
@@ -521,7 +521,7 @@ void TestHostileService::failuresWriteNoSecret_data()
 
 // Each way to the server fails with the secrets in its URL, and also where a redirect to a
 // URL full of them is refused; the host logs every line to its file as it gets it.
-void TestHostileService::failuresWriteNoSecret()
+void HostileServiceTest::failuresWriteNoSecret()
 {
     QFETCH(QString, userInfo);
     QFETCH(QString, pathAndQuery);
@@ -570,5 +570,5 @@ void TestHostileService::failuresWriteNoSecret()
     QVERIFY(m_other->requests().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestHostileService)
+QTEST_GUILESS_MAIN(HostileServiceTest)
 #include "tst_hostileservice.moc"

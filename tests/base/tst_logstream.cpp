@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <utime.h>
 
-class TestLogStream : public QObject
+class LogStreamTest : public QObject
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ private slots:
     void loggerRemovesOnlyExpiredLogs();
 };
 
-void TestLogStream::handsWholeLinesWithTheirLevel()
+void LogStreamTest::handsWholeLinesWithTheirLevel()
 {
     QList<QPair<int, QString>> lines;
     kivqbase::installLogHandler({ [&](int level, const QString &text) {
@@ -47,7 +47,7 @@ void TestLogStream::handsWholeLinesWithTheirLevel()
 }
 
 // Whoever writes a URL into a line, it leaves the sink in the one redacted form.
-void TestLogStream::linesCarryUrlsRedacted()
+void LogStreamTest::linesCarryUrlsRedacted()
 {
     QStringList lines;
     kivqbase::installLogHandler({ [&](int, const QString &text) { lines.append(text); } });
@@ -58,7 +58,7 @@ void TestLogStream::linesCarryUrlsRedacted()
                  QString::fromUtf8("kiv: Opening 'https://h/a\u2026/b?token=\u2026' failed") });
 }
 
-void TestLogStream::linesFromManyThreadsStayWhole()
+void LogStreamTest::linesFromManyThreadsStayWhole()
 {
     QStringList lines;
     QMutex guard;
@@ -86,7 +86,7 @@ void TestLogStream::linesFromManyThreadsStayWhole()
         QVERIFY2(whole.match(line).hasMatch(), qPrintable(line));
 }
 
-void TestLogStream::handlerThatLogsDoesNotDeadlock()
+void LogStreamTest::handlerThatLogsDoesNotDeadlock()
 {
     QStringList lines;
     kivqbase::installLogHandler({ [&](int, const QString &text) {
@@ -99,7 +99,7 @@ void TestLogStream::handlerThatLogsDoesNotDeadlock()
     QVERIFY(lines.size() <= 65);
 }
 
-void TestLogStream::guardedHandlerStopsWithItsGuard()
+void LogStreamTest::guardedHandlerStopsWithItsGuard()
 {
     int calls = 0;
     auto *guard = new QObject;
@@ -110,7 +110,7 @@ void TestLogStream::guardedHandlerStopsWithItsGuard()
     QCOMPARE(calls, 1);
 }
 
-void TestLogStream::guardDestroyedOnAnotherThread()
+void LogStreamTest::guardDestroyedOnAnotherThread()
 {
     std::atomic<int> afterDeath { 0 };
     std::atomic<bool> dead { false };
@@ -139,7 +139,7 @@ void TestLogStream::guardDestroyedOnAnotherThread()
     QCOMPARE(afterDeath.load(), 0);
 }
 
-void TestLogStream::loggerBuffersAndNamesFiles()
+void LogStreamTest::loggerBuffersAndNamesFiles()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(kivqbase::Logger::genLogFileName("kiv"));
@@ -165,7 +165,7 @@ void TestLogStream::loggerBuffersAndNamesFiles()
 
 // What waits at the path is the logger's only when it is a plain file: a link is not followed
 // (the file it names keeps its text), and a FIFO neither blocks the host nor takes the lines.
-void TestLogStream::loggerOpensNothingButItsOwnFile()
+void LogStreamTest::loggerOpensNothingButItsOwnFile()
 {
     QTemporaryDir dir;
     const QString victim = dir.filePath("victim.txt");
@@ -197,7 +197,7 @@ void TestLogStream::loggerOpensNothingButItsOwnFile()
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
 }
 
-void TestLogStream::loggerRemovesOnlyExpiredLogs()
+void LogStreamTest::loggerRemovesOnlyExpiredLogs()
 {
     QTemporaryDir dir;
     const auto touch = [&](const QString &name, int daysAgo) {
@@ -218,5 +218,5 @@ void TestLogStream::loggerRemovesOnlyExpiredLogs()
     QVERIFY(QFile::exists(dir.filePath("old.txt")));
 }
 
-QTEST_GUILESS_MAIN(TestLogStream)
+QTEST_GUILESS_MAIN(LogStreamTest)
 #include "tst_logstream.moc"

@@ -91,7 +91,7 @@ QByteArray dataText(const Response &response)
 
 } // namespace
 
-class TestReplyHandling : public QObject
+class ReplyHandlingTest : public QObject
 {
     Q_OBJECT
 
@@ -109,23 +109,23 @@ private:
     localschool::SchoolServer *m_server = nullptr;
 };
 
-void TestReplyHandling::initTestCase()
+void ReplyHandlingTest::initTestCase()
 {
     m_timeoutMs = RequestTransport::serviceTimeoutMs();
 }
 
-void TestReplyHandling::init()
+void ReplyHandlingTest::init()
 {
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
 }
 
-void TestReplyHandling::cleanup()
+void ReplyHandlingTest::cleanup()
 {
     delete m_server;
 }
 
-void TestReplyHandling::endsInOneDocumentedReply_data()
+void ReplyHandlingTest::endsInOneDocumentedReply_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<int>("status");
@@ -245,7 +245,7 @@ void TestReplyHandling::endsInOneDocumentedReply_data()
         << late << undef << 1;
 }
 
-void TestReplyHandling::endsInOneDocumentedReply()
+void ReplyHandlingTest::endsInOneDocumentedReply()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(int, status);
@@ -291,7 +291,7 @@ void TestReplyHandling::endsInOneDocumentedReply()
 // A redirect must never take a request from TLS to plain HTTP: the answer is a network error
 // and the plain server sees nothing. The TLS server is trusted for this test only, and an
 // answer it gives itself shows that the trust works.
-void TestReplyHandling::refusesRedirectFromHttpsToHttp()
+void ReplyHandlingTest::refusesRedirectFromHttpsToHttp()
 {
     localschool::SelfSignedCertificate made;
     QString error;
@@ -326,5 +326,5 @@ void TestReplyHandling::refusesRedirectFromHttpsToHttp()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestReplyHandling)
+QTEST_GUILESS_MAIN(ReplyHandlingTest)
 #include "tst_replyhandling.moc"

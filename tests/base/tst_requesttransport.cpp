@@ -67,7 +67,7 @@ public slots:
 
 Q_DECLARE_METATYPE(localschool::ScriptedReply)
 
-class TestRequestTransport : public QObject
+class RequestTransportTest : public QObject
 {
     Q_OBJECT
 
@@ -95,7 +95,7 @@ private:
     localschool::SchoolServer *m_server = nullptr;
 };
 
-void TestRequestTransport::init()
+void RequestTransportTest::init()
 {
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
@@ -104,19 +104,19 @@ void TestRequestTransport::init()
     });
 }
 
-void TestRequestTransport::cleanup()
+void RequestTransportTest::cleanup()
 {
     delete m_server;
 }
 
-Request TestRequestTransport::requestTo(const QString &path) const
+Request RequestTransportTest::requestTo(const QString &path) const
 {
     Request request;
     request.url = m_server->url(path).toString();
     return request;
 }
 
-void TestRequestTransport::numbersAreProcessWideAndIncreasing()
+void RequestTransportTest::numbersAreProcessWideAndIncreasing()
 {
     RequestTransport first(1);
     RequestTransport second(1);
@@ -136,7 +136,7 @@ void TestRequestTransport::numbersAreProcessWideAndIncreasing()
     QCOMPARE(seen, (QSet<int> { a, b, 4242 }));
 }
 
-void TestRequestTransport::defaultHeadersFollowAuthentication()
+void RequestTransportTest::defaultHeadersFollowAuthentication()
 {
     RequestTransport transport(2);
     Receiver receiver;
@@ -156,7 +156,7 @@ void TestRequestTransport::defaultHeadersFollowAuthentication()
     QCOMPARE(m_server->requests().at(1).header("X-User-Sign"), QByteArray("sign-2"));
 }
 
-void TestRequestTransport::requestForms_data()
+void RequestTransportTest::requestForms_data()
 {
     QTest::addColumn<int>("method");
     QTest::addColumn<QString>("body");
@@ -177,7 +177,7 @@ void TestRequestTransport::requestForms_data()
     QTest::newRow("get") << int(Request::Get) << "" << false << QByteArray("GET") << QByteArray();
 }
 
-void TestRequestTransport::requestForms()
+void RequestTransportTest::requestForms()
 {
     QFETCH(int, method);
     QFETCH(QString, body);
@@ -207,7 +207,7 @@ void TestRequestTransport::requestForms()
     QVERIFY(sent.header("X-Injected").isEmpty());
 }
 
-void TestRequestTransport::serviceRequests_data()
+void RequestTransportTest::serviceRequests_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("method");
@@ -233,7 +233,7 @@ void TestRequestTransport::serviceRequests_data()
         << "widgetKey=a%26b" << QByteArray("default") << QByteArray();
 }
 
-void TestRequestTransport::serviceRequests()
+void RequestTransportTest::serviceRequests()
 {
     QFETCH(int, kind);
     QFETCH(QByteArray, method);
@@ -280,7 +280,7 @@ void TestRequestTransport::serviceRequests()
     QCOMPARE(QJsonDocument::fromJson(sent.body), QJsonDocument::fromJson(body));
 }
 
-void TestRequestTransport::repeatsOnlyBrokenTransfers_data()
+void RequestTransportTest::repeatsOnlyBrokenTransfers_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<int>("repeats");
@@ -302,7 +302,7 @@ void TestRequestTransport::repeatsOnlyBrokenTransfers_data()
         << ScriptedReply::json("{\"status\":7}", 500) << 3 << 7 << 0;
 }
 
-void TestRequestTransport::repeatsOnlyBrokenTransfers()
+void RequestTransportTest::repeatsOnlyBrokenTransfers()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(int, repeats);
@@ -323,7 +323,7 @@ void TestRequestTransport::repeatsOnlyBrokenTransfers()
     QCOMPARE(sends.last() - sends.first(), sentAgain);
 }
 
-void TestRequestTransport::receiverReadsReplyHeaders()
+void RequestTransportTest::receiverReadsReplyHeaders()
 {
     RequestTransport transport(1);
     Receiver receiver;
@@ -335,7 +335,7 @@ void TestRequestTransport::receiverReadsReplyHeaders()
 
 // A later request through the one queue shows what the cancelled ones did: it is sent after
 // them and answered after anything they would have had.
-void TestRequestTransport::cancelEndsWithoutReply()
+void RequestTransportTest::cancelEndsWithoutReply()
 {
     m_server->setFallback([](const RecordedRequest &) { return ScriptedReply::silence(); });
     m_server->route("/after", [](const RecordedRequest &) { return ScriptedReply::json("{}"); });
@@ -356,7 +356,7 @@ void TestRequestTransport::cancelEndsWithoutReply()
     QCOMPARE(pathsOf(m_server->requests()), (QList<QByteArray> { "/run", "/after" }));
 }
 
-void TestRequestTransport::deletedReceiverCancelsItsRequests()
+void RequestTransportTest::deletedReceiverCancelsItsRequests()
 {
     m_server->setFallback([](const RecordedRequest &) { return ScriptedReply::silence(); });
     m_server->route("/after", [](const RecordedRequest &) { return ScriptedReply::json("{}"); });
@@ -373,7 +373,7 @@ void TestRequestTransport::deletedReceiverCancelsItsRequests()
     QCOMPARE(pathsOf(m_server->requests()), (QList<QByteArray> { "/x", "/after" }));
 }
 
-void TestRequestTransport::queuesLimitParallelRequests_data()
+void RequestTransportTest::queuesLimitParallelRequests_data()
 {
     QTest::addColumn<int>("parallel");
     QTest::addColumn<int>("running");
@@ -385,7 +385,7 @@ void TestRequestTransport::queuesLimitParallelRequests_data()
     QTest::newRow("6 in two queues") << 6 << 6;
 }
 
-void TestRequestTransport::queuesLimitParallelRequests()
+void RequestTransportTest::queuesLimitParallelRequests()
 {
     QFETCH(int, parallel);
     QFETCH(int, running);
@@ -408,7 +408,7 @@ void TestRequestTransport::queuesLimitParallelRequests()
     QTRY_COMPARE(m_server->requests().size(), running + 1);
 }
 
-void TestRequestTransport::deletingTransportFromSlotIsSafe()
+void RequestTransportTest::deletingTransportFromSlotIsSafe()
 {
     QPointer<RequestTransport> transport = new RequestTransport(2);
     DeletingReceiver receiver;
@@ -421,5 +421,5 @@ void TestRequestTransport::deletingTransportFromSlotIsSafe()
     QCOMPARE(receiver.calls, 1);
 }
 
-QTEST_GUILESS_MAIN(TestRequestTransport)
+QTEST_GUILESS_MAIN(RequestTransportTest)
 #include "tst_requesttransport.moc"

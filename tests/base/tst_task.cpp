@@ -8,7 +8,7 @@ namespace {
 const taskchecks::Texts kTexts { QStringLiteral("Cancelled."), true };
 }
 
-class TestTask : public QObject
+class TaskTest : public QObject
 {
     Q_OBJECT
 
@@ -29,5 +29,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTask)
+QTEST_GUILESS_MAIN(TaskTest)
 #include "tst_task.moc"

@@ -61,7 +61,7 @@ QString repeated(const QString &item, int times)
 
 } // namespace
 
-class TestTextUtility : public QObject
+class TextUtilityTest : public QObject
 {
     Q_OBJECT
 
@@ -92,7 +92,7 @@ private slots:
     void fill();
 };
 
-void TestTextUtility::verticalAlign_data()
+void TextUtilityTest::verticalAlign_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("align");
@@ -118,7 +118,7 @@ void TestTextUtility::verticalAlign_data()
         << R"(<p>style=&quot;vertical-align:sub;&quot; style="vertical-align:subtle;"</p>)";
 }
 
-void TestTextUtility::verticalAlign()
+void TextUtilityTest::verticalAlign()
 {
     QFETCH(QString, html);
     QFETCH(QString, align);
@@ -127,7 +127,7 @@ void TestTextUtility::verticalAlign()
     QCOMPARE(html, expected);
 }
 
-void TestTextUtility::verticalAlignSetsTheSize()
+void TextUtilityTest::verticalAlignSetsTheSize()
 {
     QTextDocument source;
     source.setHtml(R"(<p>H<span style="vertical-align:sub;">2</span>O</p>)");
@@ -140,7 +140,7 @@ void TestTextUtility::verticalAlignSetsTheSize()
     QVERIFY(formatAt(&edit, 0).font().pixelSize() != 10);
 }
 
-void TestTextUtility::lineHeight_data()
+void TextUtilityTest::lineHeight_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
@@ -157,7 +157,7 @@ void TestTextUtility::lineHeight_data()
                                 << "<p>line-height:24px;</p>";
 }
 
-void TestTextUtility::lineHeight()
+void TextUtilityTest::lineHeight()
 {
     QFETCH(QString, html);
     QFETCH(QString, expected);
@@ -165,7 +165,7 @@ void TestTextUtility::lineHeight()
     QCOMPARE(html, expected);
 }
 
-void TestTextUtility::lineHeightIsFixedInTheDocument()
+void TextUtilityTest::lineHeightIsFixedInTheDocument()
 {
     QString html = R"(<p style="line-height:30px;">one</p>)";
     tu::displacePlayerLineHeight(html);
@@ -176,7 +176,7 @@ void TestTextUtility::lineHeightIsFixedInTheDocument()
     QCOMPARE(block.lineHeight(), 30.0);
 }
 
-void TestTextUtility::partTextKinds_data()
+void TextUtilityTest::partTextKinds_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("startLetter");
@@ -201,7 +201,7 @@ void TestTextUtility::partTextKinds_data()
     QTest::newRow("no kind") << -1 << 1 << 2 << false << false << false;
 }
 
-void TestTextUtility::partTextKinds()
+void TextUtilityTest::partTextKinds()
 {
     QFETCH(int, kind);
     QFETCH(int, startLetter);
@@ -218,7 +218,7 @@ void TestTextUtility::partTextKinds()
     QCOMPARE(tu::isPartTextOutEffect(effect), out);
 }
 
-void TestTextUtility::selectedAndReplacedHtml_data()
+void TextUtilityTest::selectedAndReplacedHtml_data()
 {
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("end");
@@ -237,7 +237,7 @@ void TestTextUtility::selectedAndReplacedHtml_data()
                                       << "Hello world";
 }
 
-void TestTextUtility::selectedAndReplacedHtml()
+void TextUtilityTest::selectedAndReplacedHtml()
 {
     QFETCH(int, start);
     QFETCH(int, end);
@@ -252,7 +252,7 @@ void TestTextUtility::selectedAndReplacedHtml()
     QCOMPARE(edit->toPlainText(), afterReplace);
 }
 
-void TestTextUtility::foregroundAlphaKeepsColourAndSignals()
+void TextUtilityTest::foregroundAlphaKeepsColourAndSignals()
 {
     auto edit = editor("abcd");
     QTextCursor red(edit->document());
@@ -278,7 +278,7 @@ void TestTextUtility::foregroundAlphaKeepsColourAndSignals()
     QCOMPARE(alphas(edit.get()), QString("7,7,7,7"));
 }
 
-void TestTextUtility::fadeAlphas_data()
+void TextUtilityTest::fadeAlphas_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("progress");
@@ -297,7 +297,7 @@ void TestTextUtility::fadeAlphas_data()
     QTest::newRow("other kind") << 3 << 0.5 << 1;
 }
 
-void TestTextUtility::fadeAlphas()
+void TextUtilityTest::fadeAlphas()
 {
     QFETCH(int, kind);
     QFETCH(double, progress);
@@ -307,7 +307,7 @@ void TestTextUtility::fadeAlphas()
     QCOMPARE(alphas(edit.get()), QStringLiteral("255,%1,255").arg(alpha));
 }
 
-void TestTextUtility::typewriter_data()
+void TextUtilityTest::typewriter_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("progress");
@@ -324,7 +324,7 @@ void TestTextUtility::typewriter_data()
     QTest::newRow("words, all") << 1 << 1.0 << repeated("255", 13);
 }
 
-void TestTextUtility::typewriter()
+void TextUtilityTest::typewriter()
 {
     QFETCH(int, mode);
     QFETCH(double, progress);
@@ -335,7 +335,7 @@ void TestTextUtility::typewriter()
     QCOMPARE(alphas(edit.get()), expected);
 }
 
-void TestTextUtility::spark_data()
+void TextUtilityTest::spark_data()
 {
     QTest::addColumn<double>("progress");
     QTest::addColumn<int>("alpha");
@@ -345,7 +345,7 @@ void TestTextUtility::spark_data()
     QTest::newRow("end") << 1.0 << 255;
 }
 
-void TestTextUtility::spark()
+void TextUtilityTest::spark()
 {
     QFETCH(double, progress);
     QFETCH(int, alpha);
@@ -354,7 +354,7 @@ void TestTextUtility::spark()
     QCOMPARE(alphas(edit.get()), QStringLiteral("%1,255").arg(alpha));
 }
 
-void TestTextUtility::colourMovesTowardsTarget()
+void TextUtilityTest::colourMovesTowardsTarget()
 {
     auto edit = editor("abcd");
     tu::setTextColorEffect(edit.get(), 1, 3, "#ff0080", 0.5);
@@ -365,7 +365,7 @@ void TestTextUtility::colourMovesTowardsTarget()
     QCOMPARE(formatAt(edit.get(), 3).foreground().color(), QColor(255, 255, 255));
 }
 
-void TestTextUtility::backgroundAlphaScales()
+void TextUtilityTest::backgroundAlphaScales()
 {
     auto edit = editor("abc");
     tu::setTextBackgroundColorEffect(edit.get(), 0, 2, "#80ff0000", 0.5);
@@ -373,7 +373,7 @@ void TestTextUtility::backgroundAlphaScales()
     QCOMPARE(formatAt(edit.get(), 2).background().style(), Qt::NoBrush);
 }
 
-void TestTextUtility::underlineCoversRoundedShare_data()
+void TextUtilityTest::underlineCoversRoundedShare_data()
 {
     QTest::addColumn<int>("end");
     QTest::addColumn<double>("progress");
@@ -384,7 +384,7 @@ void TestTextUtility::underlineCoversRoundedShare_data()
     QTest::newRow("all, clamped") << 100 << 1.0 << "uuuuuu";
 }
 
-void TestTextUtility::underlineCoversRoundedShare()
+void TextUtilityTest::underlineCoversRoundedShare()
 {
     QFETCH(int, end);
     QFETCH(double, progress);
@@ -394,7 +394,7 @@ void TestTextUtility::underlineCoversRoundedShare()
     QCOMPARE(underlines(edit.get()), expected);
 }
 
-void TestTextUtility::boldStrikeItalicClamp()
+void TextUtilityTest::boldStrikeItalicClamp()
 {
     auto edit = editor("abc");
     tu::setTextBoldEffect(edit.get(), 1, 100);
@@ -409,7 +409,7 @@ void TestTextUtility::boldStrikeItalicClamp()
     QVERIFY(!formatAt(edit.get(), 1).fontItalic());
 }
 
-void TestTextUtility::fill_data()
+void TextUtilityTest::fill_data()
 {
     QTest::addColumn<bool>("filled");
     QTest::addColumn<QString>("alphas");
@@ -421,7 +421,7 @@ void TestTextUtility::fill_data()
                                      << "--u-";
 }
 
-void TestTextUtility::fill()
+void TextUtilityTest::fill()
 {
     QFETCH(bool, filled);
     QFETCH(QString, alphas);
@@ -436,5 +436,5 @@ void TestTextUtility::fill()
     QCOMPARE(formatAt(edit.get(), filled ? 2 : 1).underlineColor(), QColor(51, 51, 51));
 }
 
-QTEST_MAIN(TestTextUtility)
+QTEST_MAIN(TextUtilityTest)
 #include "tst_textutility.moc"

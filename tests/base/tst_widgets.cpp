@@ -24,7 +24,7 @@ using namespace kivqbase;
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
 
-class TestWidgets : public QObject
+class WidgetsTest : public QObject
 {
     Q_OBJECT
 
@@ -46,7 +46,7 @@ private slots:
     void errorPanelOffersSkipAndReload();
 };
 
-void TestWidgets::toastIsCentredAndBounded_data()
+void WidgetsTest::toastIsCentredAndBounded_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("objectName");
@@ -55,7 +55,7 @@ void TestWidgets::toastIsCentredAndBounded_data()
     QTest::newRow("too long for one line") << QString(400, 'W') << "player_toast";
 }
 
-void TestWidgets::toastIsCentredAndBounded()
+void WidgetsTest::toastIsCentredAndBounded()
 {
     QFETCH(QString, text);
     QFETCH(QString, objectName);
@@ -78,7 +78,7 @@ void TestWidgets::toastIsCentredAndBounded()
     QVERIFY(qAbs(toast->geometry().center().y() - 319) <= 1);
 }
 
-void TestWidgets::toastClosesItselfAfterItsTime()
+void WidgetsTest::toastClosesItselfAfterItsTime()
 {
     QWidget window;
     window.resize(300, 200);
@@ -94,7 +94,7 @@ void TestWidgets::toastClosesItselfAfterItsTime()
     QVERIFY(toast.isNull());
 }
 
-void TestWidgets::toastNeedsAWindow()
+void WidgetsTest::toastNeedsAWindow()
 {
     QVERIFY(!QApplication::activeWindow());
     ToastLabel::showMessage("nowhere", nullptr, 100);
@@ -111,7 +111,7 @@ void TestWidgets::toastNeedsAWindow()
     QCOMPARE(window.findChildren<ToastLabel *>().size(), 1);
 }
 
-void TestWidgets::messageboxReturnsTheChoice_data()
+void WidgetsTest::messageboxReturnsTheChoice_data()
 {
     QTest::addColumn<QMessageBox::StandardButtons>("buttons");
     QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
@@ -131,7 +131,7 @@ void TestWidgets::messageboxReturnsTheChoice_data()
                             << QMessageBox::Close;
 }
 
-void TestWidgets::messageboxReturnsTheChoice()
+void WidgetsTest::messageboxReturnsTheChoice()
 {
     QFETCH(QMessageBox::StandardButtons, buttons);
     QFETCH(QMessageBox::StandardButton, defaultButton);
@@ -169,7 +169,7 @@ void TestWidgets::messageboxReturnsTheChoice()
         QCOMPARE(okText, renamed);
 }
 
-void TestWidgets::floatMessageBoxAnswers_data()
+void WidgetsTest::floatMessageBoxAnswers_data()
 {
     QTest::addColumn<QString>("press"); // a button's object name, or "return"
     QTest::addColumn<bool>("first");
@@ -178,7 +178,7 @@ void TestWidgets::floatMessageBoxAnswers_data()
     QTest::newRow("return takes the default") << "return" << false;
 }
 
-void TestWidgets::floatMessageBoxAnswers()
+void WidgetsTest::floatMessageBoxAnswers()
 {
     QFETCH(QString, press);
     QFETCH(bool, first);
@@ -204,7 +204,7 @@ void TestWidgets::floatMessageBoxAnswers()
     QVERIFY(!box->isVisible());
 }
 
-void TestWidgets::sliderJumpsToTheClick_data()
+void WidgetsTest::sliderJumpsToTheClick_data()
 {
     QTest::addColumn<int>("orientation");
     QTest::addColumn<double>("at"); // share of the length from the top or left
@@ -215,7 +215,7 @@ void TestWidgets::sliderJumpsToTheClick_data()
     QTest::newRow("vertical, a quarter from the top") << int(Qt::Vertical) << 0.25 << 75;
 }
 
-void TestWidgets::sliderJumpsToTheClick()
+void WidgetsTest::sliderJumpsToTheClick()
 {
     QFETCH(int, orientation);
     QFETCH(double, at);
@@ -236,7 +236,7 @@ void TestWidgets::sliderJumpsToTheClick()
     QCOMPARE(changed.size(), 1);
 }
 
-void TestWidgets::viewerZooms()
+void WidgetsTest::viewerZooms()
 {
     ImageViewer viewer;
     viewer.resize(500, 400);
@@ -272,7 +272,7 @@ void TestWidgets::viewerZooms()
     QCOMPARE(viewer.zoom(), 1.0); // a small image is not enlarged
 }
 
-void TestWidgets::viewerDragsALargeImage()
+void WidgetsTest::viewerDragsALargeImage()
 {
     ImageViewer viewer;
     viewer.resize(300, 300);
@@ -297,7 +297,7 @@ void TestWidgets::viewerDragsALargeImage()
     QCOMPARE(view->horizontalScrollBar()->value(), before + 100);
 }
 
-void TestWidgets::emptyEffectDrawsTheSourceUnchanged_data()
+void WidgetsTest::emptyEffectDrawsTheSourceUnchanged_data()
 {
     QTest::addColumn<bool>("pixmapItem");
     QTest::addColumn<qreal>("scale");
@@ -306,7 +306,7 @@ void TestWidgets::emptyEffectDrawsTheSourceUnchanged_data()
     QTest::newRow("pixmap") << true << 1.0;
 }
 
-void TestWidgets::emptyEffectDrawsTheSourceUnchanged()
+void WidgetsTest::emptyEffectDrawsTheSourceUnchanged()
 {
     QFETCH(bool, pixmapItem);
     QFETCH(qreal, scale);
@@ -336,7 +336,7 @@ void TestWidgets::emptyEffectDrawsTheSourceUnchanged()
     QCOMPARE(through, plain);
 }
 
-void TestWidgets::errorPanelOffersSkipAndReload()
+void WidgetsTest::errorPanelOffersSkipAndReload()
 {
     QTemporaryDir dir;
     const QString picture = dir.filePath("error.png");
@@ -358,5 +358,5 @@ void TestWidgets::errorPanelOffersSkipAndReload()
     QCOMPARE(skip.size(), 1);
 }
 
-QTEST_MAIN(TestWidgets)
+QTEST_MAIN(WidgetsTest)
 #include "tst_widgets.moc"

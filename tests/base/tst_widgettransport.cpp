@@ -18,7 +18,7 @@ using localschool::ScriptedReply;
 
 Q_DECLARE_METATYPE(localschool::ScriptedReply)
 
-class TestWidgetTransport : public QObject
+class WidgetTransportTest : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ private:
     RequestTransport *m_transport = nullptr;
 };
 
-void TestWidgetTransport::init()
+void WidgetTransportTest::init()
 {
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
@@ -52,14 +52,14 @@ void TestWidgetTransport::init()
     m_transport->setSettings(settings);
 }
 
-void TestWidgetTransport::cleanup()
+void WidgetTransportTest::cleanup()
 {
     delete m_transport;
     delete m_store;
     delete m_server;
 }
 
-WidgetTransport *TestWidgetTransport::startUp(const QString &widgetKey, QObject *parent)
+WidgetTransport *WidgetTransportTest::startUp(const QString &widgetKey, QObject *parent)
 {
     auto *flow = new WidgetTransport(m_transport, "ann", "vn", widgetKey, 1,
                                      QDateTime::currentMSecsSinceEpoch() + 3600000, parent);
@@ -67,7 +67,7 @@ WidgetTransport *TestWidgetTransport::startUp(const QString &widgetKey, QObject 
     return flow;
 }
 
-void TestWidgetTransport::reachesTheEntryPage()
+void WidgetTransportTest::reachesTheEntryPage()
 {
     QObject owner;
     WidgetTransport *flow = startUp("quiz-1", &owner);
@@ -96,7 +96,7 @@ void TestWidgetTransport::reachesTheEntryPage()
     QVERIFY(sent.at(3).header("Cookie").contains("widget_auth=cookie-2"));
 }
 
-void TestWidgetTransport::failingStepGivesLoadError_data()
+void WidgetTransportTest::failingStepGivesLoadError_data()
 {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<ScriptedReply>("reply");
@@ -127,7 +127,7 @@ void TestWidgetTransport::failingStepGivesLoadError_data()
         << entry << ScriptedReply::text("<html>") << "quiz-1" << entry;
 }
 
-void TestWidgetTransport::failingStepGivesLoadError()
+void WidgetTransportTest::failingStepGivesLoadError()
 {
     QFETCH(QByteArray, path);
     QFETCH(ScriptedReply, reply);
@@ -150,7 +150,7 @@ void TestWidgetTransport::failingStepGivesLoadError()
     QCOMPARE(page.size(), 0);
 }
 
-void TestWidgetTransport::noTransportGivesLoadError()
+void WidgetTransportTest::noTransportGivesLoadError()
 {
     WidgetTransport flow(nullptr, "ann", "vn", "quiz-1", 1, 0);
     QSignalSpy error(&flow, &WidgetTransport::loadError);
@@ -159,7 +159,7 @@ void TestWidgetTransport::noTransportGivesLoadError()
     QTRY_COMPARE(error.size(), 1);
 }
 
-void TestWidgetTransport::restartDropsTheRunningFlow()
+void WidgetTransportTest::restartDropsTheRunningFlow()
 {
     m_server->route("/widgets/v1/auth/obj", [](const RecordedRequest &) {
         ScriptedReply slow = ScriptedReply::json(R"({"status":0,"data":{"token":"late"}})");
@@ -182,5 +182,5 @@ void TestWidgetTransport::restartDropsTheRunningFlow()
     QCOMPARE(m_server->requests().size(), 3);
 }
 
-QTEST_MAIN(TestWidgetTransport)
+QTEST_MAIN(WidgetTransportTest)
 #include "tst_widgettransport.moc"

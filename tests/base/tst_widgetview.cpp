@@ -82,7 +82,7 @@ ScriptedReply html(const QByteArray &body)
 
 } // namespace
 
-class TestWidgetView : public QObject
+class WidgetViewTest : public QObject
 {
     Q_OBJECT
 
@@ -106,12 +106,12 @@ private:
     WidgetView *m_view = nullptr;
 };
 
-QByteArray TestWidgetView::widgetPage(const QByteArray &extra) const
+QByteArray WidgetViewTest::widgetPage(const QByteArray &extra) const
 {
     return QString::fromUtf8(kWidgetPage).arg(QString::fromUtf8(extra)).toUtf8();
 }
 
-void TestWidgetView::loadInto(WidgetView *view, const QUrl &url)
+void WidgetViewTest::loadInto(WidgetView *view, const QUrl &url)
 {
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
     view->load(url);
@@ -119,7 +119,7 @@ void TestWidgetView::loadInto(WidgetView *view, const QUrl &url)
     QCOMPARE(finished.first().first().toBool(), true);
 }
 
-void TestWidgetView::initTestCase()
+void WidgetViewTest::initTestCase()
 {
     // The web engine's sandbox refuses to start as root, which CI runs as; users never are.
     if (geteuid() == 0)
@@ -149,12 +149,12 @@ void TestWidgetView::initTestCase()
     loadInto(m_view, m_server->url("/widget.html"));
 }
 
-void TestWidgetView::cleanupTestCase()
+void WidgetViewTest::cleanupTestCase()
 {
     delete m_view;
 }
 
-void TestWidgetView::answersEachMethod_data()
+void WidgetViewTest::answersEachMethod_data()
 {
     QTest::addColumn<QString>("userId");
     QTest::addColumn<bool>("teacher");
@@ -191,7 +191,7 @@ void TestWidgetView::answersEachMethod_data()
         << "1" << false << "" << none << R"({"status":1,"message":"Bad request."})";
 }
 
-void TestWidgetView::answersEachMethod()
+void WidgetViewTest::answersEachMethod()
 {
     QFETCH(QString, userId);
     QFETCH(bool, teacher);
@@ -211,7 +211,7 @@ void TestWidgetView::answersEachMethod()
     QCOMPARE(answer(m_view->page(), "answers", id), expected);
 }
 
-void TestWidgetView::pageCallsRaiseSignals()
+void WidgetViewTest::pageCallsRaiseSignals()
 {
     QSignalSpy done(m_view, &WidgetView::done);
     QSignalSpy next(m_view, &WidgetView::nextPage);
@@ -235,7 +235,7 @@ void TestWidgetView::pageCallsRaiseSignals()
     QCOMPARE(answer(m_view->page(), "answers", "n1"), QString(R"({"status":0,"data":{}})"));
 }
 
-void TestWidgetView::subFramesAreRefused()
+void WidgetViewTest::subFramesAreRefused()
 {
     WidgetView view("cw-1");
     view.setUserId("99");
@@ -257,7 +257,7 @@ void TestWidgetView::subFramesAreRefused()
              QString(R"(["main"])"));
 }
 
-void TestWidgetView::otherOriginsAreRefused()
+void WidgetViewTest::otherOriginsAreRefused()
 {
     WidgetView view("cw-1");
     view.setUserId("99");
@@ -276,7 +276,7 @@ void TestWidgetView::otherOriginsAreRefused()
     QCOMPARE(invoked.size(), 0);
 }
 
-void TestWidgetView::redirectedLoadKeepsItsBridge()
+void WidgetViewTest::redirectedLoadKeepsItsBridge()
 {
     WidgetView view("cw-1");
     view.setUserId("5");
@@ -289,7 +289,7 @@ void TestWidgetView::redirectedLoadKeepsItsBridge()
              QString(R"({"status":0,"data":{"id":5,"nickName":"","name":"","avatar":""}})"));
 }
 
-void TestWidgetView::wheelNeverReachesThePage()
+void WidgetViewTest::wheelNeverReachesThePage()
 {
     // The same wheel turn scrolls a plain view, so the check below can see a scroll.
     QWebEngineView plain;
@@ -327,5 +327,5 @@ void TestWidgetView::wheelNeverReachesThePage()
     QCOMPARE(evaluate(m_view->page(), "window.scrollY").toInt(), 0);
 }
 
-QTEST_MAIN(TestWidgetView)
+QTEST_MAIN(WidgetViewTest)
 #include "tst_widgetview.moc"

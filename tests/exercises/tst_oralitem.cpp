@@ -51,7 +51,7 @@ QByteArray fileBytes(const QString &path)
 
 } // namespace
 
-class TestOralItem : public QObject
+class OralItemTest : public QObject
 {
     Q_OBJECT
 
@@ -76,26 +76,26 @@ private:
     QTemporaryDir m_files;
 };
 
-void TestOralItem::initTestCase()
+void OralItemTest::initTestCase()
 {
     m_settings = std::make_unique<TestSettings>("[limits]\noralRecordMs=2000\n");
     kivqplayer::registerExerciseItems();
 }
 
-void TestOralItem::init()
+void OralItemTest::init()
 {
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
 }
 
-void TestOralItem::cleanup()
+void OralItemTest::cleanup()
 {
     OralElementItem::setRecorderMaker({});
     delete m_server;
     m_server = nullptr;
 }
 
-void TestOralItem::recordingEndsInItsMode_data()
+void OralItemTest::recordingEndsInItsMode_data()
 {
     QTest::addColumn<bool>("autoShow");
     QTest::addColumn<SampleRecorder::Failure>("failure");
@@ -129,7 +129,7 @@ void TestOralItem::recordingEndsInItsMode_data()
         << int(Mode::Ready) << QString("Please connect to the network first.") << began;
 }
 
-void TestOralItem::recordingEndsInItsMode()
+void OralItemTest::recordingEndsInItsMode()
 {
     QFETCH(bool, autoShow);
     QFETCH(SampleRecorder::Failure, failure);
@@ -185,7 +185,7 @@ void TestOralItem::recordingEndsInItsMode()
     }
 }
 
-void TestOralItem::disabledButtonOnlySaysClicked()
+void OralItemTest::disabledButtonOnlySaysClicked()
 {
     useRecorder(tonePcm(1.0), SampleRecorder::None);
     OralStage oral(m_server, QString(), QString());
@@ -198,7 +198,7 @@ void TestOralItem::disabledButtonOnlySaysClicked()
     QVERIFY(recordingEvents(stageEvents).isEmpty());
 }
 
-void TestOralItem::timeLimitEndsTheRecording()
+void OralItemTest::timeLimitEndsTheRecording()
 {
     useRecorder(tonePcm(1.0), SampleRecorder::None);
     OralStage oral(m_server, QStringLiteral("autoShowResult=\"false\""));
@@ -221,14 +221,14 @@ void TestOralItem::timeLimitEndsTheRecording()
     QCOMPARE(m_server->requests().size(), 1);
 }
 
-void TestOralItem::stopOrLeavingDuringConversionLeavesNoFile_data()
+void OralItemTest::stopOrLeavingDuringConversionLeavesNoFile_data()
 {
     QTest::addColumn<bool>("leave");
     QTest::newRow("stopped") << false;
     QTest::newRow("page left") << true;
 }
 
-void TestOralItem::stopOrLeavingDuringConversionLeavesNoFile()
+void OralItemTest::stopOrLeavingDuringConversionLeavesNoFile()
 {
     QFETCH(bool, leave);
     useRecorder(tonePcm(60.0), SampleRecorder::None);
@@ -257,7 +257,7 @@ void TestOralItem::stopOrLeavingDuringConversionLeavesNoFile()
     QVERIFY(!QFile::exists(mp3));
 }
 
-void TestOralItem::restoredResultShowsTheScore()
+void OralItemTest::restoredResultShowsTheScore()
 {
     OralStage oral(m_server, QString());
     oral.stage->showInView();
@@ -269,7 +269,7 @@ void TestOralItem::restoredResultShowsTheScore()
     QCOMPARE(oral.item()->controlMode(), int(Mode::Scored));
 }
 
-void TestOralItem::retryEvaluatesAtTheCurrentLine()
+void OralItemTest::retryEvaluatesAtTheCurrentLine()
 {
     useRecorder(tonePcm(1.0), SampleRecorder::None);
     OralStage oral(m_server, QStringLiteral("autoShowResult=\"true\""));
@@ -293,7 +293,7 @@ void TestOralItem::retryEvaluatesAtTheCurrentLine()
     QCOMPARE(requests.at(1).path, QByteArray("/other/score"));
 }
 
-void TestOralItem::conversionCodes_data()
+void OralItemTest::conversionCodes_data()
 {
     QTest::addColumn<int>("wavBytes");
     QTest::addColumn<bool>("writableTarget");
@@ -307,7 +307,7 @@ void TestOralItem::conversionCodes_data()
     QTest::newRow("unwritable target") << 16384 * 2 << false << -4 << -1;
 }
 
-void TestOralItem::conversionCodes()
+void OralItemTest::conversionCodes()
 {
     QFETCH(int, wavBytes);
     QFETCH(bool, writableTarget);
@@ -343,5 +343,5 @@ void TestOralItem::conversionCodes()
     QCOMPARE(fileBytes(mp3), fileBytes(reference));
 }
 
-QTEST_MAIN(TestOralItem)
+QTEST_MAIN(OralItemTest)
 #include "tst_oralitem.moc"

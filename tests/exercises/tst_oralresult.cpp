@@ -48,7 +48,7 @@ int ttsRequests(const localschool::SchoolServer &server)
 
 } // namespace
 
-class TestOralResult : public QObject
+class OralResultTest : public QObject
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ private:
     QByteArray m_tone;
 };
 
-void TestOralResult::initTestCase()
+void OralResultTest::initTestCase()
 {
     QString error;
     const QString tone = m_media.filePath(QStringLiteral("tone.wav"));
@@ -86,7 +86,7 @@ void TestOralResult::initTestCase()
     QVERIFY(kiv::MediaEngine::init(QString()));
 }
 
-void TestOralResult::init()
+void OralResultTest::init()
 {
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
@@ -98,13 +98,13 @@ void TestOralResult::init()
     });
 }
 
-void TestOralResult::cleanup()
+void OralResultTest::cleanup()
 {
     delete m_server;
     m_server = nullptr;
 }
 
-std::unique_ptr<OralResultWidget> TestOralResult::panelFor(OralStage &oral)
+std::unique_ptr<OralResultWidget> OralResultTest::panelFor(OralStage &oral)
 {
     kivqplayer::OralResult result;
     result.score = 80;
@@ -119,7 +119,7 @@ std::unique_ptr<OralResultWidget> TestOralResult::panelFor(OralStage &oral)
     return panel;
 }
 
-void TestOralResult::layoutFollowsTheReferenceFlag_data()
+void OralResultTest::layoutFollowsTheReferenceFlag_data()
 {
     QTest::addColumn<bool>("showReference");
     QTest::addColumn<bool>("showPronunciation");
@@ -129,7 +129,7 @@ void TestOralResult::layoutFollowsTheReferenceFlag_data()
     QTest::newRow("neither") << false << false << 290;
 }
 
-void TestOralResult::layoutFollowsTheReferenceFlag()
+void OralResultTest::layoutFollowsTheReferenceFlag()
 {
     QFETCH(bool, showReference);
     QFETCH(bool, showPronunciation);
@@ -148,14 +148,14 @@ void TestOralResult::layoutFollowsTheReferenceFlag()
     QCOMPARE(panel->findChild<QLabel *>("score")->text(), QString("80"));
 }
 
-void TestOralResult::barsAtTheirEnds_data()
+void OralResultTest::barsAtTheirEnds_data()
 {
     QTest::addColumn<int>("value");
     QTest::newRow("0") << 0;
     QTest::newRow("100") << 100;
 }
 
-void TestOralResult::barsAtTheirEnds()
+void OralResultTest::barsAtTheirEnds()
 {
     QFETCH(int, value);
     kivqplayer::OralResultWidgetItem bar(QStringLiteral("Accuracy"), value);
@@ -168,7 +168,7 @@ void TestOralResult::barsAtTheirEnds()
     QCOMPARE(bar.findChild<QLabel *>("value")->text(), QString::number(value));
 }
 
-void TestOralResult::pronunciationIsFetchedOnce()
+void OralResultTest::pronunciationIsFetchedOnce()
 {
     OralStage oral(m_server, QStringLiteral("showPronunciation=\"true\""));
     oral.pronunciation.setAudioBase(m_server->url("/audio/"));
@@ -187,7 +187,7 @@ void TestOralResult::pronunciationIsFetchedOnce()
     QCOMPARE(sent.first().toObject().value("lang").toString(), QString("en-us"));
 }
 
-void TestOralResult::pronunciationOnlyFromTheWeb()
+void OralResultTest::pronunciationOnlyFromTheWeb()
 {
     OralStage oral(m_server, QStringLiteral("showPronunciation=\"true\""));
     oral.pronunciation.setAudioBase(QUrl::fromLocalFile(m_media.path() + QLatin1Char('/')));
@@ -202,7 +202,7 @@ void TestOralResult::pronunciationOnlyFromTheWeb()
     QVERIFY(panel->fetchedPronunciation().isEmpty());
 }
 
-void TestOralResult::failedFetchSaysSo()
+void OralResultTest::failedFetchSaysSo()
 {
     // The service refuses an item without text.
     OralStage oral(m_server, QStringLiteral("showPronunciation=\"true\""), QStringLiteral(" "));
@@ -216,7 +216,7 @@ void TestOralResult::failedFetchSaysSo()
     QVERIFY(!voice->isChecked());
 }
 
-void TestOralResult::playersStopEachOther()
+void OralResultTest::playersStopEachOther()
 {
     OralStage oral(m_server, QStringLiteral("showPronunciation=\"true\""));
     oral.pronunciation.setAudioBase(m_server->url("/audio/"));
@@ -234,7 +234,7 @@ void TestOralResult::playersStopEachOther()
     QVERIFY(play->isChecked());
 }
 
-void TestOralResult::timeEndsAtItsLimit()
+void OralResultTest::timeEndsAtItsLimit()
 {
     kivqplayer::OralRecordTimeWidget time(1000);
     QSignalSpy stopped(&time, &kivqplayer::OralRecordTimeWidget::stopped);
@@ -247,5 +247,5 @@ void TestOralResult::timeEndsAtItsLimit()
     QVERIFY(!stopped.wait(1200));
 }
 
-QTEST_MAIN(TestOralResult)
+QTEST_MAIN(OralResultTest)
 #include "tst_oralresult.moc"

@@ -55,7 +55,7 @@ QStringList keys(const QSignalSpy &spy)
 
 } // namespace
 
-class TestWidgetItem : public QObject
+class WidgetItemTest : public QObject
 {
     Q_OBJECT
 
@@ -82,14 +82,14 @@ private:
     localschool::SchoolServer *m_server = nullptr;
 };
 
-void TestWidgetItem::initTestCase()
+void WidgetItemTest::initTestCase()
 {
     allowWebEngineAsRoot();
     m_settings = std::make_unique<TestSettings>("widgetLoadMs=3000\n");
     kivqplayer::registerExerciseItems();
 }
 
-void TestWidgetItem::init()
+void WidgetItemTest::init()
 {
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
@@ -100,18 +100,18 @@ void TestWidgetItem::init()
                     [](const RecordedRequest &) { return ScriptedReply::silence(); });
 }
 
-void TestWidgetItem::cleanup()
+void WidgetItemTest::cleanup()
 {
     delete m_server;
     m_server = nullptr;
 }
 
-std::unique_ptr<WidgetStage> TestWidgetItem::stageFor(const QString &attributes)
+std::unique_ptr<WidgetStage> WidgetItemTest::stageFor(const QString &attributes)
 {
     return std::make_unique<WidgetStage>(m_server, attributes);
 }
 
-void TestWidgetItem::startsUpAndWaitsForThePage_data()
+void WidgetItemTest::startsUpAndWaitsForThePage_data()
 {
     QTest::addColumn<bool>("verifiable");
     QTest::addColumn<bool>("ready");
@@ -126,7 +126,7 @@ void TestWidgetItem::startsUpAndWaitsForThePage_data()
         << false << false << QStringList { BIData::kWidgetGetInfo, BIData::kWidgetLoadUrl };
 }
 
-void TestWidgetItem::startsUpAndWaitsForThePage()
+void WidgetItemTest::startsUpAndWaitsForThePage()
 {
     QFETCH(bool, verifiable);
     QFETCH(bool, ready);
@@ -169,7 +169,7 @@ void TestWidgetItem::startsUpAndWaitsForThePage()
     QCOMPARE(authenticated, verifiable);
 }
 
-void TestWidgetItem::failedLoadShowsTheErrorPanel_data()
+void WidgetItemTest::failedLoadShowsTheErrorPanel_data()
 {
     QTest::addColumn<QString>("entryPage");
     QTest::addColumn<int>("storeStatus");
@@ -180,7 +180,7 @@ void TestWidgetItem::failedLoadShowsTheErrorPanel_data()
     QTest::newRow("page never answers") << QString("/silent.html") << 1;
 }
 
-void TestWidgetItem::failedLoadShowsTheErrorPanel()
+void WidgetItemTest::failedLoadShowsTheErrorPanel()
 {
     QFETCH(QString, entryPage);
     QFETCH(int, storeStatus);
@@ -202,7 +202,7 @@ void TestWidgetItem::failedLoadShowsTheErrorPanel()
     QVERIFY(static_cast<kivqplayer::WidgetElement *>(widget->stage->element(7))->loaded);
 }
 
-void TestWidgetItem::emptyKeyShowsNothing()
+void WidgetItemTest::emptyKeyShowsNothing()
 {
     auto widget = stageFor(QStringLiteral("key=\"\""));
     widget->stage->showInView();
@@ -211,7 +211,7 @@ void TestWidgetItem::emptyKeyShowsNothing()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void TestWidgetItem::offlineAtStartSendsNothing()
+void WidgetItemTest::offlineAtStartSendsNothing()
 {
     auto widget = stageFor(QStringLiteral("key=\"quiz-1\""));
     widget->store.addWidget("quiz-1", m_server->url("/quiz/index.html").toString());
@@ -227,7 +227,7 @@ void TestWidgetItem::offlineAtStartSendsNothing()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void TestWidgetItem::goingOfflineAndRetry()
+void WidgetItemTest::goingOfflineAndRetry()
 {
     // A verifiable widget starts through the store's sign-in; its retry asks plainly.
     auto widget = stageFor(QStringLiteral("key=\"quiz-1\" verificatable=\"true\""));
@@ -252,14 +252,14 @@ void TestWidgetItem::goingOfflineAndRetry()
     QCOMPARE(m_server->requests().first().path.contains("v1/instance/entry_page"), true);
 }
 
-void TestWidgetItem::skipSetsTheFirstTryFlagOnlyWhenNotDone_data()
+void WidgetItemTest::skipSetsTheFirstTryFlagOnlyWhenNotDone_data()
 {
     QTest::addColumn<bool>("done");
     QTest::newRow("not done") << false;
     QTest::newRow("done") << true;
 }
 
-void TestWidgetItem::skipSetsTheFirstTryFlagOnlyWhenNotDone()
+void WidgetItemTest::skipSetsTheFirstTryFlagOnlyWhenNotDone()
 {
     QFETCH(bool, done);
     auto widget = stageFor(QStringLiteral("key=\"quiz-1\""));
@@ -277,7 +277,7 @@ void TestWidgetItem::skipSetsTheFirstTryFlagOnlyWhenNotDone()
     QCOMPARE(element->skipped, !done);
 }
 
-void TestWidgetItem::submittedAnswersMarkTheWidgetDone()
+void WidgetItemTest::submittedAnswersMarkTheWidgetDone()
 {
     auto widget = stageFor(QStringLiteral("key=\"quiz-1\""));
     widget->store.addWidget("quiz-1", m_server->url("/quiz/index.html").toString());
@@ -296,7 +296,7 @@ void TestWidgetItem::submittedAnswersMarkTheWidgetDone()
              QString("kiv.exerciseSubmitSuccess"));
 }
 
-void TestWidgetItem::leavingThePageReportsTheCloseOnce()
+void WidgetItemTest::leavingThePageReportsTheCloseOnce()
 {
     auto widget = stageFor(QStringLiteral("key=\"quiz-1\""));
     widget->store.addWidget("quiz-1", m_server->url("/quiz/index.html").toString());
@@ -309,5 +309,5 @@ void TestWidgetItem::leavingThePageReportsTheCloseOnce()
     QCOMPARE(reports(reported).first().payload.value("ctxId").toString(), QString("quiz-1"));
 }
 
-QTEST_MAIN(TestWidgetItem)
+QTEST_MAIN(WidgetItemTest)
 #include "tst_widgetitem.moc"

@@ -73,7 +73,7 @@ bool near(const QColor &got, const QColor &wanted)
 
 } // namespace
 
-class TestEndToEnd : public QObject
+class EndToEndTest : public QObject
 {
     Q_OBJECT
 
@@ -92,7 +92,7 @@ private:
     Player *m_player = nullptr;
 };
 
-void TestEndToEnd::initTestCase()
+void EndToEndTest::initTestCase()
 {
     kiv::VideoFrame::registerMetaType();
     m_lesson = std::make_unique<SampleLessonPlayer>();
@@ -104,20 +104,20 @@ void TestEndToEnd::initTestCase()
     QVERIFY(QTest::qWaitForWindowActive(m_lesson->window()));
 }
 
-void TestEndToEnd::cleanupTestCase()
+void EndToEndTest::cleanupTestCase()
 {
     m_player = nullptr;
     m_lesson.reset();
 }
 
-Page *TestEndToEnd::answerPage() const
+Page *EndToEndTest::answerPage() const
 {
     Page *page = pageView()->page();
     return page && page->id() == kAnswerPageId ? page : nullptr;
 }
 
 // Seeks to the answer page and waits until the stage shows it whole.
-void TestEndToEnd::showAnswerPage()
+void EndToEndTest::showAnswerPage()
 {
     QVERIFY(m_player->canSeek(kAnswerPageMs));
     m_player->setPosition(kAnswerPageMs);
@@ -128,14 +128,14 @@ void TestEndToEnd::showAnswerPage()
 }
 
 // Where the learner clicks an element of the answer page, in the stage view's viewport.
-QPoint TestEndToEnd::centreInView(int elementId) const
+QPoint EndToEndTest::centreInView(int elementId) const
 {
     ElementItem *item = pageView()->scene()->elementItem(kAnswerPageId, elementId, true);
     return item ? pageView()->graphicsView()->mapFromScene(item->sceneBoundingRect().center())
                 : QPoint(-1, -1);
 }
 
-void TestEndToEnd::playsAnswersAndReopensOffline()
+void EndToEndTest::playsAnswersAndReopensOffline()
 {
     // Online: after ten seconds of play, from its first reported position, the lesson is ten
     // seconds in.
@@ -217,5 +217,5 @@ void TestEndToEnd::playsAnswersAndReopensOffline()
     m_player->close();
 }
 
-QTEST_MAIN(TestEndToEnd)
+QTEST_MAIN(EndToEndTest)
 #include "tst_endtoend.moc"

@@ -82,7 +82,7 @@ int closeReports(const QSignalSpy &spy)
 
 } // namespace
 
-class TestExercisesEndToEnd : public QObject
+class ExercisesEndToEndTest : public QObject
 {
     Q_OBJECT
 
@@ -101,7 +101,7 @@ private:
     Player *m_player = nullptr;
 };
 
-void TestExercisesEndToEnd::initTestCase()
+void ExercisesEndToEndTest::initTestCase()
 {
     // The web engine's sandbox refuses to start as root, which CI runs as; users never are.
     if (geteuid() == 0)
@@ -116,25 +116,25 @@ void TestExercisesEndToEnd::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_lesson->window()));
 }
 
-void TestExercisesEndToEnd::cleanupTestCase()
+void ExercisesEndToEndTest::cleanupTestCase()
 {
     m_player = nullptr;
     m_lesson.reset();
     OralElementItem::setRecorderMaker({});
 }
 
-Page *TestExercisesEndToEnd::exercisePage() const
+Page *ExercisesEndToEndTest::exercisePage() const
 {
     Page *page = pageView()->page();
     return page && page->id() == kPageId ? page : nullptr;
 }
 
-template<typename Item> Item *TestExercisesEndToEnd::item(int elementId) const
+template<typename Item> Item *ExercisesEndToEndTest::item(int elementId) const
 {
     return dynamic_cast<Item *>(pageView()->scene()->elementItem(kPageId, elementId, true));
 }
 
-void TestExercisesEndToEnd::showExercisePage()
+void ExercisesEndToEndTest::showExercisePage()
 {
     if (!exercisePage())
         m_player->gotoStory(kStoryId, kPageId);
@@ -143,7 +143,7 @@ void TestExercisesEndToEnd::showExercisePage()
                              kWaitMs);
 }
 
-void TestExercisesEndToEnd::answersAndComesBackOffline()
+void ExercisesEndToEndTest::answersAndComesBackOffline()
 {
     QSignalSpy reports(m_player, &Player::reportRequested);
     QVERIFY(m_lesson->load(false, kWaitMs));
@@ -208,5 +208,5 @@ void TestExercisesEndToEnd::answersAndComesBackOffline()
     m_player->close();
 }
 
-QTEST_MAIN(TestExercisesEndToEnd)
+QTEST_MAIN(ExercisesEndToEndTest)
 #include "tst_exercisesendtoend.moc"

@@ -59,7 +59,7 @@ bool near(const QColor &got, const QColor &wanted)
 
 Q_DECLARE_METATYPE(QList<Spot>)
 
-class TestKivhost : public QObject
+class KivhostTest : public QObject
 {
     Q_OBJECT
 
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_run;
 };
 
-void TestKivhost::initTestCase()
+void KivhostTest::initTestCase()
 {
     qRegisterMetaType<QProcess::ExitStatus>();
     QString error;
@@ -103,20 +103,20 @@ void TestKivhost::initTestCase()
 }
 
 // Each run gets a data root and a configuration folder of its own.
-void TestKivhost::init()
+void KivhostTest::init()
 {
     m_run = std::make_unique<QTemporaryDir>();
     QVERIFY(m_run->isValid());
 }
 
-QString TestKivhost::keptSettingsPath() const
+QString KivhostTest::keptSettingsPath() const
 {
     return m_run->filePath("config/kivhost/player.json");
 }
 
 // kivhost with these arguments, its data root and configuration in the run's folder; the
 // school server answers while it runs. A later option overrides an earlier one.
-Run TestKivhost::run(const QStringList &arguments, const QString &settings)
+Run KivhostTest::run(const QStringList &arguments, const QString &settings)
 {
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -137,7 +137,7 @@ Run TestKivhost::run(const QStringList &arguments, const QString &settings)
     return result;
 }
 
-void TestKivhost::showsTheStage_data()
+void KivhostTest::showsTheStage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QList<Spot>>("spots");
@@ -153,7 +153,7 @@ void TestKivhost::showsTheStage_data()
                                                  { { 100, 600 }, QColor("#00ffff") } };
 }
 
-void TestKivhost::showsTheStage()
+void KivhostTest::showsTheStage()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QList<Spot>, spots);
@@ -184,7 +184,7 @@ void TestKivhost::showsTheStage()
     QVERIFY(text.contains("speed"));
 }
 
-void TestKivhost::failsClearly_data()
+void KivhostTest::failsClearly_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("setting"); // key and value over the school's own; or none
@@ -221,7 +221,7 @@ void TestKivhost::failsClearly_data()
         << "refuses the learner's credentials";
 }
 
-void TestKivhost::failsClearly()
+void KivhostTest::failsClearly()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, setting);
@@ -242,5 +242,5 @@ void TestKivhost::failsClearly()
     QVERIFY(!QFileInfo::exists(picture));
 }
 
-QTEST_MAIN(TestKivhost)
+QTEST_MAIN(KivhostTest)
 #include "tst_kivhost.moc"

@@ -83,7 +83,7 @@ QStringList sourceFiles()
 
 } // namespace
 
-class TestResources : public QObject
+class ResourcesTest : public QObject
 {
     Q_OBJECT
 
@@ -98,14 +98,14 @@ private slots:
     void soundIsMp3();
 };
 
-void TestResources::initTestCase()
+void ResourcesTest::initTestCase()
 {
     QVERIFY2(kivhost::registerResources(), qPrintable(kivhost::resourcesFile()));
 }
 
 // The paths the player names, for the code still to come; the numbered ones are expanded
 // from patternValues().
-void TestResources::pathsOfThePlayer_data()
+void ResourcesTest::pathsOfThePlayer_data()
 {
     QTest::addColumn<QString>("path");
     const QStringList paths {
@@ -152,14 +152,14 @@ void TestResources::pathsOfThePlayer_data()
     }
 }
 
-void TestResources::pathsOfThePlayer()
+void ResourcesTest::pathsOfThePlayer()
 {
     QFETCH(QString, path);
     const QString problem = problemWith(path);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-void TestResources::pathsTheSourcesName()
+void ResourcesTest::pathsTheSourcesName()
 {
     // A path ends before quotes, brackets, blanks and commas; a sentence's full stop and a
     // folder's slash are not part of it.
@@ -202,7 +202,7 @@ void TestResources::pathsTheSourcesName()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
-void TestResources::styleSheetsParse_data()
+void ResourcesTest::styleSheetsParse_data()
 {
     QTest::addColumn<QString>("sheet");
     const QDir folder(":/kivqplayer/qss/style");
@@ -223,7 +223,7 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 }
 } // namespace
 
-void TestResources::styleSheetsParse()
+void ResourcesTest::styleSheetsParse()
 {
     QFETCH(QString, sheet);
     QVERIFY(!sheet.trimmed().isEmpty());
@@ -240,7 +240,7 @@ void TestResources::styleSheetsParse()
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
-void TestResources::fontsInstall()
+void ResourcesTest::fontsInstall()
 {
     QDirIterator it(":/kivqplayer/fonts/fonts", QDir::Files);
     QStringList families;
@@ -262,7 +262,7 @@ void TestResources::fontsInstall()
     QVERIFY2(chinese, qPrintable(families.join(", ")));
 }
 
-void TestResources::soundIsMp3()
+void ResourcesTest::soundIsMp3()
 {
     const QByteArray sound = readAll(":/kivqplayer/audio/dnd_wrong.mp3");
     QVERIFY(sound.size() > 1000);
@@ -271,5 +271,5 @@ void TestResources::soundIsMp3()
     QVERIFY(sound.startsWith("ID3") || frame);
 }
 
-QTEST_MAIN(TestResources)
+QTEST_MAIN(ResourcesTest)
 #include "tst_resources.moc"

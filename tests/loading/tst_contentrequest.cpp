@@ -93,7 +93,7 @@ QString otherPublicKey()
 
 } // namespace
 
-class TestContentRequest : public QObject
+class ContentRequestTest : public QObject
 {
     Q_OBJECT
 
@@ -122,7 +122,7 @@ private:
     kivqbase::RequestTransport *m_transport = nullptr;
 };
 
-void TestContentRequest::init()
+void ContentRequestTest::init()
 {
     m_settings = new LoadingTestSettings;
     m_server = new localschool::SchoolServer;
@@ -135,7 +135,7 @@ void TestContentRequest::init()
     m_transport->setSettings(settings);
 }
 
-void TestContentRequest::cleanup()
+void ContentRequestTest::cleanup()
 {
     delete m_transport;
     delete m_content;
@@ -143,7 +143,7 @@ void TestContentRequest::cleanup()
     delete m_settings;
 }
 
-GetCoursewareContentTask *TestContentRequest::newTask()
+GetCoursewareContentTask *ContentRequestTest::newTask()
 {
     auto *task = new GetCoursewareContentTask(QStringLiteral("c1"), m_transport);
     task->setTenantId(kTenant);
@@ -151,7 +151,7 @@ GetCoursewareContentTask *TestContentRequest::newTask()
     return task;
 }
 
-int TestContentRequest::result(GetCoursewareContentTask *task, QString *message,
+int ContentRequestTest::result(GetCoursewareContentTask *task, QString *message,
                                OpenCoursewareResponseBody *body)
 {
     QSignalSpy finished(task, &GetCoursewareContentTask::finished);
@@ -181,7 +181,7 @@ int TestContentRequest::result(GetCoursewareContentTask *task, QString *message,
     return failed.first().at(0).toInt();
 }
 
-void TestContentRequest::fetches_data()
+void ContentRequestTest::fetches_data()
 {
     QTest::addColumn<int>("parts");
     QTest::addColumn<bool>("encrypted");
@@ -194,7 +194,7 @@ void TestContentRequest::fetches_data()
     QTest::newRow("four encrypted parts, second layer") << 4 << true << true;
 }
 
-void TestContentRequest::fetches()
+void ContentRequestTest::fetches()
 {
     QFETCH(int, parts);
     QFETCH(bool, encrypted);
@@ -236,7 +236,7 @@ void TestContentRequest::fetches()
     QCOMPARE(requests.first().header("X-User-Sign"), kSign.toUtf8());
 }
 
-void TestContentRequest::hostileReplies_data()
+void ContentRequestTest::hostileReplies_data()
 {
     QTest::addColumn<int>("parts");
     QTest::addColumn<bool>("encrypted");
@@ -335,7 +335,7 @@ void TestContentRequest::hostileReplies_data()
         << 1 << false << QByteArray() << always(ScriptedReply::text("oops", 500)) << -99 << play;
 }
 
-void TestContentRequest::hostileReplies()
+void ContentRequestTest::hostileReplies()
 {
     QFETCH(int, parts);
     QFETCH(bool, encrypted);
@@ -363,7 +363,7 @@ void TestContentRequest::hostileReplies()
     }
 }
 
-void TestContentRequest::refusalWaitsForResume()
+void ContentRequestTest::refusalWaitsForResume()
 {
     m_content->addCourseware("c1", courseware(2, true));
     GetCoursewareContentTask *task = newTask();
@@ -392,7 +392,7 @@ void TestContentRequest::refusalWaitsForResume()
              sampleBody().value("content").toString());
 }
 
-void TestContentRequest::refusalOfALaterPart()
+void ContentRequestTest::refusalOfALaterPart()
 {
     m_content->addCourseware("c1", courseware(3, true));
     bool refused = false;
@@ -420,7 +420,7 @@ void TestContentRequest::refusalOfALaterPart()
              sampleBody().value("content").toString());
 }
 
-void TestContentRequest::clockOfTheTimeBasedCode_data()
+void ContentRequestTest::clockOfTheTimeBasedCode_data()
 {
     QTest::addColumn<int>("skewSeconds");
     QTest::addColumn<int>("code");
@@ -430,7 +430,7 @@ void TestContentRequest::clockOfTheTimeBasedCode_data()
     QTest::newRow("ten minutes off") << 600 << 2;
 }
 
-void TestContentRequest::clockOfTheTimeBasedCode()
+void ContentRequestTest::clockOfTheTimeBasedCode()
 {
     QFETCH(int, skewSeconds);
     QFETCH(int, code);
@@ -440,7 +440,7 @@ void TestContentRequest::clockOfTheTimeBasedCode()
     QCOMPARE(result(task), code);
 }
 
-void TestContentRequest::logLinesHoldNoSecrets()
+void ContentRequestTest::logLinesHoldNoSecrets()
 {
     QStringList lines;
     kivqbase::installLogHandler(
@@ -472,5 +472,5 @@ void TestContentRequest::logLinesHoldNoSecrets()
     }
 }
 
-QTEST_GUILESS_MAIN(TestContentRequest)
+QTEST_GUILESS_MAIN(ContentRequestTest)
 #include "tst_contentrequest.moc"

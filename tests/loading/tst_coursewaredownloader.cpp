@@ -101,7 +101,7 @@ QByteArray readFile(const QString &path)
 
 Q_DECLARE_METATYPE(localschool::ResourceFiles::Tamper)
 
-class TestCoursewareDownloader : public QObject
+class CoursewareDownloaderTest : public QObject
 {
     Q_OBJECT
 
@@ -150,17 +150,17 @@ private:
     CoursewareDownloadManager *m_manager = nullptr;
 };
 
-void TestCoursewareDownloader::initTestCase()
+void CoursewareDownloaderTest::initTestCase()
 {
     QVERIFY(kiv::MediaEngine::init(QString()));
 }
 
-void TestCoursewareDownloader::cleanupTestCase()
+void CoursewareDownloaderTest::cleanupTestCase()
 {
     kiv::MediaEngine::uninit();
 }
 
-void TestCoursewareDownloader::init()
+void CoursewareDownloaderTest::init()
 {
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
@@ -177,7 +177,7 @@ void TestCoursewareDownloader::init()
     m_manager = new CoursewareDownloadManager(m_cache->path());
 }
 
-void TestCoursewareDownloader::cleanup()
+void CoursewareDownloaderTest::cleanup()
 {
     delete m_manager;
     delete m_cache;
@@ -187,7 +187,7 @@ void TestCoursewareDownloader::cleanup()
     delete m_server;
 }
 
-QJsonObject TestCoursewareDownloader::bodyOf(const QString &id, bool withList,
+QJsonObject CoursewareDownloaderTest::bodyOf(const QString &id, bool withList,
                                              bool withPlaylist) const
 {
     QJsonObject body { { "coursewareId", id },
@@ -214,7 +214,7 @@ QJsonObject TestCoursewareDownloader::bodyOf(const QString &id, bool withList,
     return body;
 }
 
-QStringList TestCoursewareDownloader::publish(const QString &id, int files,
+QStringList CoursewareDownloaderTest::publish(const QString &id, int files,
                                               ContentService::Courseware content, QJsonObject body)
 {
     QStringList names;
@@ -234,7 +234,7 @@ QStringList TestCoursewareDownloader::publish(const QString &id, int files,
     return names;
 }
 
-QStringList TestCoursewareDownloader::publishWithWatermark()
+QStringList CoursewareDownloaderTest::publishWithWatermark()
 {
     m_files->addFile("marks/mark.png", bytesOf("mark", 500));
     QJsonObject body = bodyOf("c1", true, true);
@@ -242,7 +242,7 @@ QStringList TestCoursewareDownloader::publishWithWatermark()
     return publish("c1", 4, {}, body);
 }
 
-Ending TestCoursewareDownloader::runJob(CoursewareDownloader *job, Watch &watch, const QString &id,
+Ending CoursewareDownloaderTest::runJob(CoursewareDownloader *job, Watch &watch, const QString &id,
                                         const QString &sign)
 {
     QSignalSpy finished(job, &CoursewareDownloader::finished);
@@ -253,7 +253,7 @@ Ending TestCoursewareDownloader::runJob(CoursewareDownloader *job, Watch &watch,
     return watch.endings.first();
 }
 
-int TestCoursewareDownloader::requestsFor(const QByteArray &path) const
+int CoursewareDownloaderTest::requestsFor(const QByteArray &path) const
 {
     int count = 0;
     for (const RecordedRequest &request : m_server->requests())
@@ -261,7 +261,7 @@ int TestCoursewareDownloader::requestsFor(const QByteArray &path) const
     return count;
 }
 
-void TestCoursewareDownloader::paths_data()
+void CoursewareDownloaderTest::paths_data()
 {
     QTest::addColumn<int>("files");
     QTest::addColumn<int>("parts");
@@ -275,7 +275,7 @@ void TestCoursewareDownloader::paths_data()
     QTest::newRow("four parts under the second layer") << 4 << 4 << true << true << false;
 }
 
-void TestCoursewareDownloader::paths()
+void CoursewareDownloaderTest::paths()
 {
     QFETCH(int, files);
     QFETCH(int, parts);
@@ -348,7 +348,7 @@ void TestCoursewareDownloader::paths()
     QCOMPARE(stored.userSign.encrypt, secondLayer);
 }
 
-void TestCoursewareDownloader::hostileFiles_data()
+void CoursewareDownloaderTest::hostileFiles_data()
 {
     QTest::addColumn<QString>("target"); // the path the tamper changes, "" for the content
     QTest::addColumn<localschool::ResourceFiles::Tamper>("tamper");
@@ -417,7 +417,7 @@ void TestCoursewareDownloader::hostileFiles_data()
         << 98 << QString();
 }
 
-void TestCoursewareDownloader::hostileFiles()
+void CoursewareDownloaderTest::hostileFiles()
 {
     QFETCH(QString, target);
     QFETCH(localschool::ResourceFiles::Tamper, tamper);
@@ -468,7 +468,7 @@ void TestCoursewareDownloader::hostileFiles()
         QVERIFY(!QFile::exists(cache("c1/seg0.ts")));
 }
 
-void TestCoursewareDownloader::cancelInEachPhase_data()
+void CoursewareDownloaderTest::cancelInEachPhase_data()
 {
     QTest::addColumn<QByteArray>("holdPath"); // the request held until the cancel
     QTest::newRow("content") << QByteArray("/v5.1/courseware_contents/c1");
@@ -476,7 +476,7 @@ void TestCoursewareDownloader::cancelInEachPhase_data()
     QTest::newRow("files") << QByteArray("/media/c1/seg1.ts");
 }
 
-void TestCoursewareDownloader::cancelInEachPhase()
+void CoursewareDownloaderTest::cancelInEachPhase()
 {
     QFETCH(QByteArray, holdPath);
     const QStringList names = publish("c1", 4);
@@ -506,7 +506,7 @@ void TestCoursewareDownloader::cancelInEachPhase()
     QCOMPARE(readFile(cache("c1/seg1.ts")), m_files->file("media/c1/seg1.ts"));
 }
 
-void TestCoursewareDownloader::serviceChanges_data()
+void CoursewareDownloaderTest::serviceChanges_data()
 {
     QTest::addColumn<QByteArray>("holdPath");
     QTest::addColumn<int>("contentRequests");
@@ -517,7 +517,7 @@ void TestCoursewareDownloader::serviceChanges_data()
     QTest::newRow("during the files: goes on") << QByteArray("/media/c1/seg1.ts") << 1 << 1;
 }
 
-void TestCoursewareDownloader::serviceChanges()
+void CoursewareDownloaderTest::serviceChanges()
 {
     QFETCH(QByteArray, holdPath);
     QFETCH(int, contentRequests);
@@ -549,7 +549,7 @@ void TestCoursewareDownloader::serviceChanges()
     QCOMPARE(requestsFor("/lists/c1.txt"), listRequests);
 }
 
-void TestCoursewareDownloader::refusedIdsAndArguments()
+void CoursewareDownloaderTest::refusedIdsAndArguments()
 {
     publish("c1", 0);
     CoursewareDownloader job(m_manager);
@@ -579,7 +579,7 @@ void TestCoursewareDownloader::refusedIdsAndArguments()
     QVERIFY(!otherWatch.percents.contains(100));
 }
 
-void TestCoursewareDownloader::removeKeepsSharedFiles()
+void CoursewareDownloaderTest::removeKeepsSharedFiles()
 {
     const QStringList names = publish("c1", 4);
     CoursewareDownloader job(m_manager);
@@ -597,7 +597,7 @@ void TestCoursewareDownloader::removeKeepsSharedFiles()
     QVERIFY(QFile::exists(cache("res/c1.txt")));
 }
 
-void TestCoursewareDownloader::unsafeFileNames()
+void CoursewareDownloaderTest::unsafeFileNames()
 {
     const QByteArray good = bytesOf("good", 100);
     m_files->addFile("good.ts", good);
@@ -622,7 +622,7 @@ void TestCoursewareDownloader::unsafeFileNames()
         QVERIFY2(!all.next().contains("evil"), qPrintable(all.filePath()));
 }
 
-void TestCoursewareDownloader::jobsSharingFiles()
+void CoursewareDownloaderTest::jobsSharingFiles()
 {
     const QByteArray shared = bytesOf("shared", 200000);
     m_files->addFile("res/shared.png", shared);
@@ -654,7 +654,7 @@ void TestCoursewareDownloader::jobsSharingFiles()
     QCOMPARE(QDir(cache("res")).entryList(QDir::Files).filter(".part").size(), 0);
 }
 
-void TestCoursewareDownloader::fourJobsOfTheQueue()
+void CoursewareDownloaderTest::fourJobsOfTheQueue()
 {
     // Four coursewares the player can open at once; the fourth an encrypted multi-part content
     // under the second layer with an HLS medium of real segments and a supplied key, first
@@ -776,7 +776,7 @@ void TestCoursewareDownloader::fourJobsOfTheQueue()
     linePlayer.stop();
 }
 
-void TestCoursewareDownloader::storesTheRowAfterTheSync_data()
+void CoursewareDownloaderTest::storesTheRowAfterTheSync_data()
 {
     QTest::addColumn<int>("failingSync"); // a SyncRecorder::Event::Kind, -1 for none
     QTest::addColumn<int>("code");
@@ -786,7 +786,7 @@ void TestCoursewareDownloader::storesTheRowAfterTheSync_data()
     QTest::newRow("a folder sync fails") << int(SyncRecorder::Event::SyncFolder) << 2;
 }
 
-void TestCoursewareDownloader::storesTheRowAfterTheSync()
+void CoursewareDownloaderTest::storesTheRowAfterTheSync()
 {
     QFETCH(int, failingSync);
     QFETCH(int, code);
@@ -861,7 +861,7 @@ void TestCoursewareDownloader::storesTheRowAfterTheSync()
         QCOMPARE(ending.message, QStringLiteral("Can't save the downloaded files."));
 }
 
-void TestCoursewareDownloader::cancelDuringTheSync()
+void CoursewareDownloaderTest::cancelDuringTheSync()
 {
     publish("c1", 2);
     kivqplayer::CoursewareStorage store;
@@ -897,7 +897,7 @@ void TestCoursewareDownloader::cancelDuringTheSync()
     QVERIFY(store.getContent("c1", kUser).contains("<courseware>"));
 }
 
-void TestCoursewareDownloader::rerunFetchesFilesOfAnotherSize_data()
+void CoursewareDownloaderTest::rerunFetchesFilesOfAnotherSize_data()
 {
     QTest::addColumn<QString>("name"); // on the service
     QTest::addColumn<QString>("local"); // in the cache
@@ -914,7 +914,7 @@ void TestCoursewareDownloader::rerunFetchesFilesOfAnotherSize_data()
     QTest::newRow("watermark present") << mark << "res/mark.png" << 500 << 1;
 }
 
-void TestCoursewareDownloader::rerunFetchesFilesOfAnotherSize()
+void CoursewareDownloaderTest::rerunFetchesFilesOfAnotherSize()
 {
     QFETCH(QString, name);
     QFETCH(QString, local);
@@ -939,5 +939,5 @@ void TestCoursewareDownloader::rerunFetchesFilesOfAnotherSize()
     QCOMPARE(requestsFor("/media/c1/seg1.ts"), 1);
 }
 
-QTEST_GUILESS_MAIN(TestCoursewareDownloader)
+QTEST_GUILESS_MAIN(CoursewareDownloaderTest)
 #include "tst_coursewaredownloader.moc"

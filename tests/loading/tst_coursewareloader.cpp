@@ -133,7 +133,7 @@ QString textContent(const kivqplayer::Courseware &courseware)
 
 } // namespace
 
-class TestCoursewareLoader : public QObject
+class CoursewareLoaderTest : public QObject
 {
     Q_OBJECT
 
@@ -182,14 +182,14 @@ private:
     QByteArray m_font;
 };
 
-void TestCoursewareLoader::initTestCase()
+void CoursewareLoaderTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     m_font = renamedFont(QString::fromLatin1(kDejaVu), kTestFamily);
     QVERIFY(!m_font.isEmpty());
 }
 
-void TestCoursewareLoader::init()
+void CoursewareLoaderTest::init()
 {
     m_settings = new LoadingTestSettings(
         "[resources]\nstallTimeoutMs=" + QByteArray::number(kStallMs) + "\n");
@@ -225,7 +225,7 @@ void TestCoursewareLoader::init()
     CheckFont::reset();
 }
 
-void TestCoursewareLoader::cleanup()
+void CoursewareLoaderTest::cleanup()
 {
     delete m_loader;
     delete m_courseware;
@@ -240,7 +240,7 @@ void TestCoursewareLoader::cleanup()
     delete m_settings;
 }
 
-void TestCoursewareLoader::serve(const Fixture &fixture, const QJsonArray &m3u8s, int parts,
+void CoursewareLoaderTest::serve(const Fixture &fixture, const QJsonArray &m3u8s, int parts,
                                  bool secondLayer)
 {
     ContentService::Courseware courseware;
@@ -251,7 +251,7 @@ void TestCoursewareLoader::serve(const Fixture &fixture, const QJsonArray &m3u8s
     m_content->addCourseware("c1", courseware);
 }
 
-int TestCoursewareLoader::result(QSignalSpy &finished, QString *message)
+int CoursewareLoaderTest::result(QSignalSpy &finished, QString *message)
 {
     if (finished.isEmpty() && !finished.wait(kWaitMs))
         return -100;
@@ -260,7 +260,7 @@ int TestCoursewareLoader::result(QSignalSpy &finished, QString *message)
     return finished.first().at(0).toInt();
 }
 
-void TestCoursewareLoader::onlineLoad_data()
+void CoursewareLoaderTest::onlineLoad_data()
 {
     QTest::addColumn<int>("parts");
     QTest::addColumn<bool>("secondLayer");
@@ -272,7 +272,7 @@ void TestCoursewareLoader::onlineLoad_data()
     QTest::newRow("whole, encrypted, no playlist text") << 1 << false << QString();
 }
 
-void TestCoursewareLoader::onlineLoad()
+void CoursewareLoaderTest::onlineLoad()
 {
     QFETCH(int, parts);
     QFETCH(bool, secondLayer);
@@ -325,7 +325,7 @@ void TestCoursewareLoader::onlineLoad()
     QCOMPARE(m_loader->m3u8ServiceUrl(), m_server->url("/").toString().chopped(1));
 }
 
-void TestCoursewareLoader::failureCodes_data()
+void CoursewareLoaderTest::failureCodes_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<int>("code");
@@ -344,7 +344,7 @@ void TestCoursewareLoader::failureCodes_data()
     QTest::newRow("font missing on the service") << "missing font" << 203 << "";
 }
 
-void TestCoursewareLoader::failureCodes()
+void CoursewareLoaderTest::failureCodes()
 {
     QFETCH(QString, cause);
     QFETCH(int, code);
@@ -402,7 +402,7 @@ void TestCoursewareLoader::failureCodes()
     m_loader->cancel();
 }
 
-void TestCoursewareLoader::refusedCalls()
+void CoursewareLoaderTest::refusedCalls()
 {
     Fixture fixture;
     fixture.fontBytes = m_font;
@@ -426,7 +426,7 @@ void TestCoursewareLoader::refusedCalls()
     QCOMPARE(result(finished), 0);
 }
 
-void TestCoursewareLoader::refusalAnsweredByResume()
+void CoursewareLoaderTest::refusalAnsweredByResume()
 {
     Fixture fixture;
     fixture.fontBytes = m_font;
@@ -443,7 +443,7 @@ void TestCoursewareLoader::refusalAnsweredByResume()
     QCOMPARE(asked.count(), 1);
 }
 
-void TestCoursewareLoader::cancelEndsWithOneCancelledResult()
+void CoursewareLoaderTest::cancelEndsWithOneCancelledResult()
 {
     Fixture fixture;
     fixture.fontBytes = m_font;
@@ -467,7 +467,7 @@ void TestCoursewareLoader::cancelEndsWithOneCancelledResult()
     QCOMPARE(result(finished), 0);
 }
 
-void TestCoursewareLoader::offlineLoad_data()
+void CoursewareLoaderTest::offlineLoad_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("rowUser"); // empty: no row
@@ -488,7 +488,7 @@ void TestCoursewareLoader::offlineLoad_data()
     QTest::newRow("empty id") << "" << kUser << 90 << relative;
 }
 
-void TestCoursewareLoader::offlineLoad()
+void CoursewareLoaderTest::offlineLoad()
 {
     QFETCH(QString, id);
     QFETCH(QString, rowUser);
@@ -519,7 +519,7 @@ void TestCoursewareLoader::offlineLoad()
              QStringLiteral("#EXTM3U\n"));
 }
 
-void TestCoursewareLoader::xmlText_data()
+void CoursewareLoaderTest::xmlText_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<bool>("built");
@@ -530,7 +530,7 @@ void TestCoursewareLoader::xmlText_data()
     QTest::newRow("empty text") << "" << false;
 }
 
-void TestCoursewareLoader::xmlText()
+void CoursewareLoaderTest::xmlText()
 {
     QFETCH(QString, xml);
     QFETCH(bool, built);
@@ -546,7 +546,7 @@ void TestCoursewareLoader::xmlText()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void TestCoursewareLoader::versionNotice_data()
+void CoursewareLoaderTest::versionNotice_data()
 {
     QTest::addColumn<QString>("versionName");
     QTest::addColumn<int>("versionCode");
@@ -562,7 +562,7 @@ void TestCoursewareLoader::versionNotice_data()
 
 // The notice comes after the load has ended, without holding up the task that delivered the
 // content: the task's time-out passes while it is shown and the load still ends once.
-void TestCoursewareLoader::versionNotice()
+void CoursewareLoaderTest::versionNotice()
 {
     QFETCH(QString, versionName);
     QFETCH(int, versionCode);
@@ -602,7 +602,7 @@ void TestCoursewareLoader::versionNotice()
     QTRY_VERIFY(alive.isNull());
 }
 
-void TestCoursewareLoader::unsafeFileNamesAreSkipped_data()
+void CoursewareLoaderTest::unsafeFileNamesAreSkipped_data()
 {
     QTest::addColumn<QString>("fontId");
     QTest::addColumn<QString>("watermarkName");
@@ -615,7 +615,7 @@ void TestCoursewareLoader::unsafeFileNamesAreSkipped_data()
                                                     << ".";
 }
 
-void TestCoursewareLoader::unsafeFileNamesAreSkipped()
+void CoursewareLoaderTest::unsafeFileNamesAreSkipped()
 {
     QFETCH(QString, fontId);
     QFETCH(QString, watermarkName);
@@ -638,7 +638,7 @@ void TestCoursewareLoader::unsafeFileNamesAreSkipped()
     QVERIFY(QFileInfo::exists(res("laser-1.json")));
 }
 
-void TestCoursewareLoader::fontFamiliesAreMapped_data()
+void CoursewareLoaderTest::fontFamiliesAreMapped_data()
 {
     QTest::addColumn<QString>("installed"); // the family the test installs
     QTest::addColumn<QString>("family"); // the one the texts name afterwards
@@ -650,7 +650,7 @@ void TestCoursewareLoader::fontFamiliesAreMapped_data()
     QTest::newRow("the named family") << kYahei << kYahei;
 }
 
-void TestCoursewareLoader::fontFamiliesAreMapped()
+void CoursewareLoaderTest::fontFamiliesAreMapped()
 {
     QFETCH(QString, installed);
     QFETCH(QString, family);
@@ -671,7 +671,7 @@ void TestCoursewareLoader::fontFamiliesAreMapped()
     QCOMPARE(content.count(QStringLiteral("font-family:'%1'").arg(family)), 2);
 }
 
-void TestCoursewareLoader::fontsLeaveWithTheLoader()
+void CoursewareLoaderTest::fontsLeaveWithTheLoader()
 {
     Fixture fixture;
     fixture.fontBytes = m_font;
@@ -685,5 +685,5 @@ void TestCoursewareLoader::fontsLeaveWithTheLoader()
     QVERIFY(!QFontDatabase().hasFamily(kTestFamily));
 }
 
-QTEST_MAIN(TestCoursewareLoader)
+QTEST_MAIN(CoursewareLoaderTest)
 #include "tst_coursewareloader.moc"

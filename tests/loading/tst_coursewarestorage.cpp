@@ -12,7 +12,7 @@
 
 using kivqplayer::CoursewareStorage;
 
-class TestCoursewareStorage : public QObject
+class CoursewareStorageTest : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
     CoursewareStorage *m_store = nullptr;
 };
 
-void TestCoursewareStorage::init()
+void CoursewareStorageTest::init()
 {
     m_settings = new LoadingTestSettings;
     m_dir = new QTemporaryDir;
@@ -49,14 +49,14 @@ void TestCoursewareStorage::init()
     QVERIFY(m_store->open(m_dir->filePath("kivplayer.dat")));
 }
 
-void TestCoursewareStorage::cleanup()
+void CoursewareStorageTest::cleanup()
 {
     delete m_store;
     delete m_dir;
     delete m_settings;
 }
 
-QByteArray TestCoursewareStorage::rawContent(const QString &id)
+QByteArray CoursewareStorageTest::rawContent(const QString &id)
 {
     QSqlQuery query(QSqlDatabase::database(m_store->connectionName()));
     query.prepare("select content from coursewares where id = ?");
@@ -64,7 +64,7 @@ QByteArray TestCoursewareStorage::rawContent(const QString &id)
     return query.exec() && query.next() ? query.value(0).toByteArray() : QByteArray("<none>");
 }
 
-void TestCoursewareStorage::connectionNames()
+void CoursewareStorageTest::connectionNames()
 {
     const QString first = m_store->connectionName();
     QVERIFY(first.startsWith("kivplayerdefaultconnection"));
@@ -78,7 +78,7 @@ void TestCoursewareStorage::connectionNames()
     QVERIFY(QSqlDatabase::contains(first));
 }
 
-void TestCoursewareStorage::contentRows_data()
+void CoursewareStorageTest::contentRows_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("content");
@@ -89,7 +89,7 @@ void TestCoursewareStorage::contentRows_data()
     QTest::newRow("four MiB") << "big" << QString(4 * 1024 * 1024, QLatin1Char('z'));
 }
 
-void TestCoursewareStorage::contentRows()
+void CoursewareStorageTest::contentRows()
 {
     QFETCH(QString, id);
     QFETCH(QString, content);
@@ -103,7 +103,7 @@ void TestCoursewareStorage::contentRows()
     QCOMPARE(QString::fromUtf8(kivqbase::crypt::decryptRC4(stored, key)), content);
 }
 
-void TestCoursewareStorage::plainRowIsEncryptedOnFirstRead()
+void CoursewareStorageTest::plainRowIsEncryptedOnFirstRead()
 {
     QVERIFY(m_store->insertContent("c1", "x", "u1")); // makes the table
     QSqlQuery query(QSqlDatabase::database(m_store->connectionName()));
@@ -116,7 +116,7 @@ void TestCoursewareStorage::plainRowIsEncryptedOnFirstRead()
     QCOMPARE(m_store->getContent("c1", "u1"), QStringLiteral("{\"plain\":true}"));
 }
 
-void TestCoursewareStorage::anotherUserReadsUnreadableText()
+void CoursewareStorageTest::anotherUserReadsUnreadableText()
 {
     QVERIFY(m_store->insertContent("c1", "{\"coursewareId\":\"c1\"}", "u1"));
     const QString other = m_store->getContent("c1", "u2");
@@ -124,7 +124,7 @@ void TestCoursewareStorage::anotherUserReadsUnreadableText()
     QVERIFY(other != QStringLiteral("{\"coursewareId\":\"c1\"}"));
 }
 
-void TestCoursewareStorage::replacingKeepsOneRow()
+void CoursewareStorageTest::replacingKeepsOneRow()
 {
     QVERIFY(m_store->insertContent("c1", "{\"v\":1}", "u1"));
     QVERIFY(m_store->insertContent("c1", "{\"v\":2}", "u1"));
@@ -134,7 +134,7 @@ void TestCoursewareStorage::replacingKeepsOneRow()
     QCOMPARE(count.value(0).toInt(), 1);
 }
 
-void TestCoursewareStorage::tooLongKeyIsRefused()
+void CoursewareStorageTest::tooLongKeyIsRefused()
 {
     // RC4 keys end at 256 bytes: such a row would be stored empty and reported written.
     const QString id(240, QLatin1Char('i'));
@@ -142,7 +142,7 @@ void TestCoursewareStorage::tooLongKeyIsRefused()
     QVERIFY(m_store->getContent(id, "user").isEmpty());
 }
 
-void TestCoursewareStorage::learningRecords_data()
+void CoursewareStorageTest::learningRecords_data()
 {
     QTest::addColumn<QString>("records");
     QTest::addColumn<QString>("read");
@@ -154,7 +154,7 @@ void TestCoursewareStorage::learningRecords_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void TestCoursewareStorage::learningRecords()
+void CoursewareStorageTest::learningRecords()
 {
     QFETCH(QString, records);
     QFETCH(QString, read);
@@ -163,7 +163,7 @@ void TestCoursewareStorage::learningRecords()
     QVERIFY(m_store->getLearningRecords("c1_u2").isEmpty());
 }
 
-void TestCoursewareStorage::deleting()
+void CoursewareStorageTest::deleting()
 {
     QVERIFY(m_store->delContent("never-stored"));
     QVERIFY(m_store->insertContent("c1", "{}", "u1"));
@@ -172,7 +172,7 @@ void TestCoursewareStorage::deleting()
     QVERIFY(m_store->delContent("c1"));
 }
 
-void TestCoursewareStorage::closedStore()
+void CoursewareStorageTest::closedStore()
 {
     CoursewareStorage closed;
     QVERIFY(!closed.insertContent("c1", "{}", "u1"));
@@ -185,7 +185,7 @@ void TestCoursewareStorage::closedStore()
     QVERIFY(!m_store->insertContent("c1", "{}", "u1"));
 }
 
-void TestCoursewareStorage::crashSafeJournal()
+void CoursewareStorageTest::crashSafeJournal()
 {
     QSqlQuery query(QSqlDatabase::database(m_store->connectionName()));
     QVERIFY(query.exec("PRAGMA journal_mode") && query.next());
@@ -196,7 +196,7 @@ void TestCoursewareStorage::crashSafeJournal()
     QVERIFY(query.value(0).toInt() >= 1000);
 }
 
-void TestCoursewareStorage::failedOpenLogsNoSecrets()
+void CoursewareStorageTest::failedOpenLogsNoSecrets()
 {
     QStringList lines;
     kivqbase::installLogHandler(
@@ -216,5 +216,5 @@ void TestCoursewareStorage::failedOpenLogsNoSecrets()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCoursewareStorage)
+QTEST_GUILESS_MAIN(CoursewareStorageTest)
 #include "tst_coursewarestorage.moc"

@@ -43,7 +43,7 @@ bool isTemporary(const QString &name)
 
 } // namespace
 
-class TestDownloadCrash : public QObject
+class DownloadCrashTest : public QObject
 {
     Q_OBJECT
 
@@ -51,7 +51,7 @@ private slots:
     void survivesKills();
 };
 
-void TestDownloadCrash::survivesKills()
+void DownloadCrashTest::survivesKills()
 {
     localschool::SchoolServer server;
     QVERIFY(server.listen());
@@ -235,5 +235,5 @@ void TestDownloadCrash::survivesKills()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDownloadCrash)
+QTEST_GUILESS_MAIN(DownloadCrashTest)
 #include "tst_downloadcrash.moc"

@@ -37,7 +37,7 @@ struct CountingMaker
 
 } // namespace
 
-class TestKeyPairSupply : public QObject
+class KeyPairSupplyTest : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private slots:
     void madeBeforeItIsAskedFor();
 };
 
-void TestKeyPairSupply::eachTakeGetsThePairMadeForIt_data()
+void KeyPairSupplyTest::eachTakeGetsThePairMadeForIt_data()
 {
     QTest::addColumn<QList<int>>("failing");
     // What each of three takes gives: the pair's number, or 0 for a failure.
@@ -58,7 +58,7 @@ void TestKeyPairSupply::eachTakeGetsThePairMadeForIt_data()
     QTest::newRow("one in the middle fails") << QList<int> { 2 } << QList<int> { 1, 0, 3 };
 }
 
-void TestKeyPairSupply::eachTakeGetsThePairMadeForIt()
+void KeyPairSupplyTest::eachTakeGetsThePairMadeForIt()
 {
     QFETCH(QList<int>, failing);
     QFETCH(QList<int>, taken);
@@ -79,7 +79,7 @@ void TestKeyPairSupply::eachTakeGetsThePairMadeForIt()
     }
 }
 
-void TestKeyPairSupply::madeBeforeItIsAskedFor()
+void KeyPairSupplyTest::madeBeforeItIsAskedFor()
 {
     CountingMaker counting;
     {
@@ -97,5 +97,5 @@ void TestKeyPairSupply::madeBeforeItIsAskedFor()
         QVERIFY(thread != QThread::currentThreadId());
 }
 
-QTEST_GUILESS_MAIN(TestKeyPairSupply)
+QTEST_GUILESS_MAIN(KeyPairSupplyTest)
 #include "tst_keypairsupply.moc"

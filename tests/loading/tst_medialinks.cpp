@@ -41,7 +41,7 @@ const QString kOfflineId = QStringLiteral("c9");
 
 } // namespace
 
-class TestMediaLinks : public QObject
+class MediaLinksTest : public QObject
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ private:
     CoursewareLoader *m_loader = nullptr;
 };
 
-void TestMediaLinks::initTestCase()
+void MediaLinksTest::initTestCase()
 {
     QVERIFY(m_media.isValid());
     QString error;
@@ -84,12 +84,12 @@ void TestMediaLinks::initTestCase()
     QVERIFY(kiv::MediaEngine::init(QString()));
 }
 
-void TestMediaLinks::cleanupTestCase()
+void MediaLinksTest::cleanupTestCase()
 {
     kiv::MediaEngine::uninit();
 }
 
-void TestMediaLinks::init()
+void MediaLinksTest::init()
 {
     m_settings = new LoadingTestSettings(
         "[media]\nlinkTimeoutMs=" + QByteArray::number(kLinkTimeoutMs) + "\n");
@@ -109,7 +109,7 @@ void TestMediaLinks::init()
     m_player.m_settings.setUserId(kUser);
 }
 
-void TestMediaLinks::cleanup()
+void MediaLinksTest::cleanup()
 {
     delete m_loader;
     delete m_courseware;
@@ -121,7 +121,7 @@ void TestMediaLinks::cleanup()
     delete m_settings;
 }
 
-void TestMediaLinks::linkBecomesOneStory()
+void MediaLinksTest::linkBecomesOneStory()
 {
     // A courseware held before: the link replaces it.
     QVERIFY(m_loader->load(m_courseware, "x1", "before", oneStoryXml()));
@@ -149,14 +149,14 @@ void TestMediaLinks::linkBecomesOneStory()
     QVERIFY2(qAbs(m_line->position() - 500) <= 50, qPrintable(QString::number(m_line->position())));
 }
 
-void TestMediaLinks::failedLinks_data()
+void MediaLinksTest::failedLinks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("the host has no such medium") << "missing.wav";
     QTest::newRow("the host never answers") << "silent.wav";
 }
 
-void TestMediaLinks::failedLinks()
+void MediaLinksTest::failedLinks()
 {
     QFETCH(QString, name);
 
@@ -171,7 +171,7 @@ void TestMediaLinks::failedLinks()
     QCOMPARE(m_courseware->name(), QStringLiteral("before"));
 }
 
-void TestMediaLinks::cancelStopsTheMedium()
+void MediaLinksTest::cancelStopsTheMedium()
 {
     QSignalSpy finished(m_loader, &CoursewareLoader::finished);
     QVERIFY(m_loader->openUrl(m_courseware, served("silent.wav"), 0));
@@ -187,7 +187,7 @@ void TestMediaLinks::cancelStopsTheMedium()
     QCOMPARE(finished.first().first().toInt(), 0);
 }
 
-void TestMediaLinks::offlinePlaylistPlaysFromItsFolder()
+void MediaLinksTest::offlinePlaylistPlaysFromItsFolder()
 {
     const QString folder = QDir(m_root->path()).absoluteFilePath(kOfflineId);
     QString error;
@@ -219,5 +219,5 @@ void TestMediaLinks::offlinePlaylistPlaysFromItsFolder()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestMediaLinks)
+QTEST_GUILESS_MAIN(MediaLinksTest)
 #include "tst_medialinks.moc"

@@ -76,7 +76,7 @@ QString coursewareXml()
 
 } // namespace
 
-class TestPageLoader : public QObject
+class PageLoaderTest : public QObject
 {
     Q_OBJECT
 
@@ -112,7 +112,7 @@ private:
     kivqplayer::Courseware *m_courseware = nullptr;
 };
 
-void TestPageLoader::init()
+void PageLoaderTest::init()
 {
     qRegisterMetaType<Page *>();
     m_settings = new LoadingTestSettings("[resources]\nstallTimeoutMs=1000\n");
@@ -136,7 +136,7 @@ void TestPageLoader::init()
     QVERIFY(pageById(5));
 }
 
-void TestPageLoader::cleanup()
+void PageLoaderTest::cleanup()
 {
     delete m_loader;
     delete m_resources;
@@ -148,7 +148,7 @@ void TestPageLoader::cleanup()
     delete m_settings;
 }
 
-void TestPageLoader::readyPagesAnswerAtOnce_data()
+void PageLoaderTest::readyPagesAnswerAtOnce_data()
 {
     QTest::addColumn<int>("pageId");
     QTest::addColumn<int>("presentSize"); // of the page's files on disk, -1 none
@@ -157,7 +157,7 @@ void TestPageLoader::readyPagesAnswerAtOnce_data()
     QTest::newRow("files present with their size") << 1 << kSize;
 }
 
-void TestPageLoader::readyPagesAnswerAtOnce()
+void PageLoaderTest::readyPagesAnswerAtOnce()
 {
     QFETCH(int, pageId);
     QFETCH(int, presentSize);
@@ -173,7 +173,7 @@ void TestPageLoader::readyPagesAnswerAtOnce()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void TestPageLoader::pendingPageIsReportedOnce()
+void PageLoaderTest::pendingPageIsReportedOnce()
 {
     // A file of another size than listed is fetched again.
     writeFile("own.png", kSize - 1);
@@ -194,7 +194,7 @@ void TestPageLoader::pendingPageIsReportedOnce()
     QVERIFY(m_loader->load(first, false));
 }
 
-void TestPageLoader::pagesSharingAFileFetchItOnce()
+void PageLoaderTest::pagesSharingAFileFetchItOnce()
 {
     QSignalSpy loaded(m_loader, &PageLoader::loaded);
     QVERIFY(!m_loader->load(pageById(1), true));
@@ -205,7 +205,7 @@ void TestPageLoader::pagesSharingAFileFetchItOnce()
     QCOMPARE(pageById(2)->loadState(), 1);
 }
 
-void TestPageLoader::failedFileStillCompletesThePage()
+void PageLoaderTest::failedFileStillCompletesThePage()
 {
     QStringList lines;
     kivqbase::installLogHandler(kivcommon::LogHandler(
@@ -224,7 +224,7 @@ void TestPageLoader::failedFileStillCompletesThePage()
              qPrintable(lines.join('\n')));
 }
 
-void TestPageLoader::elementResources()
+void PageLoaderTest::elementResources()
 {
     QSignalSpy downloaded(m_loader, &PageLoader::elementResourceDownloaded);
     writeFile("own.png", kSize);
@@ -242,7 +242,7 @@ void TestPageLoader::elementResources()
     QCOMPARE(m_files->asked("late.png"), 1);
 }
 
-void TestPageLoader::cancelForgetsAPage()
+void PageLoaderTest::cancelForgetsAPage()
 {
     QSignalSpy loaded(m_loader, &PageLoader::loaded);
     QSignalSpy reported(m_resources, &ResourceLoader::loaded);
@@ -256,7 +256,7 @@ void TestPageLoader::cancelForgetsAPage()
     QVERIFY(m_loader->load(pageById(5), true));
 }
 
-void TestPageLoader::cancelAllSilencesRunningTransfers()
+void PageLoaderTest::cancelAllSilencesRunningTransfers()
 {
     QSignalSpy loaded(m_loader, &PageLoader::loaded);
     QSignalSpy downloaded(m_loader, &PageLoader::elementResourceDownloaded);
@@ -271,5 +271,5 @@ void TestPageLoader::cancelAllSilencesRunningTransfers()
     QCOMPARE(downloaded.count(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestPageLoader)
+QTEST_GUILESS_MAIN(PageLoaderTest)
 #include "tst_pageloader.moc"

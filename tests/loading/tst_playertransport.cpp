@@ -32,7 +32,7 @@ public slots:
     }
 };
 
-class TestPlayerTransport : public QObject
+class PlayerTransportTest : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     RequestTransport *m_transport = nullptr;
 };
 
-void TestPlayerTransport::init()
+void PlayerTransportTest::init()
 {
     m_settings = new LoadingTestSettings;
     m_server = new localschool::SchoolServer;
@@ -72,7 +72,7 @@ void TestPlayerTransport::init()
     m_transport->setAuthentication("tenant", "sign", "token-1");
 }
 
-void TestPlayerTransport::cleanup()
+void PlayerTransportTest::cleanup()
 {
     delete m_transport;
     delete m_dictionary;
@@ -80,7 +80,7 @@ void TestPlayerTransport::cleanup()
     delete m_settings;
 }
 
-void TestPlayerTransport::serviceLineFeedsTheBaseSettings()
+void PlayerTransportTest::serviceLineFeedsTheBaseSettings()
 {
     kivqplayer::ServiceEnvironments table;
     table.setCurrent(2);
@@ -99,7 +99,7 @@ void TestPlayerTransport::serviceLineFeedsTheBaseSettings()
     QCOMPARE(m_transport->serviceUrls().evaluateUrl, line.evaluateUrl);
 }
 
-void TestPlayerTransport::lookup_data()
+void PlayerTransportTest::lookup_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("entries");
@@ -107,7 +107,7 @@ void TestPlayerTransport::lookup_data()
     QTest::newRow("unknown word") << QString::fromUtf8("grüße") << 0;
 }
 
-void TestPlayerTransport::lookup()
+void PlayerTransportTest::lookup()
 {
     QFETCH(QString, word);
     QFETCH(int, entries);
@@ -129,7 +129,7 @@ void TestPlayerTransport::lookup()
              RequestTransport::dictionarySignature("en", "zh", word).toLatin1());
 }
 
-void TestPlayerTransport::lookupsHaveTheirOwnNumbers()
+void PlayerTransportTest::lookupsHaveTheirOwnNumbers()
 {
     Receiver receiver;
     const int first = m_transport->translate("en", "zh", "a b&c=d", &receiver, "onReply");
@@ -140,7 +140,7 @@ void TestPlayerTransport::lookupsHaveTheirOwnNumbers()
     QCOMPARE(receiver.replies.first().first.seq, second);
 }
 
-void TestPlayerTransport::notebook_data()
+void PlayerTransportTest::notebook_data()
 {
     QTest::addColumn<QString>("token");
     QTest::addColumn<QList<int>>("statuses"); // check, add, check, add: data "status" or -1
@@ -148,7 +148,7 @@ void TestPlayerTransport::notebook_data()
     QTest::newRow("stale token") << "token-0" << QList<int> { -1, -1, -1, -1 };
 }
 
-void TestPlayerTransport::notebook()
+void PlayerTransportTest::notebook()
 {
     QFETCH(QString, token);
     QFETCH(QList<int>, statuses);
@@ -174,7 +174,7 @@ void TestPlayerTransport::notebook()
              QByteArray(R"({"fromLang":"en","toLang":"zh","type":0,"word":"word","wordId":7})"));
 }
 
-void TestPlayerTransport::logLinesHoldNoSecrets()
+void PlayerTransportTest::logLinesHoldNoSecrets()
 {
     QStringList lines;
     kivqbase::installLogHandler(
@@ -206,5 +206,5 @@ void TestPlayerTransport::logLinesHoldNoSecrets()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPlayerTransport)
+QTEST_GUILESS_MAIN(PlayerTransportTest)
 #include "tst_playertransport.moc"

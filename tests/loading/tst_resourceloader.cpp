@@ -44,7 +44,7 @@ ScriptedReply shortChunked(const QByteArray &bytes, int chunks)
 
 } // namespace
 
-class TestResourceLoader : public QObject
+class ResourceLoaderTest : public QObject
 {
     Q_OBJECT
 
@@ -80,7 +80,7 @@ private:
     QTemporaryDir *m_dir = nullptr;
 };
 
-void TestResourceLoader::init()
+void ResourceLoaderTest::init()
 {
     m_settings = new LoadingTestSettings(
         "[resources]\nstallTimeoutMs=" + QByteArray::number(kStallMs) + "\n");
@@ -94,7 +94,7 @@ void TestResourceLoader::init()
     m_loader->setRootUrl(m_files->rootUrl());
 }
 
-void TestResourceLoader::cleanup()
+void ResourceLoaderTest::cleanup()
 {
     delete m_loader;
     delete m_transport;
@@ -104,7 +104,7 @@ void TestResourceLoader::cleanup()
     delete m_settings;
 }
 
-void TestResourceLoader::existsChecksNameAndSize_data()
+void ResourceLoaderTest::existsChecksNameAndSize_data()
 {
     QTest::addColumn<int>("onDisk"); // -1: no file
     QTest::addColumn<qint64>("expected");
@@ -118,7 +118,7 @@ void TestResourceLoader::existsChecksNameAndSize_data()
     QTest::newRow("other size") << 7 << qint64(8) << false;
 }
 
-void TestResourceLoader::existsChecksNameAndSize()
+void ResourceLoaderTest::existsChecksNameAndSize()
 {
     QFETCH(int, onDisk);
     QFETCH(qint64, expected);
@@ -144,7 +144,7 @@ void TestResourceLoader::existsChecksNameAndSize()
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), exists ? 1 : 2, kWaitMs);
 }
 
-void TestResourceLoader::joinsTheRootUrl_data()
+void ResourceLoaderTest::joinsTheRootUrl_data()
 {
     QTest::addColumn<QString>("root");
     QTest::addColumn<QString>("url");
@@ -159,7 +159,7 @@ void TestResourceLoader::joinsTheRootUrl_data()
                                                                << "HTTP://";
 }
 
-void TestResourceLoader::joinsTheRootUrl()
+void ResourceLoaderTest::joinsTheRootUrl()
 {
     QFETCH(QString, root);
     QFETCH(QString, url);
@@ -177,7 +177,7 @@ void TestResourceLoader::joinsTheRootUrl()
     QCOMPARE(m_server->requests().first().path, QByteArray("/files/a.png"));
 }
 
-void TestResourceLoader::hostileReplies_data()
+void ResourceLoaderTest::hostileReplies_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<qint64>("listedSize");
@@ -199,7 +199,7 @@ void TestResourceLoader::hostileReplies_data()
     QTest::newRow("wrong size") << ScriptedReply::text(bytes) << qint64(999) << 3;
 }
 
-void TestResourceLoader::hostileReplies()
+void ResourceLoaderTest::hostileReplies()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(qint64, listedSize);
@@ -219,7 +219,7 @@ void TestResourceLoader::hostileReplies()
     QCOMPARE(loaded.count(), 1);
 }
 
-void TestResourceLoader::slowTransferThatMovesGoesOn()
+void ResourceLoaderTest::slowTransferThatMovesGoesOn()
 {
     // Three times the stall limit in all, never silent for a tenth of it; the headers take
     // less than half of it.
@@ -244,7 +244,7 @@ void TestResourceLoader::slowTransferThatMovesGoesOn()
     QCOMPARE(file.readAll(), bytes);
 }
 
-void TestResourceLoader::refusedFileNames_data()
+void ResourceLoaderTest::refusedFileNames_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::newRow("climbs out") << "../x.png";
@@ -253,7 +253,7 @@ void TestResourceLoader::refusedFileNames_data()
     QTest::newRow("no extension") << "x";
 }
 
-void TestResourceLoader::refusedFileNames()
+void ResourceLoaderTest::refusedFileNames()
 {
     QFETCH(QString, fileName);
 
@@ -267,7 +267,7 @@ void TestResourceLoader::refusedFileNames()
     QVERIFY(fileNames().isEmpty());
 }
 
-void TestResourceLoader::atMostFiveTransfersAtOnce()
+void ResourceLoaderTest::atMostFiveTransfersAtOnce()
 {
     int live = 0;
     int most = 0;
@@ -288,7 +288,7 @@ void TestResourceLoader::atMostFiveTransfersAtOnce()
     QCOMPARE(fileNames().size(), 12);
 }
 
-void TestResourceLoader::mergesRequestsForOneId()
+void ResourceLoaderTest::mergesRequestsForOneId()
 {
     ScriptedReply reply = ScriptedReply::text(fileBytes(50));
     reply.delayMs = 100;
@@ -302,7 +302,7 @@ void TestResourceLoader::mergesRequestsForOneId()
     QCOMPARE(m_files->asked("m.png"), 1);
 }
 
-void TestResourceLoader::withdrawsOneRequesterPerCancel()
+void ResourceLoaderTest::withdrawsOneRequesterPerCancel()
 {
     // The root is empty, so requests wait.
     m_loader->setRootUrl(QString());
@@ -330,7 +330,7 @@ void TestResourceLoader::withdrawsOneRequesterPerCancel()
     QCOMPARE(m_files->asked("w.png"), 1);
 }
 
-void TestResourceLoader::urgentRequestsGoFirst()
+void ResourceLoaderTest::urgentRequestsGoFirst()
 {
     m_loader->setRootUrl(QString());
     for (const char *name : { "a", "b", "c", "d" })
@@ -346,7 +346,7 @@ void TestResourceLoader::urgentRequestsGoFirst()
     QCOMPARE(m_server->requests().first().path, QByteArray("/files/c.png"));
 }
 
-void TestResourceLoader::waitsForTheRootUrl()
+void ResourceLoaderTest::waitsForTheRootUrl()
 {
     m_loader->setRootUrl(QString());
     m_files->add("late.png", fileBytes(10));
@@ -362,7 +362,7 @@ void TestResourceLoader::waitsForTheRootUrl()
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, kWaitMs);
 }
 
-void TestResourceLoader::rootChangeRestartsRunningTransfers()
+void ResourceLoaderTest::rootChangeRestartsRunningTransfers()
 {
     // The old root never answers; the new one does.
     localschool::SchoolServer other;
@@ -394,7 +394,7 @@ void TestResourceLoader::rootChangeRestartsRunningTransfers()
     QCOMPARE(other.requests().size(), 7);
 }
 
-void TestResourceLoader::cancelAllReportsNothing()
+void ResourceLoaderTest::cancelAllReportsNothing()
 {
     for (int i = 0; i < 7; ++i) {
         ScriptedReply reply = ScriptedReply::text(fileBytes(20));
@@ -411,5 +411,5 @@ void TestResourceLoader::cancelAllReportsNothing()
     QVERIFY(fileNames().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestResourceLoader)
+QTEST_GUILESS_MAIN(ResourceLoaderTest)
 #include "tst_resourceloader.moc"

@@ -17,7 +17,7 @@
 
 using kivqplayer::CoursewareStorage;
 
-class TestStoreCrash : public QObject
+class StoreCrashTest : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ private slots:
     void survivesKills();
 };
 
-void TestStoreCrash::survivesKills()
+void StoreCrashTest::survivesKills()
 {
     LoadingTestSettings settings;
     QTemporaryDir dir;
@@ -88,5 +88,5 @@ void TestStoreCrash::survivesKills()
     QVERIFY(rowsChecked > kills);
 }
 
-QTEST_GUILESS_MAIN(TestStoreCrash)
+QTEST_GUILESS_MAIN(StoreCrashTest)
 #include "tst_storecrash.moc"

@@ -33,7 +33,7 @@ bool isBracedUuid(const QString &text)
 
 } // namespace
 
-class TestDeviceId : public QObject
+class DeviceIdTest : public QObject
 {
     Q_OBJECT
 
@@ -93,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeviceId)
+QTEST_GUILESS_MAIN(DeviceIdTest)
 #include "tst_deviceid.moc"

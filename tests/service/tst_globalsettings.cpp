@@ -7,7 +7,7 @@
 
 using qcorvane::GlobalSettings;
 
-class TestGlobalSettings : public QObject
+class GlobalSettingsTest : public QObject
 {
     Q_OBJECT
 
@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGlobalSettings)
+QTEST_GUILESS_MAIN(GlobalSettingsTest)
 #include "tst_globalsettings.moc"

@@ -23,7 +23,7 @@ int countPath(const QList<localschool::RecordedRequest> &requests, const QByteAr
 
 } // namespace
 
-class TestKeepTokenLive : public QObject
+class KeepTokenLiveTest : public QObject
 {
     Q_OBJECT
 
@@ -132,5 +132,5 @@ private:
     std::unique_ptr<KeepTokenLive> m_keepAlive;
 };
 
-QTEST_GUILESS_MAIN(TestKeepTokenLive)
+QTEST_GUILESS_MAIN(KeepTokenLiveTest)
 #include "tst_keeptokenlive.moc"

@@ -45,7 +45,7 @@ public:
 
 } // namespace
 
-class TestLessonClient : public QObject
+class LessonClientTest : public QObject
 {
     Q_OBJECT
 
@@ -338,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonClient)
+QTEST_GUILESS_MAIN(LessonClientTest)
 #include "tst_lessonclient.moc"

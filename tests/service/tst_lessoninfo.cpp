@@ -77,7 +77,7 @@ QByteArray signBlock(EVP_PKEY *key, const QByteArray &text)
 
 } // namespace
 
-class TestLessonInfo : public QObject
+class LessonInfoTest : public QObject
 {
     Q_OBJECT
 
@@ -273,5 +273,5 @@ private:
     EVP_PKEY *m_otherKey = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestLessonInfo)
+QTEST_GUILESS_MAIN(LessonInfoTest)
 #include "tst_lessoninfo.moc"

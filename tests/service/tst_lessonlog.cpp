@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestLessonLog : public QObject
+class LessonLogTest : public QObject
 {
     Q_OBJECT
 
@@ -32,5 +32,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonLog)
+QTEST_GUILESS_MAIN(LessonLogTest)
 #include "tst_lessonlog.moc"

@@ -8,7 +8,7 @@
 using localschool::RecordedRequest;
 using localschool::ScriptedReply;
 
-class TestLessonReports : public QObject
+class LessonReportsTest : public QObject
 {
     Q_OBJECT
 
@@ -184,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonReports)
+QTEST_GUILESS_MAIN(LessonReportsTest)
 #include "tst_lessonreports.moc"

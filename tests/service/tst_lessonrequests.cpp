@@ -14,7 +14,7 @@ using Headers = QMap<QString, QString>;
 
 Q_DECLARE_METATYPE(localschool::ScriptedReply)
 
-class TestLessonRequests : public QObject
+class LessonRequestsTest : public QObject
 {
     Q_OBJECT
 
@@ -246,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonRequests)
+QTEST_GUILESS_MAIN(LessonRequestsTest)
 #include "tst_lessonrequests.moc"

@@ -36,7 +36,7 @@ QByteArray recoverSigned(const QString &pem, const QByteArray &block)
 
 } // namespace
 
-class TestLessonServices : public QObject
+class LessonServicesTest : public QObject
 {
     Q_OBJECT
 
@@ -180,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonServices)
+QTEST_GUILESS_MAIN(LessonServicesTest)
 #include "tst_lessonservices.moc"

@@ -10,7 +10,7 @@ using qcorvane::DeploymentSettings;
 using qcorvane::ServiceEnvironment;
 using Overrides = QMap<QString, QString>;
 
-class TestLessonSettings : public QObject
+class LessonSettingsTest : public QObject
 {
     Q_OBJECT
 
@@ -116,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonSettings)
+QTEST_GUILESS_MAIN(LessonSettingsTest)
 #include "tst_lessonsettings.moc"

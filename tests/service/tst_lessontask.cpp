@@ -5,7 +5,7 @@ namespace {
 const taskchecks::Texts kTexts { QStringLiteral("Canceled."), false };
 }
 
-class TestLessonTask : public QObject
+class LessonTaskTest : public QObject
 {
     Q_OBJECT
 
@@ -40,5 +40,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonTask)
+QTEST_GUILESS_MAIN(LessonTaskTest)
 #include "tst_lessontask.moc"

@@ -28,7 +28,7 @@ QByteArray compact(const QJsonObject &object)
 
 } // namespace
 
-class TestLessonUrlResolver : public QObject
+class LessonUrlResolverTest : public QObject
 {
     Q_OBJECT
 
@@ -269,5 +269,5 @@ private:
     std::unique_ptr<LessonUrlResolver> m_resolver;
 };
 
-QTEST_GUILESS_MAIN(TestLessonUrlResolver)
+QTEST_GUILESS_MAIN(LessonUrlResolverTest)
 #include "tst_lessonurlresolver.moc"

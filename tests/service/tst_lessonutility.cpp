@@ -6,7 +6,7 @@
 
 using namespace qcorvane;
 
-class TestLessonUtility : public QObject
+class LessonUtilityTest : public QObject
 {
     Q_OBJECT
 
@@ -91,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonUtility)
+QTEST_GUILESS_MAIN(LessonUtilityTest)
 #include "tst_lessonutility.moc"

@@ -53,7 +53,7 @@ private:
 
 } // namespace
 
-class TestTaskGroup : public QObject
+class TaskGroupTest : public QObject
 {
     Q_OBJECT
 
@@ -201,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTaskGroup)
+QTEST_GUILESS_MAIN(TaskGroupTest)
 #include "tst_taskgroup.moc"

@@ -19,7 +19,7 @@ QJsonObject bodyOf(const localschool::RecordedRequest &request)
 
 } // namespace
 
-class TestTokenResolver : public QObject
+class TokenResolverTest : public QObject
 {
     Q_OBJECT
 
@@ -120,5 +120,5 @@ private:
     std::unique_ptr<TokenResolver> m_resolver;
 };
 
-QTEST_GUILESS_MAIN(TestTokenResolver)
+QTEST_GUILESS_MAIN(TokenResolverTest)
 #include "tst_tokenresolver.moc"

@@ -20,7 +20,7 @@ using namespace qcorvane;
 
 constexpr int kCookieWaitMs = 10000;
 
-class TestUserSettings : public QObject
+class UserSettingsTest : public QObject
 {
     Q_OBJECT
 
@@ -171,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUserSettings)
+QTEST_MAIN(UserSettingsTest)
 #include "tst_usersettings.moc"

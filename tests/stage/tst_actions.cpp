@@ -71,7 +71,7 @@ QString visibleLayers(Page *page)
 
 } // namespace
 
-class TestActions : public QObject
+class ActionsTest : public QObject
 {
     Q_OBJECT
 
@@ -111,7 +111,7 @@ private:
     QTemporaryDir m_media;
 };
 
-void TestActions::initTestCase()
+void ActionsTest::initTestCase()
 {
     Event::registerMetaType();
     QVERIFY(m_media.isValid());
@@ -120,7 +120,7 @@ void TestActions::initTestCase()
     QVERIFY(kiv::MediaEngine::init(QString()));
 }
 
-void TestActions::layers_data()
+void ActionsTest::layers_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("way");
@@ -146,7 +146,7 @@ void TestActions::layers_data()
     }
 }
 
-void TestActions::layers()
+void ActionsTest::layers()
 {
     QFETCH(QString, action);
     QFETCH(QString, way);
@@ -158,7 +158,7 @@ void TestActions::layers()
     QCOMPARE(visibleLayers(stage.page()), shown);
 }
 
-void TestActions::elementStates_data()
+void ActionsTest::elementStates_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("state");
@@ -171,7 +171,7 @@ void TestActions::elementStates_data()
                                   << "normal";
 }
 
-void TestActions::elementStates()
+void ActionsTest::elementStates()
 {
     QFETCH(QString, way);
     QFETCH(QString, state);
@@ -187,7 +187,7 @@ void TestActions::elementStates()
     QCOMPARE(stage.page()->elementById(7, true)->currentState, state);
 }
 
-void TestActions::panels_data()
+void ActionsTest::panels_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("panel");
@@ -200,7 +200,7 @@ void TestActions::panels_data()
                                   << "a";
 }
 
-void TestActions::panels()
+void ActionsTest::panels()
 {
     QFETCH(QString, way);
     QFETCH(QString, panel);
@@ -229,7 +229,7 @@ void TestActions::panels()
     QCOMPARE(element->currentPanel(), panel);
 }
 
-void TestActions::assignmentsComeBackExactly_data()
+void ActionsTest::assignmentsComeBackExactly_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QVariant>("restored");
@@ -244,7 +244,7 @@ void TestActions::assignmentsComeBackExactly_data()
     QTest::newRow("bool") << "false" << QVariant(false);
 }
 
-void TestActions::assignmentsComeBackExactly()
+void ActionsTest::assignmentsComeBackExactly()
 {
     QFETCH(QString, before);
     QFETCH(QVariant, restored);
@@ -262,7 +262,7 @@ void TestActions::assignmentsComeBackExactly()
     QCOMPARE(stage.script.variableValue(3).toInt32(), 0);
 }
 
-void TestActions::effects_data()
+void ActionsTest::effects_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<double>("rotation");
@@ -272,7 +272,7 @@ void TestActions::effects_data()
     QTest::newRow("undone when the hover ends") << "hover" << 0.0;
 }
 
-void TestActions::effects()
+void ActionsTest::effects()
 {
     QFETCH(QString, way);
     QFETCH(double, rotation);
@@ -301,7 +301,7 @@ void TestActions::effects()
     QCOMPARE(item->rotation(), rotation);
 }
 
-void TestActions::elementMedia_data()
+void ActionsTest::elementMedia_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("playingBefore");
@@ -314,7 +314,7 @@ void TestActions::elementMedia_data()
     QTest::newRow("sound") << "<playAudioEffectAction res=\"snd\"/>" << false << true;
 }
 
-void TestActions::elementMedia()
+void ActionsTest::elementMedia()
 {
     QFETCH(QString, action);
     QFETCH(bool, playingBefore);
@@ -351,7 +351,7 @@ void TestActions::elementMedia()
     }
 }
 
-void TestActions::elementProperties_data()
+void ActionsTest::elementProperties_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("property");
@@ -382,7 +382,7 @@ void TestActions::elementProperties_data()
                                      << "\"9\"" << QVariant() << QString();
 }
 
-void TestActions::elementProperties()
+void ActionsTest::elementProperties()
 {
     QFETCH(int, id);
     QFETCH(QString, property);
@@ -409,7 +409,7 @@ void TestActions::elementProperties()
         QCOMPARE(text->currentText(), stored);
 }
 
-void TestActions::mainMedia_data()
+void ActionsTest::mainMedia_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("playingBefore");
@@ -421,7 +421,7 @@ void TestActions::mainMedia_data()
     QTest::newRow("pause while paused") << "<mainMediaAction type=\"2\"/>" << false << false;
 }
 
-void TestActions::mainMedia()
+void ActionsTest::mainMedia()
 {
     QFETCH(QString, action);
     QFETCH(bool, playingBefore);
@@ -443,7 +443,7 @@ void TestActions::mainMedia()
     QVERIFY(!stage.player.isPlaying());
 }
 
-void TestActions::liftingRestrictions_data()
+void ActionsTest::liftingRestrictions_data()
 {
     QTest::addColumn<int>("story");
     QTest::addColumn<int>("pageId");
@@ -455,7 +455,7 @@ void TestActions::liftingRestrictions_data()
     QTest::newRow("no such page") << 7 << 99 << "123";
 }
 
-void TestActions::liftingRestrictions()
+void ActionsTest::liftingRestrictions()
 {
     QFETCH(int, story);
     QFETCH(int, pageId);
@@ -477,7 +477,7 @@ void TestActions::liftingRestrictions()
     QCOMPARE(still, restricted);
 }
 
-void TestActions::webLinksOnly_data()
+void ActionsTest::webLinksOnly_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("opened");
@@ -497,7 +497,7 @@ void TestActions::webLinksOnly_data()
     QTest::newRow("empty") << "" << false;
 }
 
-void TestActions::webLinksOnly()
+void ActionsTest::webLinksOnly()
 {
     QFETCH(QString, url);
     QFETCH(bool, opened);
@@ -522,7 +522,7 @@ void TestActions::webLinksOnly()
         QVERIFY2(!refused.first().contains(url.section('/', -1)), qPrintable(refused.first()));
 }
 
-void TestActions::navigationAfterTheEvent_data()
+void ActionsTest::navigationAfterTheEvent_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("call");
@@ -537,7 +537,7 @@ void TestActions::navigationAfterTheEvent_data()
                                    << "gotoStory 1 2 ignoring";
 }
 
-void TestActions::navigationAfterTheEvent()
+void ActionsTest::navigationAfterTheEvent()
 {
     QFETCH(QString, action);
     QFETCH(QString, call);
@@ -562,7 +562,7 @@ void TestActions::navigationAfterTheEvent()
     QCOMPARE(stage.host.calls.size(), 2);
 }
 
-void TestActions::limitSwitch_data()
+void ActionsTest::limitSwitch_data()
 {
     QTest::addColumn<bool>("ignore");
     QTest::addColumn<QStringList>("calls");
@@ -572,7 +572,7 @@ void TestActions::limitSwitch_data()
     QTest::newRow("limits kept") << false << QStringList { "gotoStory 1 2", "nextPage" };
 }
 
-void TestActions::limitSwitch()
+void ActionsTest::limitSwitch()
 {
     QFETCH(bool, ignore);
     QFETCH(QStringList, calls);
@@ -584,7 +584,7 @@ void TestActions::limitSwitch()
     QVERIFY(!stage.player.storyPlayer()->ignoreLimit());
 }
 
-void TestActions::restudyPages_data()
+void ActionsTest::restudyPages_data()
 {
     QTest::addColumn<QList<int>>("ids");
     QTest::addColumn<bool>("kept");
@@ -610,7 +610,7 @@ void TestActions::restudyPages_data()
     QTest::newRow("none") << QList<int>() << false << QStringList() << QList<int> { 0, 0, 0 } << 1;
 }
 
-void TestActions::restudyPages()
+void ActionsTest::restudyPages()
 {
     QFETCH(QList<int>, ids);
     QFETCH(bool, kept);
@@ -636,7 +636,7 @@ void TestActions::restudyPages()
     QVERIFY(!stage.player.storyPlayer()->ignoreLimit());
 }
 
-void TestActions::delayedRestudyOfTheCurrentPage()
+void ActionsTest::delayedRestudyOfTheCurrentPage()
 {
     // A delayed restudy of the shown page: its discard clears the trigger engine, which owns
     // the component that asked for it.
@@ -657,7 +657,7 @@ void TestActions::delayedRestudyOfTheCurrentPage()
     QCOMPARE(stage.view.pageTime(), qint64(-1));
 }
 
-void TestActions::casesOnBehalfOfExercises()
+void ActionsTest::casesOnBehalfOfExercises()
 {
     TriggerStage stage({ threeLayers().arg(QString()) });
     kiv::Trigger trigger;
@@ -669,5 +669,5 @@ void TestActions::casesOnBehalfOfExercises()
     QCOMPARE(visibleLayers(stage.page()), QString("123"));
 }
 
-QTEST_MAIN(TestActions)
+QTEST_MAIN(ActionsTest)
 #include "tst_actions.moc"

@@ -46,7 +46,7 @@ struct ViewedCourseware
 
 } // namespace
 
-class TestCoursewareView : public QObject
+class CoursewareViewTest : public QObject
 {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private slots:
     void controllerNodes();
 };
 
-void TestCoursewareView::fitsThePage()
+void CoursewareViewTest::fitsThePage()
 {
     ViewedCourseware shown;
     QSignalSpy scale(&shown.view, &CoursewareView::scaleChanged);
@@ -69,7 +69,7 @@ void TestCoursewareView::fitsThePage()
     QCOMPARE(scale.at(0).at(0).toInt(), 78);
 }
 
-void TestCoursewareView::fixedScale()
+void CoursewareViewTest::fixedScale()
 {
     ViewedCourseware shown;
     shown.view.adjustViewSize();
@@ -88,7 +88,7 @@ void TestCoursewareView::fixedScale()
     QCOMPARE(scale.last().at(0).toInt(), 78);
 }
 
-void TestCoursewareView::logoCorner_data()
+void CoursewareViewTest::logoCorner_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<QPoint>("at");
@@ -100,7 +100,7 @@ void TestCoursewareView::logoCorner_data()
     QTest::newRow("unknown") << 9 << QPoint(884, 233);
 }
 
-void TestCoursewareView::logoCorner()
+void CoursewareViewTest::logoCorner()
 {
     QFETCH(int, position);
     QFETCH(QPoint, at);
@@ -115,7 +115,7 @@ void TestCoursewareView::logoCorner()
     QCOMPARE(shown.view.logoLabel()->pos(), at);
 }
 
-void TestCoursewareView::timeToPage()
+void CoursewareViewTest::timeToPage()
 {
     ViewedCourseware shown;
     PageView *stage = shown.view.pageView();
@@ -136,7 +136,7 @@ void TestCoursewareView::timeToPage()
     QVERIFY(!stage->page());
 }
 
-void TestCoursewareView::controllerNodes()
+void CoursewareViewTest::controllerNodes()
 {
     ViewedCourseware shown;
     Story *story = shown.lesson.courseware.storyAt(0);
@@ -150,5 +150,5 @@ void TestCoursewareView::controllerNodes()
     QVERIFY(!shown.view.pageView()->isSwapped());
 }
 
-QTEST_MAIN(TestCoursewareView)
+QTEST_MAIN(CoursewareViewTest)
 #include "tst_coursewareview.moc"

@@ -102,7 +102,7 @@ struct PanelStage : StagePage
 
 } // namespace
 
-class TestDynamicPanel : public QObject
+class DynamicPanelTest : public QObject
 {
     Q_OBJECT
 
@@ -125,7 +125,7 @@ private slots:
     void nestedPagesHaveNoLaser();
 };
 
-void TestDynamicPanel::decorations()
+void DynamicPanelTest::decorations()
 {
     PanelStage stage;
     stage.show();
@@ -157,7 +157,7 @@ void TestDynamicPanel::decorations()
     QCOMPARE(shown.pixelColor(200, 200), QColor(Qt::green));
 }
 
-void TestDynamicPanel::barLayout_data()
+void DynamicPanelTest::barLayout_data()
 {
     QTest::addColumn<QSize>("subPage");
     QTest::addColumn<QRectF>("viewport");
@@ -184,7 +184,7 @@ void TestDynamicPanel::barLayout_data()
         << QList<int> { 300, 300 };
 }
 
-void TestDynamicPanel::barLayout()
+void DynamicPanelTest::barLayout()
 {
     QFETCH(QSize, subPage);
     QFETCH(QRectF, viewport);
@@ -214,7 +214,7 @@ void TestDynamicPanel::barLayout()
     QCOMPARE(panel->panelItem()->pos(), QPointF(0, 0));
 }
 
-void TestDynamicPanel::barsScrollThePage()
+void DynamicPanelTest::barsScrollThePage()
 {
     PanelStage stage;
     stage.show();
@@ -224,7 +224,7 @@ void TestDynamicPanel::barsScrollThePage()
     QCOMPARE(panel->panelItem()->pos(), QPointF(-40, -25));
 }
 
-void TestDynamicPanel::wheel()
+void DynamicPanelTest::wheel()
 {
     PanelStage stage;
     stage.show();
@@ -247,7 +247,7 @@ void TestDynamicPanel::wheel()
     QVERIFY(!turn(120));
 }
 
-void TestDynamicPanel::closing()
+void DynamicPanelTest::closing()
 {
     PanelStage stage;
     stage.show();
@@ -263,7 +263,7 @@ void TestDynamicPanel::closing()
     QCOMPARE(discarded.count(), 1);
 }
 
-void TestDynamicPanel::moveHandleStaysInBounds()
+void DynamicPanelTest::moveHandleStaysInBounds()
 {
     PanelStage stage;
     stage.show();
@@ -293,7 +293,7 @@ void TestDynamicPanel::moveHandleStaysInBounds()
     QVERIFY(!send(QEvent::GraphicsSceneMouseRelease, QPointF(0, 0)));
 }
 
-void TestDynamicPanel::everySwitchStartsFromTheDesign()
+void DynamicPanelTest::everySwitchStartsFromTheDesign()
 {
     PanelStage stage;
     stage.show();
@@ -313,7 +313,7 @@ void TestDynamicPanel::everySwitchStartsFromTheDesign()
     QCOMPARE(stage.panel()->panelItem()->page(), small);
 }
 
-void TestDynamicPanel::switchAnnouncesTheItemsBeforeTheyGo()
+void DynamicPanelTest::switchAnnouncesTheItemsBeforeTheyGo()
 {
     PanelStage stage;
     stage.show();
@@ -330,7 +330,7 @@ void TestDynamicPanel::switchAnnouncesTheItemsBeforeTheyGo()
     QVERIFY(!stage.scene.elementItem(2, 90, true));
 }
 
-void TestDynamicPanel::nameThatLeadsNowhereEmptiesThePanel()
+void DynamicPanelTest::nameThatLeadsNowhereEmptiesThePanel()
 {
     PanelStage stage;
     stage.show();
@@ -346,7 +346,7 @@ void TestDynamicPanel::nameThatLeadsNowhereEmptiesThePanel()
     QVERIFY(panel->panelItem()->isVisible());
 }
 
-void TestDynamicPanel::nestedPagesHaveNoLaser()
+void DynamicPanelTest::nestedPagesHaveNoLaser()
 {
     PanelStage stage;
     kiv::LaserManager::LaserData track;
@@ -358,5 +358,5 @@ void TestDynamicPanel::nestedPagesHaveNoLaser()
     QVERIFY(!stage.panel()->panelItem()->laserItem());
 }
 
-QTEST_MAIN(TestDynamicPanel)
+QTEST_MAIN(DynamicPanelTest)
 #include "tst_dynamicpanel.moc"

@@ -143,7 +143,7 @@ struct WipeStage
 
 } // namespace
 
-class TestEffectComponents : public QObject
+class EffectComponentsTest : public QObject
 {
     Q_OBJECT
 
@@ -183,7 +183,7 @@ private:
     QTemporaryDir m_tones;
 };
 
-void TestEffectComponents::initTestCase()
+void EffectComponentsTest::initTestCase()
 {
     QVERIFY(m_tones.isValid());
     QString error;
@@ -191,7 +191,7 @@ void TestEffectComponents::initTestCase()
     QVERIFY(kiv::MediaEngine::init(QString()));
 }
 
-void TestEffectComponents::factoryTable_data()
+void EffectComponentsTest::factoryTable_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("kind");
@@ -250,7 +250,7 @@ void TestEffectComponents::factoryTable_data()
             << QString::fromLatin1(row.expected);
 }
 
-void TestEffectComponents::factoryTable()
+void EffectComponentsTest::factoryTable()
 {
     QFETCH(int, category);
     QFETCH(int, kind);
@@ -274,7 +274,7 @@ void TestEffectComponents::factoryTable()
     QCOMPARE(factory.create(nullptr, Effect(&model)), nullptr);
 }
 
-void TestEffectComponents::animatedValues_data()
+void EffectComponentsTest::animatedValues_data()
 {
     QTest::addColumn<QString>("effect");
     // The component's running length as the engine or a performer sets it; -1 keeps it.
@@ -343,7 +343,7 @@ void TestEffectComponents::animatedValues_data()
         << steps << 1000 << qint64(1000) << "x=130 y=50";
 }
 
-void TestEffectComponents::animatedValues()
+void EffectComponentsTest::animatedValues()
 {
     QFETCH(QString, effect);
     QFETCH(int, duration);
@@ -360,7 +360,7 @@ void TestEffectComponents::animatedValues()
     QCOMPARE(component->soundPlayer(), nullptr);
 }
 
-void TestEffectComponents::endPictureWithoutSound_data()
+void EffectComponentsTest::endPictureWithoutSound_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("expected");
@@ -389,7 +389,7 @@ void TestEffectComponents::endPictureWithoutSound_data()
                           << "opacity=0.8 visible=1";
 }
 
-void TestEffectComponents::endPictureWithoutSound()
+void EffectComponentsTest::endPictureWithoutSound()
 {
     QFETCH(QString, effect);
     QFETCH(QString, expected);
@@ -404,7 +404,7 @@ void TestEffectComponents::endPictureWithoutSound()
     QCOMPARE(fixture.item()->graphicsEffect(), nullptr);
 }
 
-void TestEffectComponents::restoreUndoesOnce_data()
+void EffectComponentsTest::restoreUndoesOnce_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("expected");
@@ -426,7 +426,7 @@ void TestEffectComponents::restoreUndoesOnce_data()
         << "x=100 y=50";
 }
 
-void TestEffectComponents::restoreUndoesOnce()
+void EffectComponentsTest::restoreUndoesOnce()
 {
     QFETCH(QString, effect);
     QFETCH(QString, expected);
@@ -453,7 +453,7 @@ void TestEffectComponents::restoreUndoesOnce()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-void TestEffectComponents::pausedAnimationWaits()
+void EffectComponentsTest::pausedAnimationWaits()
 {
     OneEffect fixture(QStringLiteral("type=\"stress\" action=\"rotation\" duration=\"400\" "
                                      "rotation=\"360\" direction=\"clockwise\""));
@@ -483,7 +483,7 @@ void TestEffectComponents::pausedAnimationWaits()
     QCOMPARE(animated->animation()->currentTime(), 100);
 }
 
-void TestEffectComponents::wipeReveals_data()
+void EffectComponentsTest::wipeReveals_data()
 {
     QTest::addColumn<QString>("direction");
     QTest::addColumn<int>("alpha");
@@ -515,7 +515,7 @@ void TestEffectComponents::wipeReveals_data()
     QTest::newRow("outside the element nothing changes") << "right" << 100 << 1000 << "5,5:white";
 }
 
-void TestEffectComponents::wipeReveals()
+void EffectComponentsTest::wipeReveals()
 {
     QFETCH(QString, direction);
     QFETCH(int, alpha);
@@ -535,7 +535,7 @@ void TestEffectComponents::wipeReveals()
     QVERIFY2(whole.isEmpty(), qPrintable(whole));
 }
 
-void TestEffectComponents::wipeIgnoresTimesOutsideAndRestoresEachTime()
+void EffectComponentsTest::wipeIgnoresTimesOutsideAndRestoresEachTime()
 {
     WipeStage fixture(QStringLiteral("right"));
     auto *wipe = static_cast<WipeEffectComponent *>(fixture.wipe.get());
@@ -567,7 +567,7 @@ void TestEffectComponents::wipeIgnoresTimesOutsideAndRestoresEachTime()
     QCOMPARE(item->opacity(), 0.01);
 }
 
-void TestEffectComponents::wipeKeepsTheClipAroundIt()
+void EffectComponentsTest::wipeKeepsTheClipAroundIt()
 {
     // A parent that clips its children, or a view showing part of the page, has clipped the
     // painter already: the revealed band stays inside that clip.
@@ -585,7 +585,7 @@ void TestEffectComponents::wipeKeepsTheClipAroundIt()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-void TestEffectComponents::performerRestartsTheSameComponent()
+void EffectComponentsTest::performerRestartsTheSameComponent()
 {
     OneEffect fixture(QStringLiteral("type=\"in\" action=\"wipe\" duration=\"1000\" "
                                      "direction=\"down\" purpose=\"trigger\" res=\"snd\""));
@@ -619,7 +619,7 @@ void TestEffectComponents::performerRestartsTheSameComponent()
     QVERIFY(!performer.findChild<QTimer *>()->isActive());
 }
 
-void TestEffectComponents::performerEndsOnTheClock_data()
+void EffectComponentsTest::performerEndsOnTheClock_data()
 {
     QTest::addColumn<QString>("effect");
     // The first elapsed time that ends it.
@@ -633,7 +633,7 @@ void TestEffectComponents::performerEndsOnTheClock_data()
         << qint64(1201);
 }
 
-void TestEffectComponents::performerEndsOnTheClock()
+void EffectComponentsTest::performerEndsOnTheClock()
 {
     QFETCH(QString, effect);
     QFETCH(qint64, elapsed);
@@ -657,7 +657,7 @@ void TestEffectComponents::performerEndsOnTheClock()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-void TestEffectComponents::performerRunsByTheWallClock()
+void EffectComponentsTest::performerRunsByTheWallClock()
 {
     OneEffect fixture(QStringLiteral("type=\"in\" action=\"wipe\" duration=\"100\" "
                                      "direction=\"up\" purpose=\"trigger\""));
@@ -668,7 +668,7 @@ void TestEffectComponents::performerRunsByTheWallClock()
     QCOMPARE(fixture.item()->graphicsEffect(), nullptr);
 }
 
-void TestEffectComponents::performerWithoutEffect_data()
+void EffectComponentsTest::performerWithoutEffect_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<int>("effectId");
@@ -677,7 +677,7 @@ void TestEffectComponents::performerWithoutEffect_data()
         << "type=\"in\" action=\"rotation\" duration=\"100\"" << 7;
 }
 
-void TestEffectComponents::performerWithoutEffect()
+void EffectComponentsTest::performerWithoutEffect()
 {
     QFETCH(QString, effect);
     QFETCH(int, effectId);
@@ -696,7 +696,7 @@ void TestEffectComponents::performerWithoutEffect()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-void TestEffectComponents::repeatSound_data()
+void EffectComponentsTest::repeatSound_data()
 {
     QTest::addColumn<qint64>("time");
     QTest::addColumn<bool>("played");
@@ -713,7 +713,7 @@ void TestEffectComponents::repeatSound_data()
         QTest::addRow("%lld", row.time) << row.time << row.played;
 }
 
-void TestEffectComponents::repeatSound()
+void EffectComponentsTest::repeatSound()
 {
     QFETCH(qint64, time);
     QFETCH(bool, played);
@@ -726,7 +726,7 @@ void TestEffectComponents::repeatSound()
     QCOMPARE(component->soundPlayer() != nullptr, played);
 }
 
-void TestEffectComponents::soundRestartsWithTheSamePlayer()
+void EffectComponentsTest::soundRestartsWithTheSamePlayer()
 {
     OneEffect fixture(
         QStringLiteral("type=\"stress\" action=\"spark\" duration=\"3000\" res=\"snd\""));
@@ -748,14 +748,14 @@ void TestEffectComponents::soundRestartsWithTheSamePlayer()
     QVERIFY(!component->isSoundPlaying());
 }
 
-void TestEffectComponents::missingSoundMeansNoSound_data()
+void EffectComponentsTest::missingSoundMeansNoSound_data()
 {
     QTest::addColumn<QString>("resource");
     QTest::newRow("none") << QString();
     QTest::newRow("an id the courseware lacks") << "res=\"nosuch\"";
 }
 
-void TestEffectComponents::missingSoundMeansNoSound()
+void EffectComponentsTest::missingSoundMeansNoSound()
 {
     QFETCH(QString, resource);
     OneEffect fixture(QStringLiteral("type=\"stress\" action=\"spark\" duration=\"300\" ")
@@ -768,5 +768,5 @@ void TestEffectComponents::missingSoundMeansNoSound()
     QCOMPARE(fixture.item()->opacity(), 0.0);
 }
 
-QTEST_MAIN(TestEffectComponents)
+QTEST_MAIN(EffectComponentsTest)
 #include "tst_effectcomponents.moc"

@@ -130,7 +130,7 @@ QList<qint64> times(const QString &text)
 
 } // namespace
 
-class TestEffectEngine : public QObject
+class EffectEngineTest : public QObject
 {
     Q_OBJECT
 
@@ -170,7 +170,7 @@ private slots:
     void closedPanelStaysHidden();
 };
 
-void TestEffectEngine::changedPropertyMasks_data()
+void EffectEngineTest::changedPropertyMasks_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("running");
@@ -196,7 +196,7 @@ void TestEffectEngine::changedPropertyMasks_data()
     QTest::newRow("a number past the kinds") << "text" << 19 << int(K::FadeIn) << false;
 }
 
-void TestEffectEngine::changedPropertyMasks()
+void EffectEngineTest::changedPropertyMasks()
 {
     QFETCH(QString, type);
     QFETCH(int, running);
@@ -206,7 +206,7 @@ void TestEffectEngine::changedPropertyMasks()
     QCOMPARE(EffectComponentManager::needInterrupt(type, starting, running), interrupts);
 }
 
-void TestEffectEngine::premise_data()
+void EffectEngineTest::premise_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<bool>("visible");
@@ -232,7 +232,7 @@ void TestEffectEngine::premise_data()
         << true << 0.8 << true;
 }
 
-void TestEffectEngine::premise()
+void EffectEngineTest::premise()
 {
     QFETCH(QString, effect);
     QFETCH(bool, visible);
@@ -246,7 +246,7 @@ void TestEffectEngine::premise()
     QVERIFY(!fixture.engine.isPremiseCondition(*item, 8));
 }
 
-void TestEffectEngine::beginState_data()
+void EffectEngineTest::beginState_data()
 {
     QTest::addColumn<QString>("effects");
     QTest::addColumn<QString>("expected");
@@ -266,7 +266,7 @@ void TestEffectEngine::beginState_data()
     QTest::newRow("stressed from the start") << eff(7, rotate(0, 1000)) << "rotation=30";
 }
 
-void TestEffectEngine::beginState()
+void EffectEngineTest::beginState()
 {
     QFETCH(QString, effects);
     QFETCH(QString, expected);
@@ -278,7 +278,7 @@ void TestEffectEngine::beginState()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-void TestEffectEngine::timelineWindows_data()
+void EffectEngineTest::timelineWindows_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("ticks");
@@ -313,7 +313,7 @@ void TestEffectEngine::timelineWindows_data()
                                           << "visible=0" << -1 << 0;
 }
 
-void TestEffectEngine::timelineWindows()
+void EffectEngineTest::timelineWindows()
 {
     QFETCH(QString, effect);
     QFETCH(QString, ticks);
@@ -332,7 +332,7 @@ void TestEffectEngine::timelineWindows()
     QCOMPARE(fixture.engine.currentTime(), times(ticks).last());
 }
 
-void TestEffectEngine::startAtZeroWaitsSilently()
+void EffectEngineTest::startAtZeroWaitsSilently()
 {
     EngineStage fixture(picture(1, style(), eff(7, rotate(0, 1000, "res=\"snd\""))));
     // A file for the sound, so that a play would make its player.
@@ -349,7 +349,7 @@ void TestEffectEngine::startAtZeroWaitsSilently()
     QCOMPARE(fixture.stage.item(1)->rotation(), 390.0);
 }
 
-void TestEffectEngine::triggeredInterruption_data()
+void EffectEngineTest::triggeredInterruption_data()
 {
     QTest::addColumn<QString>("running");
     QTest::addColumn<QString>("triggered");
@@ -383,7 +383,7 @@ void TestEffectEngine::triggeredInterruption_data()
         << wipe << fade("in", 0, 500) + trigger << true;
 }
 
-void TestEffectEngine::triggeredInterruption()
+void EffectEngineTest::triggeredInterruption()
 {
     QFETCH(QString, running);
     QFETCH(QString, triggered);
@@ -402,7 +402,7 @@ void TestEffectEngine::triggeredInterruption()
     QCOMPARE(fixture.engine.effectComponent(7), component);
 }
 
-void TestEffectEngine::performingAgain_data()
+void EffectEngineTest::performingAgain_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<bool>("restarts");
@@ -413,7 +413,7 @@ void TestEffectEngine::performingAgain_data()
         << rotate(0, 1000, "purpose=\"trigger\"") << true << "rotation=30";
 }
 
-void TestEffectEngine::performingAgain()
+void EffectEngineTest::performingAgain()
 {
     QFETCH(QString, effect);
     QFETCH(bool, restarts);
@@ -442,7 +442,7 @@ void TestEffectEngine::performingAgain()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-void TestEffectEngine::seekReplay_data()
+void EffectEngineTest::seekReplay_data()
 {
     QTest::addColumn<qint64>("time");
     QTest::addColumn<QString>("first");
@@ -463,7 +463,7 @@ void TestEffectEngine::seekReplay_data()
                                     << "visible=1 opacity=0.8 rotation=390";
 }
 
-void TestEffectEngine::seekReplay()
+void EffectEngineTest::seekReplay()
 {
     QFETCH(qint64, time);
     QFETCH(QString, first);
@@ -489,7 +489,7 @@ void TestEffectEngine::seekReplay()
     }
 }
 
-void TestEffectEngine::seekReplaysPerformedEffects()
+void EffectEngineTest::seekReplaysPerformedEffects()
 {
     EngineStage fixture(
         picture(1, style(),
@@ -520,7 +520,7 @@ void TestEffectEngine::seekReplaysPerformedEffects()
     QCOMPARE(fixture.engine.performers().first()->performTime(), 1);
 }
 
-void TestEffectEngine::pauseReachesOnlyTheTimeline()
+void EffectEngineTest::pauseReachesOnlyTheTimeline()
 {
     EngineStage fixture(picture(1, style(), eff(7, rotate(0, 5000)))
                         + picture(2, style(300), eff(8, rotate(0, 5000, "purpose=\"trigger\""))));
@@ -538,7 +538,7 @@ void TestEffectEngine::pauseReachesOnlyTheTimeline()
     QVERIFY(!performer->findChild<QTimer *>()->isActive());
 }
 
-void TestEffectEngine::restoreAndEndOfPerformedEffects()
+void EffectEngineTest::restoreAndEndOfPerformedEffects()
 {
     EngineStage fixture(picture(1, style(), eff(7, rotate(0, 1000, "purpose=\"trigger\""))));
     const int page = fixture.stage.page()->id();
@@ -552,7 +552,7 @@ void TestEffectEngine::restoreAndEndOfPerformedEffects()
     QCOMPARE(fixture.stage.item(1)->rotation(), 30.0);
 }
 
-void TestEffectEngine::badInputIsSkipped()
+void EffectEngineTest::badInputIsSkipped()
 {
     EngineStage fixture(picture(1, style(),
                                 eff(7, rotate(0, 1000, "purpose=\"trigger\""))
@@ -588,7 +588,7 @@ void TestEffectEngine::badInputIsSkipped()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-void TestEffectEngine::removedItemsTakeTheirEffects()
+void EffectEngineTest::removedItemsTakeTheirEffects()
 {
     EngineStage fixture(
         picture(1, style(),
@@ -656,7 +656,7 @@ QString alphaMarks(QTextEdit *edit)
 
 } // namespace
 
-void TestEffectEngine::highlightPremise_data()
+void EffectEngineTest::highlightPremise_data()
 {
     QTest::addColumn<QString>("background");
     QTest::addColumn<int>("until");
@@ -667,7 +667,7 @@ void TestEffectEngine::highlightPremise_data()
     QTest::newRow("the range in another colour") << "#00ff00" << 5 << true;
 }
 
-void TestEffectEngine::highlightPremise()
+void EffectEngineTest::highlightPremise()
 {
     QFETCH(QString, background);
     QFETCH(int, until);
@@ -686,7 +686,7 @@ void TestEffectEngine::highlightPremise()
     QCOMPARE(fixture.engine.performers().size(), premise ? 1 : 0);
 }
 
-void TestEffectEngine::holdTimeRestoresTheText()
+void EffectEngineTest::holdTimeRestoresTheText()
 {
     const QString held = timed("stress", "text_underline", 1000, 500,
                                "useHoldTime=\"true\" holdTime=\"2000\" " + letters(0, 5));
@@ -711,7 +711,7 @@ void TestEffectEngine::holdTimeRestoresTheText()
     QCOMPARE(marks(edit), QStringLiteral("------bbbbb"));
 }
 
-void TestEffectEngine::textEffectsMeetFades_data()
+void EffectEngineTest::textEffectsMeetFades_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<bool>("interrupted");
@@ -724,7 +724,7 @@ void TestEffectEngine::textEffectsMeetFades_data()
         << picture(1, style(), eff(7, underline) + eff(8, fadeIn)) << false;
 }
 
-void TestEffectEngine::textEffectsMeetFades()
+void EffectEngineTest::textEffectsMeetFades()
 {
     QFETCH(QString, element);
     QFETCH(bool, interrupted);
@@ -742,7 +742,7 @@ void TestEffectEngine::textEffectsMeetFades()
         QCOMPARE(marks(edit), QStringLiteral("uuuuuuuuuuu"));
 }
 
-void TestEffectEngine::textAssignmentEndsLetterEffects()
+void EffectEngineTest::textAssignmentEndsLetterEffects()
 {
     EngineStage fixture(text(eff(7, timed("stress", "text_underline", 1000, 5000, letters(0, 5)))
                              + eff(8, rotate(1000, 5000))));
@@ -755,7 +755,7 @@ void TestEffectEngine::textAssignmentEndsLetterEffects()
     QCOMPARE(fixture.componentState(8), 2);
 }
 
-void TestEffectEngine::letterRangesAtTheBegin()
+void EffectEngineTest::letterRangesAtTheBegin()
 {
     const QString fadeIn = fade("in", 1000, 500, letters(0, 5));
     const QString fadeOut = fade("out", 2000, 500, letters(6, 5));
@@ -776,7 +776,7 @@ void TestEffectEngine::letterRangesAtTheBegin()
     QCOMPARE(alphaMarks(edit), QStringLiteral("00000999999"));
 }
 
-void TestEffectEngine::textFillsFollowTheTimeAndTheRecords()
+void EffectEngineTest::textFillsFollowTheTimeAndTheRecords()
 {
     const QString timeline = timed("in", "text_fill", 1000, 100, letters(6, 5));
     const QString triggered = QStringLiteral("type=\"in\" action=\"text_fill\" "
@@ -809,7 +809,7 @@ void TestEffectEngine::textFillsFollowTheTimeAndTheRecords()
     QCOMPARE(alphaMarks(edit), QStringLiteral("11111999999"));
 }
 
-void TestEffectEngine::panelStatesFromTriggeredEffects_data()
+void EffectEngineTest::panelStatesFromTriggeredEffects_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<int>("state");
@@ -820,7 +820,7 @@ void TestEffectEngine::panelStatesFromTriggeredEffects_data()
         << "type=\"out\" action=\"fade\" duration=\"100\" purpose=\"trigger\"" << 3 << false;
 }
 
-void TestEffectEngine::panelStatesFromTriggeredEffects()
+void EffectEngineTest::panelStatesFromTriggeredEffects()
 {
     QFETCH(QString, effect);
     QFETCH(int, state);
@@ -856,7 +856,7 @@ void TestEffectEngine::panelStatesFromTriggeredEffects()
     QCOMPARE(fixture.stage.item(80)->isVisible(), visible);
 }
 
-void TestEffectEngine::closedPanelStaysHidden()
+void EffectEngineTest::closedPanelStaysHidden()
 {
     Driven<PanelPage> fixture(eff(8, rotate(1000, 500)), QString());
     auto *panel = static_cast<DynamicPanelElement *>(fixture.stage.element(80));
@@ -867,5 +867,5 @@ void TestEffectEngine::closedPanelStaysHidden()
     QCOMPARE(fixture.componentState(8), -1);
 }
 
-QTEST_MAIN(TestEffectEngine)
+QTEST_MAIN(EffectEngineTest)
 #include "tst_effectengine.moc"

@@ -76,7 +76,7 @@ bool isChecked(Element *element)
 
 } // namespace
 
-class TestFormControls : public QObject
+class FormControlsTest : public QObject
 {
     Q_OBJECT
 
@@ -99,7 +99,7 @@ private slots:
     void frameFollowsTheFocus();
 };
 
-void TestFormControls::toggles_data()
+void FormControlsTest::toggles_data()
 {
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<int>("button");
@@ -118,7 +118,7 @@ void TestFormControls::toggles_data()
         << QList<int> { 3, 1 } << int(Qt::RightButton) << QStringList() << QList<int> { 2 };
 }
 
-void TestFormControls::toggles()
+void FormControlsTest::toggles()
 {
     QFETCH(QList<int>, clicks);
     QFETCH(int, button);
@@ -137,7 +137,7 @@ void TestFormControls::toggles()
     QCOMPARE(checked, checkedAfter);
 }
 
-void TestFormControls::picturesFollowTheCheckedState_data()
+void FormControlsTest::picturesFollowTheCheckedState_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QColor>("unchecked");
@@ -147,7 +147,7 @@ void TestFormControls::picturesFollowTheCheckedState_data()
     QTest::newRow("check box") << 3 << QColor(Qt::yellow) << QColor(Qt::blue);
 }
 
-void TestFormControls::picturesFollowTheCheckedState()
+void FormControlsTest::picturesFollowTheCheckedState()
 {
     QFETCH(int, id);
     QFETCH(QColor, unchecked);
@@ -164,7 +164,7 @@ void TestFormControls::picturesFollowTheCheckedState()
     QCOMPARE(renderScene(stage.scene, area).pixelColor(inside), checked);
 }
 
-void TestFormControls::validator_data()
+void FormControlsTest::validator_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("text");
@@ -180,7 +180,7 @@ void TestFormControls::validator_data()
     QTest::newRow("no limit") << 5 << "12345678.9" << int(QValidator::Acceptable);
 }
 
-void TestFormControls::validator()
+void FormControlsTest::validator()
 {
     QFETCH(int, id);
     QFETCH(QString, text);
@@ -192,7 +192,7 @@ void TestFormControls::validator()
     QCOMPARE(int(edit->validator()->validate(text, position)), state);
 }
 
-void TestFormControls::inputEvents_data()
+void FormControlsTest::inputEvents_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("typed");
@@ -204,7 +204,7 @@ void TestFormControls::inputEvents_data()
                                << "abcde";
 }
 
-void TestFormControls::inputEvents()
+void FormControlsTest::inputEvents()
 {
     QFETCH(int, id);
     QFETCH(QString, typed);
@@ -235,7 +235,7 @@ void TestFormControls::inputEvents()
     QCOMPARE(events(spy), QStringList({ "19:" + me, "2:" + me, "20:" + me }));
 }
 
-void TestFormControls::returnWritesOnlyANumber()
+void FormControlsTest::returnWritesOnlyANumber()
 {
     ControlsStage stage;
     LineEdit *edit = stage.input(4)->lineEdit();
@@ -251,7 +251,7 @@ void TestFormControls::returnWritesOnlyANumber()
     QCOMPARE(edit->text(), QStringLiteral("123.4"));
 }
 
-void TestFormControls::scriptTextReachesTheEditorQuietly()
+void FormControlsTest::scriptTextReachesTheEditorQuietly()
 {
     ControlsStage stage;
     QSignalSpy spy(&stage.scene, &PageGraphicsScene::eventTriggered);
@@ -266,7 +266,7 @@ void TestFormControls::scriptTextReachesTheEditorQuietly()
     QCOMPARE(spy.count(), 0);
 }
 
-void TestFormControls::editorGeometry_data()
+void FormControlsTest::editorGeometry_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QRectF>("geometry");
@@ -278,7 +278,7 @@ void TestFormControls::editorGeometry_data()
     QTest::newRow("free text") << 6 << QRectF(12, 7, 276, 89) << -1 << "";
 }
 
-void TestFormControls::editorGeometry()
+void FormControlsTest::editorGeometry()
 {
     QFETCH(int, id);
     QFETCH(QRectF, geometry);
@@ -297,7 +297,7 @@ void TestFormControls::editorGeometry()
     }
 }
 
-void TestFormControls::nineParts_data()
+void FormControlsTest::nineParts_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("at");
@@ -317,7 +317,7 @@ void TestFormControls::nineParts_data()
     QTest::newRow("below the centre") << box << QPoint(50, 24) << QColor(Qt::blue);
 }
 
-void TestFormControls::nineParts()
+void FormControlsTest::nineParts()
 {
     QFETCH(QSize, size);
     QFETCH(QPoint, at);
@@ -330,7 +330,7 @@ void TestFormControls::nineParts()
     QCOMPARE(frame.pixelColor(at), colour);
 }
 
-void TestFormControls::frameFollowsTheFocus()
+void FormControlsTest::frameFollowsTheFocus()
 {
     ControlsStage stage;
     const QRect area = stage.element(6)->rect();
@@ -343,5 +343,5 @@ void TestFormControls::frameFollowsTheFocus()
     QCOMPARE(renderScene(stage.scene, area).pixelColor(edge), QColor(Qt::green));
 }
 
-QTEST_MAIN(TestFormControls)
+QTEST_MAIN(FormControlsTest)
 #include "tst_formcontrols.moc"

@@ -82,7 +82,7 @@ constexpr qint64 kOpenMs = 10000;
 } // namespace
 
 // Pages made to exhaust the stage: each opens, within its bounds, with the player alive.
-class TestHostilePages : public QObject
+class HostilePagesTest : public QObject
 {
     Q_OBJECT
 
@@ -97,7 +97,7 @@ private slots:
     void longTextIsCut();
 };
 
-void TestHostilePages::pictureBudget_data()
+void HostilePagesTest::pictureBudget_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("settings");
@@ -111,7 +111,7 @@ void TestHostilePages::pictureBudget_data()
         << pngOf(QSize(100, 60)) << QByteArray("[limits]\npicturePixels=6000\n") << true;
 }
 
-void TestHostilePages::pictureBudget()
+void HostilePagesTest::pictureBudget()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, settings);
@@ -130,7 +130,7 @@ void TestHostilePages::pictureBudget()
     QCOMPARE(content->pixmapItem()->pixmap().size() == QSize(60, 40), shown);
 }
 
-void TestHostilePages::decodeSize_data()
+void HostilePagesTest::decodeSize_data()
 {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QSize>("shown");
@@ -142,7 +142,7 @@ void TestHostilePages::decodeSize_data()
     QTest::newRow("no shown size") << QSize(800, 600) << QSize() << QSize(800, 600);
 }
 
-void TestHostilePages::decodeSize()
+void HostilePagesTest::decodeSize()
 {
     QFETCH(QSize, source);
     QFETCH(QSize, shown);
@@ -150,7 +150,7 @@ void TestHostilePages::decodeSize()
     QCOMPARE(shownpicture::decodeSize(source, shown), decoded);
 }
 
-void TestHostilePages::manyElementsOpen()
+void HostilePagesTest::manyElementsOpen()
 {
     constexpr int kRectangles = 100000;
     QString elements;
@@ -173,7 +173,7 @@ void TestHostilePages::manyElementsOpen()
     QVERIFY2(clock.elapsed() < kOpenMs, qPrintable(QString::number(clock.elapsed())));
 }
 
-void TestHostilePages::manyTriggersOpen()
+void HostilePagesTest::manyTriggersOpen()
 {
     constexpr int kTriggers = 1000000;
     // The text is made in place, once: copies of its 100 MB would hide what the reader takes.
@@ -199,7 +199,7 @@ void TestHostilePages::manyTriggersOpen()
     QVERIFY2(clock.elapsed() < kOpenMs, qPrintable(QString::number(clock.elapsed())));
 }
 
-void TestHostilePages::longTextIsCut_data()
+void HostilePagesTest::longTextIsCut_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<QByteArray>("settings");
@@ -211,7 +211,7 @@ void TestHostilePages::longTextIsCut_data()
     QTest::newRow("at the bound") << 1000 << QByteArray("[limits]\ntextChars=1000\n") << 1000;
 }
 
-void TestHostilePages::longTextIsCut()
+void HostilePagesTest::longTextIsCut()
 {
     QFETCH(int, length);
     QFETCH(QByteArray, settings);
@@ -236,5 +236,5 @@ void TestHostilePages::longTextIsCut()
     QVERIFY2(clock.elapsed() < kOpenMs, qPrintable(QString::number(clock.elapsed())));
 }
 
-QTEST_MAIN(TestHostilePages)
+QTEST_MAIN(HostilePagesTest)
 #include "tst_hostilepages.moc"

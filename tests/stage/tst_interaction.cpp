@@ -60,7 +60,7 @@ struct InteractionStage : ViewedStage
 
 } // namespace
 
-class TestInteraction : public QObject
+class InteractionTest : public QObject
 {
     Q_OBJECT
 
@@ -73,7 +73,7 @@ private slots:
     void dragOverAndDrop();
 };
 
-void TestInteraction::hoverPressAndClick()
+void InteractionTest::hoverPressAndClick()
 {
     InteractionStage stage;
     QSignalSpy events(&stage.scene, &PageGraphicsScene::eventTriggered);
@@ -105,7 +105,7 @@ void TestInteraction::hoverPressAndClick()
     QCOMPARE(item->opacity(), 0.3);
 }
 
-void TestInteraction::clickedElementHides()
+void InteractionTest::clickedElementHides()
 {
     InteractionStage stage;
     QSignalSpy events(&stage.scene, &PageGraphicsScene::eventTriggered);
@@ -116,7 +116,7 @@ void TestInteraction::clickedElementHides()
     QVERIFY(!stage.element(5)->currentVisible);
 }
 
-void TestInteraction::otherButtonsRaiseNothing()
+void InteractionTest::otherButtonsRaiseNothing()
 {
     InteractionStage stage;
     QSignalSpy events(&stage.scene, &PageGraphicsScene::eventTriggered);
@@ -127,7 +127,7 @@ void TestInteraction::otherButtonsRaiseNothing()
     QCOMPARE(eventTypes(events, false), QList<int>());
 }
 
-void TestInteraction::dragOverAndDrop_data()
+void InteractionTest::dragOverAndDrop_data()
 {
     QTest::addColumn<QPoint>("releaseAt");
     QTest::addColumn<int>("target");
@@ -137,7 +137,7 @@ void TestInteraction::dragOverAndDrop_data()
     QTest::newRow("on nothing") << QPoint(1000, 600) << 0;
 }
 
-void TestInteraction::dragOverAndDrop()
+void InteractionTest::dragOverAndDrop()
 {
     QFETCH(QPoint, releaseAt);
     QFETCH(int, target);
@@ -175,5 +175,5 @@ void TestInteraction::dragOverAndDrop()
     QTRY_COMPARE_WITH_TIMEOUT(stage.element(2)->currentState, QStringLiteral("normal"), 2000);
 }
 
-QTEST_MAIN(TestInteraction)
+QTEST_MAIN(InteractionTest)
 #include "tst_interaction.moc"

@@ -116,7 +116,7 @@ QString imagePage(const QString &style)
 
 } // namespace
 
-class TestItems : public QObject
+class ItemsTest : public QObject
 {
     Q_OBJECT
 
@@ -143,7 +143,7 @@ private slots:
     void proxyPassesEventsOn();
 };
 
-void TestItems::initTestCase()
+void ItemsTest::initTestCase()
 {
     Event::registerMetaType();
     qRegisterMetaType<QList<ElementItem *>>();
@@ -152,7 +152,7 @@ void TestItems::initTestCase()
         [] { return std::make_unique<ElementItemFactoryTmpl<FarewellItem>>(); });
 }
 
-void TestItems::fixturePageItems_data()
+void ItemsTest::fixturePageItems_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("exists");
@@ -175,7 +175,7 @@ void TestItems::fixturePageItems_data()
     QTest::newRow("hidden layer") << 31 << true << 0.0 << QPointF(0, 0) << QRectF(0, 0, 0, 0);
 }
 
-void TestItems::fixturePageItems()
+void ItemsTest::fixturePageItems()
 {
     QFETCH(int, id);
     QFETCH(bool, exists);
@@ -200,7 +200,7 @@ void TestItems::fixturePageItems()
         QCOMPARE(item->parentItem()->type(), int(QGraphicsItem::UserType + 2000));
 }
 
-void TestItems::pageAndLayerItems()
+void ItemsTest::pageAndLayerItems()
 {
     StagePage stage(fixtureLayers());
     stage.show();
@@ -234,7 +234,7 @@ void TestItems::pageAndLayerItems()
     QCOMPARE(numbered.scene.pageItem()->background()->brush().style(), Qt::NoBrush);
 }
 
-void TestItems::typeNamesCompareExactly()
+void ItemsTest::typeNamesCompareExactly()
 {
     const QStringList kinds = ElementItemFactoryManager().kinds();
     QVERIFY(kinds.contains(QStringLiteral("image")));
@@ -242,7 +242,7 @@ void TestItems::typeNamesCompareExactly()
     QVERIFY(!kinds.contains(QStringLiteral("image ")));
 }
 
-void TestItems::contentOfStatesAndShapes()
+void ItemsTest::contentOfStatesAndShapes()
 {
     StagePage stage(fixtureLayers());
     stage.show();
@@ -263,7 +263,7 @@ void TestItems::contentOfStatesAndShapes()
     QCOMPARE(stage.item(21)->boundingRect(), QRectF(0, 0, 0, 0));
 }
 
-void TestItems::stateChangesRebuildTheContent()
+void ItemsTest::stateChangesRebuildTheContent()
 {
     StagePage stage(fixtureLayers());
     stage.show();
@@ -287,7 +287,7 @@ void TestItems::stateChangesRebuildTheContent()
     QCOMPARE(item->currentContentItem()->name(), QStringLiteral("normal"));
 }
 
-void TestItems::fittedPictureRect_data()
+void ItemsTest::fittedPictureRect_data()
 {
     QTest::addColumn<int>("pageWidth");
     QTest::addColumn<int>("pageHeight");
@@ -304,7 +304,7 @@ void TestItems::fittedPictureRect_data()
                                   << QRectF(0, 0, 40, 30);
 }
 
-void TestItems::fittedPictureRect()
+void ItemsTest::fittedPictureRect()
 {
     QFETCH(int, pageWidth);
     QFETCH(int, pageHeight);
@@ -321,7 +321,7 @@ void TestItems::fittedPictureRect()
     QCOMPARE(content->pixmapItem()->pos(), expected.topLeft());
 }
 
-void TestItems::missingPictureAsksThenShowsTheErrorPicture()
+void ItemsTest::missingPictureAsksThenShowsTheErrorPicture()
 {
     StagePage stage(imagePage(QStringLiteral("width=\"60\" height=\"40\"")));
     QSignalSpy requests(&stage.scene, &PageGraphicsScene::downloadResourceRequested);
@@ -359,7 +359,7 @@ void TestItems::missingPictureAsksThenShowsTheErrorPicture()
     QCOMPARE(content->pixmapItem()->pixmap().size(), QSize(60, 40));
 }
 
-void TestItems::tablePaintsItsPicture()
+void ItemsTest::tablePaintsItsPicture()
 {
     StagePage stage(
         layerWith(QStringLiteral("<table id=\"1\" res=\"tbl\"><style alpha=\"100\" x=\"2\" y=\"2\" "
@@ -388,7 +388,7 @@ void TestItems::tablePaintsItsPicture()
     QCOMPARE(canvas.pixelColor(13, 3), QColor(Qt::white));
 }
 
-void TestItems::saveAndRestoreRound()
+void ItemsTest::saveAndRestoreRound()
 {
     StagePage stage(fixtureLayers());
     stage.show();
@@ -421,7 +421,7 @@ void TestItems::saveAndRestoreRound()
     QCOMPARE(stage.item(14)->opacity(), 1.0);
 }
 
-void TestItems::layerVisibility()
+void ItemsTest::layerVisibility()
 {
     StagePage stage(fixtureLayers());
     stage.show();
@@ -450,7 +450,7 @@ void TestItems::layerVisibility()
     QCOMPARE(events.count(), 3);
 }
 
-void TestItems::hidingALayerItemStopsAndFollows()
+void ItemsTest::hidingALayerItemStopsAndFollows()
 {
     StagePage stage(fixtureLayers());
     stage.show();
@@ -461,7 +461,7 @@ void TestItems::hidingALayerItemStopsAndFollows()
     QCOMPARE(changes.count(), 0);
 }
 
-void TestItems::sameAndNullPage()
+void ItemsTest::sameAndNullPage()
 {
     StagePage stage(fixtureLayers());
     stage.show();
@@ -477,7 +477,7 @@ void TestItems::sameAndNullPage()
     QVERIFY(!stage.scene.setLayerVisible(1, true, false));
 }
 
-void TestItems::replacingThePageKeepsTheLayersShown()
+void ItemsTest::replacingThePageKeepsTheLayersShown()
 {
     // A nested page item changes its page in place; the layers it leaves keep their
     // visibility for the next time they are shown.
@@ -493,7 +493,7 @@ void TestItems::replacingThePageKeepsTheLayersShown()
     stage.scene.removeItem(&item);
 }
 
-void TestItems::dyingItemsAnnounceAndReportOnce()
+void ItemsTest::dyingItemsAnnounceAndReportOnce()
 {
     StagePage stage(fixtureLayers());
     stage.show();
@@ -510,7 +510,7 @@ void TestItems::dyingItemsAnnounceAndReportOnce()
     QCOMPARE(removed.at(2).at(0).value<QList<ElementItem *>>(), QList<ElementItem *>({ widget }));
 }
 
-void TestItems::registeredKindIsWired()
+void ItemsTest::registeredKindIsWired()
 {
     StagePage stage(fixtureLayers());
     stage.host.styleSheet = QStringLiteral("host;");
@@ -524,7 +524,7 @@ void TestItems::registeredKindIsWired()
     QCOMPARE(widget->proxy->widget()->styleSheet(), QStringLiteral("host;own"));
 }
 
-void TestItems::releaseOnAWebWidgetActivatesIt()
+void ItemsTest::releaseOnAWebWidgetActivatesIt()
 {
     StagePage stage(fixtureLayers());
     stage.show();
@@ -543,7 +543,7 @@ void TestItems::releaseOnAWebWidgetActivatesIt()
     QCOMPARE(widget->activations, 1);
 }
 
-void TestItems::proxyPassesEventsOn()
+void ItemsTest::proxyPassesEventsOn()
 {
     QGraphicsScene scene;
     auto *proxy = new GraphicsProxyWidget;
@@ -571,5 +571,5 @@ void TestItems::proxyPassesEventsOn()
     QVERIFY(edit->text().isEmpty());
 }
 
-QTEST_MAIN(TestItems)
+QTEST_MAIN(ItemsTest)
 #include "tst_items.moc"

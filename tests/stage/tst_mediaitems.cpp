@@ -64,7 +64,7 @@ QString summaryLayers()
 
 Q_DECLARE_METATYPE(QMargins)
 
-class TestMediaItems : public QObject
+class MediaItemsTest : public QObject
 {
     Q_OBJECT
 
@@ -87,7 +87,7 @@ private:
     QTemporaryDir m_copy;
 };
 
-void TestMediaItems::initTestCase()
+void MediaItemsTest::initTestCase()
 {
     Event::registerMetaType();
     QVERIFY(m_media.isValid() && m_copy.isValid());
@@ -97,7 +97,7 @@ void TestMediaItems::initTestCase()
     QVERIFY(kiv::MediaEngine::init(QString()));
 }
 
-void TestMediaItems::audioMargins_data()
+void MediaItemsTest::audioMargins_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QMargins>("margins");
@@ -108,7 +108,7 @@ void TestMediaItems::audioMargins_data()
     QTest::newRow("compact") << 3 << QMargins(0, 0, 0, 0) << true;
 }
 
-void TestMediaItems::audioMargins()
+void MediaItemsTest::audioMargins()
 {
     QFETCH(int, id);
     QFETCH(QMargins, margins);
@@ -120,7 +120,7 @@ void TestMediaItems::audioMargins()
     QCOMPARE(widget->mediaUrl(), m_media.filePath("snd.wav"));
 }
 
-void TestMediaItems::audioEventsInOrder()
+void MediaItemsTest::audioEventsInOrder()
 {
     AudioStage stage(m_media.path());
     stage.turnsThePage(1);
@@ -139,7 +139,7 @@ void TestMediaItems::audioEventsInOrder()
     QCOMPARE(stage.host.calls, QStringList({ "pause", "pause" }));
 }
 
-void TestMediaItems::missingAudioEnds()
+void MediaItemsTest::missingAudioEnds()
 {
     QTemporaryDir empty;
     AudioStage stage(empty.path());
@@ -150,7 +150,7 @@ void TestMediaItems::missingAudioEnds()
     QVERIFY(!stage.audioItem(2)->audioWidget()->playButton()->isChecked());
 }
 
-void TestMediaItems::hiddenAudioStops()
+void MediaItemsTest::hiddenAudioStops()
 {
     AudioStage stage(m_media.path());
     AudioElementItem *item = stage.audioItem(2);
@@ -161,7 +161,7 @@ void TestMediaItems::hiddenAudioStops()
     QVERIFY(!item->isPlaying());
 }
 
-void TestMediaItems::arrivingFileKeepsPlaying()
+void MediaItemsTest::arrivingFileKeepsPlaying()
 {
     AudioStage stage(m_media.path());
     AudioElementItem *item = stage.audioItem(2);
@@ -181,7 +181,7 @@ void TestMediaItems::arrivingFileKeepsPlaying()
     QCOMPARE(item->audioWidget()->mediaPlayer(), player);
 }
 
-void TestMediaItems::repaintThrottle_data()
+void MediaItemsTest::repaintThrottle_data()
 {
     QTest::addColumn<int>("stepMs");
     QTest::addColumn<QList<int>>("repainted");
@@ -191,7 +191,7 @@ void TestMediaItems::repaintThrottle_data()
     QTest::newRow("every 31 ms: each") << 31 << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8 };
 }
 
-void TestMediaItems::repaintThrottle()
+void MediaItemsTest::repaintThrottle()
 {
     QFETCH(int, stepMs);
     QFETCH(QList<int>, repainted);
@@ -204,7 +204,7 @@ void TestMediaItems::repaintThrottle()
     QCOMPARE(passed, repainted);
 }
 
-void TestMediaItems::summaryShowsTheLearnersGroup_data()
+void MediaItemsTest::summaryShowsTheLearnersGroup_data()
 {
     QTest::addColumn<bool>("learned");
     QTest::addColumn<QList<int>>("ids");
@@ -215,7 +215,7 @@ void TestMediaItems::summaryShowsTheLearnersGroup_data()
         << false << QList<int> { 8000, 8006, 8001, 8002, 8008, 8007 };
 }
 
-void TestMediaItems::summaryShowsTheLearnersGroup()
+void MediaItemsTest::summaryShowsTheLearnersGroup()
 {
     QFETCH(bool, learned);
     QFETCH(QList<int>, ids);
@@ -237,5 +237,5 @@ void TestMediaItems::summaryShowsTheLearnersGroup()
     stage.scene.setPage(nullptr);
 }
 
-QTEST_MAIN(TestMediaItems)
+QTEST_MAIN(MediaItemsTest)
 #include "tst_mediaitems.moc"

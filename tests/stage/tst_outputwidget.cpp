@@ -5,7 +5,7 @@
 
 using namespace kivqplayer;
 
-class TestOutputWidget : public QObject
+class OutputWidgetTest : public QObject
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ private slots:
     void contentFillsTheBox();
 };
 
-void TestOutputWidget::clickOrDrag_data()
+void OutputWidgetTest::clickOrDrag_data()
 {
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<int>("clicks");
@@ -28,7 +28,7 @@ void TestOutputWidget::clickOrDrag_data()
     QTest::newRow("past the top edge") << QPoint(10, -300) << 0 << QPoint(100, 0);
 }
 
-void TestOutputWidget::clickOrDrag()
+void OutputWidgetTest::clickOrDrag()
 {
     QFETCH(QPoint, to);
     QFETCH(int, clicks);
@@ -56,7 +56,7 @@ void TestOutputWidget::clickOrDrag()
     }
 }
 
-void TestOutputWidget::contentFillsTheBox()
+void OutputWidgetTest::contentFillsTheBox()
 {
     OutputWidget box(nullptr, 12);
     box.setFrameShape(QFrame::Box);
@@ -81,5 +81,5 @@ void TestOutputWidget::contentFillsTheBox()
     box.setWidget(nullptr);
 }
 
-QTEST_MAIN(TestOutputWidget)
+QTEST_MAIN(OutputWidgetTest)
 #include "tst_outputwidget.moc"

@@ -59,7 +59,7 @@ struct ViewedPanel
 
 } // namespace
 
-class TestPageEffects : public QObject
+class PageEffectsTest : public QObject
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ private:
     QTemporaryDir m_media;
 };
 
-void TestPageEffects::initTestCase()
+void PageEffectsTest::initTestCase()
 {
     Event::registerMetaType();
     QVERIFY(m_media.isValid());
@@ -85,7 +85,7 @@ void TestPageEffects::initTestCase()
     QVERIFY(kiv::MediaEngine::init(QString()));
 }
 
-void TestPageEffects::performedEffectsThroughTheView()
+void PageEffectsTest::performedEffectsThroughTheView()
 {
     ViewedPanel fixture;
     ElementItem *top = fixture.item(1, 5);
@@ -103,7 +103,7 @@ void TestPageEffects::performedEffectsThroughTheView()
     QCOMPARE(fixture.performers().last()->item(), fixture.item(2, 90));
 }
 
-void TestPageEffects::subPanelSwitchTakesItsEffects()
+void PageEffectsTest::subPanelSwitchTakesItsEffects()
 {
     ViewedPanel fixture;
     fixture.view.performEffect(2, 90, 1);
@@ -131,7 +131,7 @@ void TestPageEffects::subPanelSwitchTakesItsEffects()
     QCOMPARE(fixture.item(1, 5)->rotation(), 0.0);
 }
 
-void TestPageEffects::leavingVideosPause_data()
+void PageEffectsTest::leavingVideosPause_data()
 {
     QTest::addColumn<int>("effectId");
     QTest::addColumn<bool>("playing");
@@ -141,7 +141,7 @@ void TestPageEffects::leavingVideosPause_data()
     QTest::newRow("a performed rotate") << 9 << true;
 }
 
-void TestPageEffects::leavingVideosPause()
+void PageEffectsTest::leavingVideosPause()
 {
     QFETCH(int, effectId);
     QFETCH(bool, playing);
@@ -170,5 +170,5 @@ void TestPageEffects::leavingVideosPause()
     QCOMPARE(video->isPlaying(), playing);
 }
 
-QTEST_MAIN(TestPageEffects)
+QTEST_MAIN(PageEffectsTest)
 #include "tst_pageeffects.moc"

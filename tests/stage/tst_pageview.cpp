@@ -60,7 +60,7 @@ kiv::VideoFrame frame(char value)
 
 } // namespace
 
-class TestPageView : public QObject
+class PageViewTest : public QObject
 {
     Q_OBJECT
 
@@ -76,7 +76,7 @@ private slots:
     void watermarkRow();
 };
 
-void TestPageView::continueEventPlaysAndEventsComeBackQueued()
+void PageViewTest::continueEventPlaysAndEventsComeBackQueued()
 {
     ViewStage stage;
     stage.view.setPage(stage.page());
@@ -94,7 +94,7 @@ void TestPageView::continueEventPlaysAndEventsComeBackQueued()
     QCOMPARE(events.at(0).at(0).value<Event>().type, int(Event::ContinueStory));
 }
 
-void TestPageView::seekResetsOncePerTime()
+void PageViewTest::seekResetsOncePerTime()
 {
     ViewStage stage;
     stage.view.seek(100);
@@ -117,7 +117,7 @@ void TestPageView::seekResetsOncePerTime()
     QCOMPARE(stage.view.pageTime(), qint64(0));
 }
 
-void TestPageView::keptPagesComeBackAsLeft_data()
+void PageViewTest::keptPagesComeBackAsLeft_data()
 {
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QPointF>("position");
@@ -126,7 +126,7 @@ void TestPageView::keptPagesComeBackAsLeft_data()
     QTest::newRow("not kept") << "" << QPointF(10, 20);
 }
 
-void TestPageView::keptPagesComeBackAsLeft()
+void PageViewTest::keptPagesComeBackAsLeft()
 {
     QFETCH(QString, attributes);
     QFETCH(QPointF, position);
@@ -141,7 +141,7 @@ void TestPageView::keptPagesComeBackAsLeft()
     QCOMPARE(stage.item()->pos(), position);
 }
 
-void TestPageView::floatingBoxSize_data()
+void PageViewTest::floatingBoxSize_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<QSize>("size");
@@ -150,7 +150,7 @@ void TestPageView::floatingBoxSize_data()
     QTest::newRow("half") << 0.5 << QSize(189, 112);
 }
 
-void TestPageView::floatingBoxSize()
+void PageViewTest::floatingBoxSize()
 {
     QFETCH(double, scale);
     QFETCH(QSize, size);
@@ -164,7 +164,7 @@ void TestPageView::floatingBoxSize()
     QCOMPARE(box->x(), int((1279.0 - size.width()) / 1280 * 1280));
 }
 
-void TestPageView::firstFrameShowsTheBoxAndClicksSwap()
+void PageViewTest::firstFrameShowsTheBoxAndClicksSwap()
 {
     ViewStage stage;
     stage.view.show();
@@ -198,7 +198,7 @@ void TestPageView::firstFrameShowsTheBoxAndClicksSwap()
     QVERIFY(!stage.view.outputWidget()->isVisible());
 }
 
-void TestPageView::watermarkRow()
+void PageViewTest::watermarkRow()
 {
     ViewStage stage;
     kivqbase::CoursewareInfo info = stage.lesson.courseware.info();
@@ -222,5 +222,5 @@ void TestPageView::watermarkRow()
     QVERIFY(labels.at(0)->isHidden());
 }
 
-QTEST_MAIN(TestPageView)
+QTEST_MAIN(PageViewTest)
 #include "tst_pageview.moc"

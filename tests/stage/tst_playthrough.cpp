@@ -7,7 +7,7 @@
 
 using namespace kivqplayer;
 
-class TestPlaythrough : public QObject
+class PlaythroughTest : public QObject
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ private slots:
     void playsThroughTheStage();
 };
 
-void TestPlaythrough::playsThroughTheStage()
+void PlaythroughTest::playsThroughTheStage()
 {
     PlayedCourseware lesson;
     lesson.view.show();
@@ -64,5 +64,5 @@ void TestPlaythrough::playsThroughTheStage()
     QVERIFY(!stage->page());
 }
 
-QTEST_MAIN(TestPlaythrough)
+QTEST_MAIN(PlaythroughTest)
 #include "tst_playthrough.moc"

@@ -54,7 +54,7 @@ int alphaOf(const QLabel *label)
 
 } // namespace
 
-class TestSafeWatermark : public QObject
+class SafeWatermarkTest : public QObject
 {
     Q_OBJECT
 
@@ -68,7 +68,7 @@ private slots:
     void pageViewShowsWhatTheHostAsks();
 };
 
-void TestSafeWatermark::emptyNameShowsNothing()
+void SafeWatermarkTest::emptyNameShowsNothing()
 {
     Watermark mark(QSize(400, 300), true, true, true, QString());
     QCOMPARE(mark.widget->geometry(), QRect(0, 0, 400, 300));
@@ -79,7 +79,7 @@ void TestSafeWatermark::emptyNameShowsNothing()
     QCOMPARE(mark.widget->getMaskName(), QString());
 }
 
-void TestSafeWatermark::breathingRunsAndPauses()
+void SafeWatermarkTest::breathingRunsAndPauses()
 {
     Watermark mark(QSize(400, 300), true, false, false);
     ItemAnimation *animation = mark.widget->breathingAnimation();
@@ -100,7 +100,7 @@ void TestSafeWatermark::breathingRunsAndPauses()
     QVERIFY(QRect(0, 0, 400, 300).contains(label->geometry()));
 }
 
-void TestSafeWatermark::breathingAlpha()
+void SafeWatermarkTest::breathingAlpha()
 {
     // A second of run, so that its milliseconds are the animation's values; it is stepped by
     // hand.
@@ -122,7 +122,7 @@ void TestSafeWatermark::breathingAlpha()
     }
 }
 
-void TestSafeWatermark::twillIsDrawnOncePerSize()
+void SafeWatermarkTest::twillIsDrawnOncePerSize()
 {
     Watermark mark(QSize(300, 200), false, true, false);
     const QPixmap *drawn = mark.widget->twillPixmap();
@@ -149,7 +149,7 @@ void TestSafeWatermark::twillIsDrawnOncePerSize()
     QCOMPARE(mark.widget->twillPixmap()->size(), QSize(640, 400));
 }
 
-void TestSafeWatermark::marqueeCrossesWithinTheStage()
+void SafeWatermarkTest::marqueeCrossesWithinTheStage()
 {
     Watermark mark(QSize(1000, 600), false, false, true);
     QLabel *label = mark.widget->marqueeLabel();
@@ -173,7 +173,7 @@ void TestSafeWatermark::marqueeCrossesWithinTheStage()
     QVERIFY(label->y() >= 0 && label->y() < 600 - textHeight - 80);
 }
 
-void TestSafeWatermark::pageViewShowsWhatTheHostAsks_data()
+void SafeWatermarkTest::pageViewShowsWhatTheHostAsks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("twill");
@@ -184,7 +184,7 @@ void TestSafeWatermark::pageViewShowsWhatTheHostAsks_data()
     QTest::newRow("no name") << "" << true << false;
 }
 
-void TestSafeWatermark::pageViewShowsWhatTheHostAsks()
+void SafeWatermarkTest::pageViewShowsWhatTheHostAsks()
 {
     QFETCH(QString, name);
     QFETCH(bool, twill);
@@ -222,5 +222,5 @@ void TestSafeWatermark::pageViewShowsWhatTheHostAsks()
     QVERIFY(!mark->isVisible());
 }
 
-QTEST_MAIN(TestSafeWatermark)
+QTEST_MAIN(SafeWatermarkTest)
 #include "tst_safewatermark.moc"

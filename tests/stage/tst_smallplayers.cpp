@@ -23,7 +23,7 @@ constexpr int kWaitMs = 5000;
 
 } // namespace
 
-class TestSmallPlayers : public QObject
+class SmallPlayersTest : public QObject
 {
     Q_OBJECT
 
@@ -50,7 +50,7 @@ private:
     QTemporaryDir m_media;
 };
 
-void TestSmallPlayers::initTestCase()
+void SmallPlayersTest::initTestCase()
 {
     QVERIFY(m_media.isValid());
     QString error;
@@ -63,7 +63,7 @@ void TestSmallPlayers::initTestCase()
     QVERIFY(kiv::MediaEngine::init(QString()));
 }
 
-void TestSmallPlayers::remainingTime_data()
+void SmallPlayersTest::remainingTime_data()
 {
     QTest::addColumn<qint64>("remaining");
     QTest::addColumn<QString>("text");
@@ -77,14 +77,14 @@ void TestSmallPlayers::remainingTime_data()
     QTest::newRow("minutes are not capped") << qint64(6000000) << "100:00";
 }
 
-void TestSmallPlayers::remainingTime()
+void SmallPlayersTest::remainingTime()
 {
     QFETCH(qint64, remaining);
     QFETCH(QString, text);
     QCOMPARE(SmallPlayerWidget::remainingTimeText(remaining), text);
 }
 
-void TestSmallPlayers::mediaUrl_data()
+void SmallPlayersTest::mediaUrl_data()
 {
     QTest::addColumn<qint64>("duration");
     QTest::addColumn<qint64>("start");
@@ -99,7 +99,7 @@ void TestSmallPlayers::mediaUrl_data()
         << qint64(-1) << qint64(4000) << 4001 << 4000 << "00:01";
 }
 
-void TestSmallPlayers::mediaUrl()
+void SmallPlayersTest::mediaUrl()
 {
     QFETCH(qint64, duration);
     QFETCH(qint64, start);
@@ -118,7 +118,7 @@ void TestSmallPlayers::mediaUrl()
     QVERIFY(!player.isPlaying());
 }
 
-void TestSmallPlayers::pausesAndPlaysOnFromThere()
+void SmallPlayersTest::pausesAndPlaysOnFromThere()
 {
     AudioPlayerWidget player(false, nullptr);
     player.setMediaUrl(media("long.wav"), 0, 0);
@@ -156,7 +156,7 @@ void TestSmallPlayers::pausesAndPlaysOnFromThere()
     QVERIFY(player.timeLabel()->isEnabled());
 }
 
-void TestSmallPlayers::aSecondPlayerStopsTheFirst()
+void SmallPlayersTest::aSecondPlayerStopsTheFirst()
 {
     AudioPlayerWidget first(false, nullptr);
     AudioPlayerWidget second(true, nullptr);
@@ -175,7 +175,7 @@ void TestSmallPlayers::aSecondPlayerStopsTheFirst()
     QCOMPARE(firstState.last().at(0).toInt(), 2);
 }
 
-void TestSmallPlayers::compactForm()
+void SmallPlayersTest::compactForm()
 {
     AudioPlayerWidget player(true, nullptr);
     player.resize(40, 40);
@@ -200,7 +200,7 @@ void TestSmallPlayers::compactForm()
     QCOMPARE(player.playingLabel()->movie()->state(), QMovie::NotRunning);
 }
 
-void TestSmallPlayers::endsAndFailuresStop_data()
+void SmallPlayersTest::endsAndFailuresStop_data()
 {
     QTest::addColumn<QString>("file");
 
@@ -209,7 +209,7 @@ void TestSmallPlayers::endsAndFailuresStop_data()
     QTest::newRow("not a medium") << "broken.wav";
 }
 
-void TestSmallPlayers::endsAndFailuresStop()
+void SmallPlayersTest::endsAndFailuresStop()
 {
     QFETCH(QString, file);
     AudioPlayerWidget player(false, nullptr);
@@ -226,7 +226,7 @@ void TestSmallPlayers::endsAndFailuresStop()
     QVERIFY(!player.isPlaying());
 }
 
-void TestSmallPlayers::layout()
+void SmallPlayersTest::layout()
 {
     AudioPlayerWidget player(false, nullptr);
     player.setContentsMargins(8, 5, 24, 5);
@@ -247,7 +247,7 @@ void TestSmallPlayers::layout()
              QRect(38, 5 + (30 - sliderHeight) / 2, 268 - time.width() - 30, sliderHeight));
 }
 
-void TestSmallPlayers::textEditFocusAndClicks_data()
+void SmallPlayersTest::textEditFocusAndClicks_data()
 {
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<int>("heardSignals");
@@ -256,7 +256,7 @@ void TestSmallPlayers::textEditFocusAndClicks_data()
     QTest::newRow("editable") << false << 3;
 }
 
-void TestSmallPlayers::textEditFocusAndClicks()
+void SmallPlayersTest::textEditFocusAndClicks()
 {
     QFETCH(bool, readOnly);
     QFETCH(int, heardSignals);
@@ -277,7 +277,7 @@ void TestSmallPlayers::textEditFocusAndClicks()
     QCOMPARE(heard, heardSignals);
 }
 
-void TestSmallPlayers::characterRects()
+void SmallPlayersTest::characterRects()
 {
     TextEdit edit;
     edit.setDocumentMargin(8);
@@ -300,5 +300,5 @@ void TestSmallPlayers::characterRects()
     QCOMPARE(line.top(), first.top());
 }
 
-QTEST_MAIN(TestSmallPlayers)
+QTEST_MAIN(SmallPlayersTest)
 #include "tst_smallplayers.moc"

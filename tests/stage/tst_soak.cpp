@@ -31,7 +31,7 @@ QStringList runningTimers(const QList<QObject *> &roots)
 } // namespace
 
 // Load, play 2 s of the lesson and close, again and again: nothing of a closed lesson stays.
-class TestSoak : public QObject
+class SoakTest : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private slots:
     void loadPlayClose();
 };
 
-void TestSoak::loadPlayClose()
+void SoakTest::loadPlayClose()
 {
     PlayedCourseware lesson;
     const QList<QObject *> roots { &lesson.view, &lesson.player, &lesson.courseware, &lesson.script,
@@ -66,5 +66,5 @@ void TestSoak::loadPlayClose()
     }
 }
 
-QTEST_MAIN(TestSoak)
+QTEST_MAIN(SoakTest)
 #include "tst_soak.moc"

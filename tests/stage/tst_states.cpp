@@ -33,7 +33,7 @@ signals:
 
 } // namespace
 
-class TestStates : public QObject
+class StatesTest : public QObject
 {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ private slots:
     void animationLeavesOtherTargetsAlone();
 };
 
-void TestStates::defaultEventCrossesAQueue()
+void StatesTest::defaultEventCrossesAQueue()
 {
     QueuedRelay relay;
     QSignalSpy out(&relay, &QueuedRelay::out);
@@ -64,7 +64,7 @@ void TestStates::defaultEventCrossesAQueue()
     QVERIFY(!event.value.isValid());
 }
 
-void TestStates::stateNames_data()
+void StatesTest::stateNames_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QVariant>("value");
@@ -84,7 +84,7 @@ void TestStates::stateNames_data()
         QTest::addRow("silent %d", type) << type << QVariant() << "";
 }
 
-void TestStates::stateNames()
+void StatesTest::stateNames()
 {
     QFETCH(int, type);
     QFETCH(QVariant, value);
@@ -95,7 +95,7 @@ void TestStates::stateNames()
     QCOMPARE(EventTypeToStateName(event), name);
 }
 
-void TestStates::switchesArePostedInOrder()
+void StatesTest::switchesArePostedInOrder()
 {
     StagePage stage(layerWith(
         QStringLiteral("<image id=\"1\" res=\"pic\" defaultStateName=\"normal\"><style "
@@ -119,7 +119,7 @@ void TestStates::switchesArePostedInOrder()
     QCOMPARE(item->currentContentItem()->name(), QStringLiteral("normal"));
 }
 
-void TestStates::borderFrame()
+void StatesTest::borderFrame()
 {
     BorderGraphicsItem border;
     border.setTargetRect(QRectF(30, 40, 100, 50));
@@ -144,7 +144,7 @@ void TestStates::borderFrame()
     QCOMPARE(canvas.pixelColor(64, 0), white);
 }
 
-void TestStates::watermarkAlpha_data()
+void StatesTest::watermarkAlpha_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("styleSheet");
@@ -157,7 +157,7 @@ void TestStates::watermarkAlpha_data()
     QTest::newRow("end") << 1000 << "color:#00000000;";
 }
 
-void TestStates::watermarkAlpha()
+void StatesTest::watermarkAlpha()
 {
     QFETCH(int, value);
     QFETCH(QString, styleSheet);
@@ -171,7 +171,7 @@ void TestStates::watermarkAlpha()
     QCOMPARE(label.styleSheet(), styleSheet);
 }
 
-void TestStates::animationLeavesOtherTargetsAlone()
+void StatesTest::animationLeavesOtherTargetsAlone()
 {
     QLabel label;
     label.setStyleSheet(QStringLiteral("keep"));
@@ -192,5 +192,5 @@ void TestStates::animationLeavesOtherTargetsAlone()
     QCOMPARE(stopped.at(0).at(0).value<ItemAnimation *>(), &other);
 }
 
-QTEST_MAIN(TestStates)
+QTEST_MAIN(StatesTest)
 #include "tst_states.moc"

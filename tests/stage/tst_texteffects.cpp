@@ -108,7 +108,7 @@ struct TextStage
 
 } // namespace
 
-class TestTextEffects : public QObject
+class TextEffectsTest : public QObject
 {
     Q_OBJECT
 
@@ -161,7 +161,7 @@ QString fadeOf(const char *type, int duration, int start, int length)
 
 } // namespace
 
-void TestTextEffects::letterAlphas_data()
+void TextEffectsTest::letterAlphas_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("words");
@@ -220,7 +220,7 @@ void TestTextEffects::letterAlphas_data()
         << repeated("255", 11);
 }
 
-void TestTextEffects::letterAlphas()
+void TextEffectsTest::letterAlphas()
 {
     QFETCH(QString, effect);
     QFETCH(QString, words);
@@ -237,7 +237,7 @@ void TestTextEffects::letterAlphas()
                  fixture.edit()->toHtml());
 }
 
-void TestTextEffects::letterStyles_data()
+void TextEffectsTest::letterStyles_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("operations");
@@ -268,7 +268,7 @@ void TestTextEffects::letterStyles_data()
         << "i i - - - - - - - - -";
 }
 
-void TestTextEffects::letterStyles()
+void TextEffectsTest::letterStyles()
 {
     QFETCH(QString, effect);
     QFETCH(QString, operations);
@@ -279,7 +279,7 @@ void TestTextEffects::letterStyles()
     QCOMPARE(styles(fixture.edit()), expected);
 }
 
-void TestTextEffects::letterColours_data()
+void TextEffectsTest::letterColours_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("operations");
@@ -304,7 +304,7 @@ void TestTextEffects::letterColours_data()
         << highlight << "end" << QColor(Qt::black) << QColor(Qt::yellow);
 }
 
-void TestTextEffects::letterColours()
+void TextEffectsTest::letterColours()
 {
     QFETCH(QString, effect);
     QFETCH(QString, operations);
@@ -324,7 +324,7 @@ void TestTextEffects::letterColours()
     }
 }
 
-void TestTextEffects::typewriteShowsTheItem()
+void TextEffectsTest::typewriteShowsTheItem()
 {
     TextStage fixture(QStringLiteral("type=\"in\" action=\"text_type\" duration=\"1000\""));
     fixture.item()->setVisible(false);
@@ -336,7 +336,7 @@ void TestTextEffects::typewriteShowsTheItem()
     QCOMPARE(alphas(fixture.edit()), repeated("1", 11));
 }
 
-void TestTextEffects::restorePutsTheSavedHtmlBack_data()
+void TextEffectsTest::restorePutsTheSavedHtmlBack_data()
 {
     QTest::addColumn<QString>("effect");
     // The letters after the restore: the first frame again for the fades and fills.
@@ -362,7 +362,7 @@ void TestTextEffects::restorePutsTheSavedHtmlBack_data()
         << "- - - - - - u u u u u";
 }
 
-void TestTextEffects::restorePutsTheSavedHtmlBack()
+void TextEffectsTest::restorePutsTheSavedHtmlBack()
 {
     QFETCH(QString, effect);
     QFETCH(QString, alphas);
@@ -394,7 +394,7 @@ void TestTextEffects::restorePutsTheSavedHtmlBack()
     QCOMPARE(::styles(edit).left(1), QStringLiteral("b"));
 }
 
-void TestTextEffects::nothingOutsideTheText_data()
+void TextEffectsTest::nothingOutsideTheText_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("words");
@@ -411,7 +411,7 @@ void TestTextEffects::nothingOutsideTheText_data()
         << QString::fromLatin1(kHello);
 }
 
-void TestTextEffects::nothingOutsideTheText()
+void TextEffectsTest::nothingOutsideTheText()
 {
     QFETCH(QString, effect);
     QFETCH(QString, words);
@@ -437,7 +437,7 @@ void TestTextEffects::nothingOutsideTheText()
     QCOMPARE(onPicture->state(), int(EffectComponent::Stopped));
 }
 
-void TestTextEffects::textAreaScrollsAfterAnEffect_data()
+void TextEffectsTest::textAreaScrollsAfterAnEffect_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("operations");
@@ -454,7 +454,7 @@ void TestTextEffects::textAreaScrollsAfterAnEffect_data()
         << fadeOf("in", 1000, 0, 30) << "start 900 restore";
 }
 
-void TestTextEffects::textAreaScrollsAfterAnEffect()
+void TextEffectsTest::textAreaScrollsAfterAnEffect()
 {
     QFETCH(QString, effect);
     QFETCH(QString, operations);
@@ -480,7 +480,7 @@ void TestTextEffects::textAreaScrollsAfterAnEffect()
     QVERIFY(edit->cursorForPosition(QPoint(4, 4)).blockNumber() > 0);
 }
 
-void TestTextEffects::sameColourQueries()
+void TextEffectsTest::sameColourQueries()
 {
     TextStage fixture(QStringLiteral("type=\"stress\" action=\"text_highlight\" "
                                      "duration=\"0\" textBgColor=\"#00ff00\" startLetter=\"0\" "
@@ -507,5 +507,5 @@ void TestTextEffects::sameColourQueries()
     QVERIFY(isSameBackgroundColor(getTextCharFormats(edit, 0, 2), nullptr));
 }
 
-QTEST_MAIN(TestTextEffects)
+QTEST_MAIN(TextEffectsTest)
 #include "tst_texteffects.moc"

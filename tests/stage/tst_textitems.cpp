@@ -50,7 +50,7 @@ QString spanned(int pixels, const QString &text, const QString &style = QString(
 
 } // namespace
 
-class TestTextItems : public QObject
+class TextItemsTest : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private slots:
     void selectionSignalsOnceAtTheRelease();
 };
 
-void TestTextItems::placeholders_data()
+void TextItemsTest::placeholders_data()
 {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("userName");
@@ -96,7 +96,7 @@ void TestTextItems::placeholders_data()
                               << "" << 0 << 0 << "0%";
 }
 
-void TestTextItems::placeholders()
+void TextItemsTest::placeholders()
 {
     QFETCH(QString, content);
     QFETCH(QString, userName);
@@ -112,7 +112,7 @@ void TestTextItems::placeholders()
     QCOMPARE(stage.runtime()->currentText(), shown);
 }
 
-void TestTextItems::wrapping_data()
+void TextItemsTest::wrapping_data()
 {
     QTest::addColumn<QString>("lineLetters");
     QTest::addColumn<int>("mode");
@@ -124,7 +124,7 @@ void TestTextItems::wrapping_data()
     QTest::newRow("a comma at the end") << "12," << int(QTextOption::NoWrap);
 }
 
-void TestTextItems::wrapping()
+void TextItemsTest::wrapping()
 {
     QFETCH(QString, lineLetters);
     QFETCH(int, mode);
@@ -133,7 +133,7 @@ void TestTextItems::wrapping()
     QCOMPARE(int(stage.edit()->wordWrapMode()), mode);
 }
 
-void TestTextItems::proxyWidth_data()
+void TextItemsTest::proxyWidth_data()
 {
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("content");
@@ -149,7 +149,7 @@ void TestTextItems::proxyWidth_data()
                                    << "<p dir=\"rtl\">short</p>" << false;
 }
 
-void TestTextItems::proxyWidth()
+void TextItemsTest::proxyWidth()
 {
     QFETCH(QString, attributes);
     QFETCH(QString, content);
@@ -163,7 +163,7 @@ void TestTextItems::proxyWidth()
     QVERIFY(!narrowed || width < 300);
 }
 
-void TestTextItems::scriptTextIsShownAndWrittenBack()
+void TextItemsTest::scriptTextIsShownAndWrittenBack()
 {
     TextStage stage(textElement(1, QString(), "<p>old</p>"));
     stage.showInView();
@@ -179,7 +179,7 @@ void TestTextItems::scriptTextIsShownAndWrittenBack()
     QCOMPARE(changes, QStringList({ "1", "1 by the item", "1 by the item" }));
 }
 
-void TestTextItems::assignmentKeepsTheFirstCharacter()
+void TextItemsTest::assignmentKeepsTheFirstCharacter()
 {
     TextStage stage(textElement(1, QString(),
                                 "<p>" + spanned(20, "B", "color:#ff0000;font-weight:700;")
@@ -200,7 +200,7 @@ void TestTextItems::assignmentKeepsTheFirstCharacter()
     QVERIFY(stage.runtime()->assignmentHtml().contains(QStringLiteral("brand new")));
 }
 
-void TestTextItems::assignmentKeepsTheLineHeightRatio()
+void TextItemsTest::assignmentKeepsTheLineHeightRatio()
 {
     // The first character is small, the tallest one large; the line is 1.5 times the tallest.
     QFont small, large;
@@ -226,7 +226,7 @@ void TestTextItems::assignmentKeepsTheLineHeightRatio()
     QVERIFY(block.lineHeight() < lineHeight);
 }
 
-void TestTextItems::assignmentKeepsAPercentLineHeight()
+void TextItemsTest::assignmentKeepsAPercentLineHeight()
 {
     TextStage stage(
         textElement(1, QString(), "<p style=\"line-height:150%;\">" + spanned(20, "one") + "</p>"));
@@ -237,7 +237,7 @@ void TestTextItems::assignmentKeepsAPercentLineHeight()
     QCOMPARE(block.lineHeight(), 150.0);
 }
 
-void TestTextItems::assignmentIntoAnEmptyText()
+void TextItemsTest::assignmentIntoAnEmptyText()
 {
     TextStage stage(textElement(1, QString(), "<p>{empty}</p>"));
     stage.showInView();
@@ -248,7 +248,7 @@ void TestTextItems::assignmentIntoAnEmptyText()
     QVERIFY(!stage.runtime()->assignmentHtml().isEmpty());
 }
 
-void TestTextItems::boxFrame_data()
+void TextItemsTest::boxFrame_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QColor>("edge");
@@ -270,7 +270,7 @@ void TestTextItems::boxFrame_data()
                              << QColor(Qt::white);
 }
 
-void TestTextItems::boxFrame()
+void TextItemsTest::boxFrame()
 {
     QFETCH(QString, shape);
     QFETCH(QColor, edge);
@@ -282,7 +282,7 @@ void TestTextItems::boxFrame()
     QCOMPARE(shown.pixelColor(0, 0), corner);
 }
 
-void TestTextItems::mouseReachesTheTextOrTheItem_data()
+void TextItemsTest::mouseReachesTheTextOrTheItem_data()
 {
     QTest::addColumn<QString>("triggers");
     QTest::addColumn<int>("interaction");
@@ -295,7 +295,7 @@ void TestTextItems::mouseReachesTheTextOrTheItem_data()
         << int(Qt::NoTextInteraction) << QList<int> { 0, 1, 2 };
 }
 
-void TestTextItems::mouseReachesTheTextOrTheItem()
+void TextItemsTest::mouseReachesTheTextOrTheItem()
 {
     QFETCH(QString, triggers);
     QFETCH(int, interaction);
@@ -309,7 +309,7 @@ void TestTextItems::mouseReachesTheTextOrTheItem()
     QCOMPARE(eventTypes(spy, false), events);
 }
 
-void TestTextItems::selectionSignalsOnceAtTheRelease()
+void TextItemsTest::selectionSignalsOnceAtTheRelease()
 {
     TextStage stage(textElement(1, QString(), "<p>select these words</p>")
                     + textElement(2, QString(), "<p>and these</p>", QString(), 400));
@@ -341,5 +341,5 @@ void TestTextItems::selectionSignalsOnceAtTheRelease()
     QVERIFY(stage.edit()->textCursor().selectedText().isEmpty());
 }
 
-QTEST_MAIN(TestTextItems)
+QTEST_MAIN(TextItemsTest)
 #include "tst_textitems.moc"

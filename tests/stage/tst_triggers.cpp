@@ -57,7 +57,7 @@ public:
 
 } // namespace
 
-class TestTriggers : public QObject
+class TriggersTest : public QObject
 {
     Q_OBJECT
 
@@ -89,7 +89,7 @@ private slots:
     void badInputIsSkipped();
 };
 
-void TestTriggers::casesAndElseChains_data()
+void TriggersTest::casesAndElseChains_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
@@ -106,7 +106,7 @@ void TestTriggers::casesAndElseChains_data()
                                        << "CD";
 }
 
-void TestTriggers::casesAndElseChains()
+void TriggersTest::casesAndElseChains()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
@@ -119,7 +119,7 @@ void TestTriggers::casesAndElseChains()
     QCOMPARE(stage.log(), log);
 }
 
-void TestTriggers::conditionErrorsCountAsFalse_data()
+void TriggersTest::conditionErrorsCountAsFalse_data()
 {
     QTest::addColumn<QString>("condition");
 
@@ -129,7 +129,7 @@ void TestTriggers::conditionErrorsCountAsFalse_data()
     QTest::newRow("syntax error") << "a ==";
 }
 
-void TestTriggers::conditionErrorsCountAsFalse()
+void TriggersTest::conditionErrorsCountAsFalse()
 {
     QFETCH(QString, condition);
     TriggerStage stage({ twoLayers(
@@ -141,7 +141,7 @@ void TestTriggers::conditionErrorsCountAsFalse()
     QCOMPARE(stage.log(), QString("E"));
 }
 
-void TestTriggers::timeTriggers_data()
+void TriggersTest::timeTriggers_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("log");
@@ -177,7 +177,7 @@ void TestTriggers::timeTriggers_data()
                                                    << "SE";
 }
 
-void TestTriggers::timeTriggers()
+void TriggersTest::timeTriggers()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, log);
@@ -195,7 +195,7 @@ void TestTriggers::timeTriggers()
     QCOMPARE(stage.links.letters(), opened);
 }
 
-void TestTriggers::effectsComeBeforeTriggers_data()
+void TriggersTest::effectsComeBeforeTriggers_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("log");
@@ -207,7 +207,7 @@ void TestTriggers::effectsComeBeforeTriggers_data()
                              << "vh";
 }
 
-void TestTriggers::effectsComeBeforeTriggers()
+void TriggersTest::effectsComeBeforeTriggers()
 {
     QFETCH(QString, effect);
     QFETCH(QString, log);
@@ -234,7 +234,7 @@ void TestTriggers::effectsComeBeforeTriggers()
     QCOMPARE(stage.log(), log);
 }
 
-void TestTriggers::eventMapping_data()
+void TriggersTest::eventMapping_data()
 {
     QTest::addColumn<int>("event");
     QTest::addColumn<QString>("condition");
@@ -272,7 +272,7 @@ void TestTriggers::eventMapping_data()
     QTest::newRow("before the table") << -1 << "<clickCondition/>" << false << false;
 }
 
-void TestTriggers::eventMapping()
+void TriggersTest::eventMapping()
 {
     QFETCH(int, event);
     QFETCH(QString, condition);
@@ -287,7 +287,7 @@ void TestTriggers::eventMapping()
     QCOMPARE(stage.log(), fires ? QString("F") : QString());
 }
 
-void TestTriggers::hoverRestoresAndCancels_data()
+void TriggersTest::hoverRestoresAndCancels_data()
 {
     QTest::addColumn<bool>("restoreState");
     QTest::addColumn<QString>("afterLeave");
@@ -299,7 +299,7 @@ void TestTriggers::hoverRestoresAndCancels_data()
                           << "L";
 }
 
-void TestTriggers::hoverRestoresAndCancels()
+void TriggersTest::hoverRestoresAndCancels()
 {
     QFETCH(bool, restoreState);
     QFETCH(QString, afterLeave);
@@ -324,7 +324,7 @@ void TestTriggers::hoverRestoresAndCancels()
     QCOMPARE(stage.log(), late + "K");
 }
 
-void TestTriggers::pageEnterAndLeave()
+void TriggersTest::pageEnterAndLeave()
 {
     // Page 1 has two enter triggers and two leave triggers, one of them delayed; page 2 marks
     // N on entering after 200 ms, so that the delayed leave mark would have come by then.
@@ -349,7 +349,7 @@ void TestTriggers::pageEnterAndLeave()
     QCOMPARE(stage.log(), QString("AXYNA"));
 }
 
-void TestTriggers::variableChanges_data()
+void TriggersTest::variableChanges_data()
 {
     QTest::addColumn<int>("variable");
     QTest::addColumn<QString>("value");
@@ -363,7 +363,7 @@ void TestTriggers::variableChanges_data()
                                     << "";
 }
 
-void TestTriggers::variableChanges()
+void TriggersTest::variableChanges()
 {
     QFETCH(int, variable);
     QFETCH(QString, value);
@@ -379,7 +379,7 @@ void TestTriggers::variableChanges()
     QCOMPARE(stage.log(), log);
 }
 
-void TestTriggers::triggersFeedingEachOtherStop()
+void TriggersTest::triggersFeedingEachOtherStop()
 {
     // Layer 2 hides itself when shown and shows itself when hidden: a courseware fault that
     // must not take the stack.
@@ -401,7 +401,7 @@ void TestTriggers::triggersFeedingEachOtherStop()
     QCOMPARE(lines.size(), 1);
 }
 
-void TestTriggers::fanOutStopsAtItsBound_data()
+void TriggersTest::fanOutStopsAtItsBound_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<int>("actions");
@@ -410,7 +410,7 @@ void TestTriggers::fanOutStopsAtItsBound_data()
         << QByteArray("[limits]\ntriggerActions=100\n") << 100;
 }
 
-void TestTriggers::fanOutStopsAtItsBound()
+void TriggersTest::fanOutStopsAtItsBound()
 {
     QFETCH(QByteArray, settings);
     QFETCH(int, actions);
@@ -437,7 +437,7 @@ void TestTriggers::fanOutStopsAtItsBound()
     QCOMPARE(lines.filter(QStringLiteral("bound")).size(), 1);
 }
 
-void TestTriggers::startJumpsGoRoundOnce_data()
+void TriggersTest::startJumpsGoRoundOnce_data()
 {
     QTest::addColumn<QStringList>("starts");
     QTest::addColumn<QStringList>("calls");
@@ -457,7 +457,7 @@ void TestTriggers::startJumpsGoRoundOnce_data()
         << QStringList { "restudy" };
 }
 
-void TestTriggers::startJumpsGoRoundOnce()
+void TriggersTest::startJumpsGoRoundOnce()
 {
     QFETCH(QStringList, starts);
     QFETCH(QStringList, calls);
@@ -487,7 +487,7 @@ void TestTriggers::startJumpsGoRoundOnce()
     QCOMPARE(stage.host.calls.size(), calls.size() + 1);
 }
 
-void TestTriggers::repeatedClicksKeepComponentsBounded()
+void TriggersTest::repeatedClicksKeepComponentsBounded()
 {
     // Two immediate actions and a delayed one on one trigger.
     TriggerStage stage({ twoLayers(imageWith(
@@ -510,7 +510,7 @@ void TestTriggers::repeatedClicksKeepComponentsBounded()
     QCOMPARE(stage.liveComponents(), 0);
 }
 
-void TestTriggers::factoryKinds_data()
+void TriggersTest::factoryKinds_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("kind");
@@ -542,7 +542,7 @@ void TestTriggers::factoryKinds_data()
     QTest::newRow("-1") << -1 << QString();
 }
 
-void TestTriggers::factoryKinds()
+void TriggersTest::factoryKinds()
 {
     QFETCH(int, type);
     QFETCH(QString, kind);
@@ -560,7 +560,7 @@ void TestTriggers::factoryKinds()
     QVERIFY(component->isExecuted());
 }
 
-void TestTriggers::badInputIsSkipped()
+void TriggersTest::badInputIsSkipped()
 {
     // A page trigger without a condition, actions on targets that are not there, a time text
     // that gives no time, and an action kind that has no component.
@@ -594,5 +594,5 @@ void TestTriggers::badInputIsSkipped()
     QVERIFY(!stage.page()->layerById(2)->currentVisible());
 }
 
-QTEST_MAIN(TestTriggers)
+QTEST_MAIN(TriggersTest)
 #include "tst_triggers.moc"

@@ -32,7 +32,7 @@ bool isRed(const QColor &colour)
 
 } // namespace
 
-class TestVideoPlayer : public QObject
+class VideoPlayerTest : public QObject
 {
     Q_OBJECT
 
@@ -50,7 +50,7 @@ private:
     QTemporaryDir m_media;
 };
 
-void TestVideoPlayer::initTestCase()
+void VideoPlayerTest::initTestCase()
 {
     Event::registerMetaType();
     QVERIFY(m_media.isValid());
@@ -63,7 +63,7 @@ void TestVideoPlayer::initTestCase()
     QVERIFY(kiv::MediaEngine::init(QString()));
 }
 
-void TestVideoPlayer::framesReachThePicture()
+void VideoPlayerTest::framesReachThePicture()
 {
     VideoPlayerWidget player(true, nullptr);
     player.resize(64, 48);
@@ -83,7 +83,7 @@ void TestVideoPlayer::framesReachThePicture()
     QVERIFY(player.slider()->isHidden());
 }
 
-void TestVideoPlayer::cover_data()
+void VideoPlayerTest::cover_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
@@ -94,7 +94,7 @@ void TestVideoPlayer::cover_data()
     QTest::newRow("a picture that does not load") << "missing.png" << QSize(-1, -1) << 0;
 }
 
-void TestVideoPlayer::cover()
+void VideoPlayerTest::cover()
 {
     QFETCH(QString, file);
     QFETCH(QSize, size);
@@ -112,7 +112,7 @@ void TestVideoPlayer::cover()
     QCOMPARE(player.coverFrame().size, QSize(-1, -1));
 }
 
-void TestVideoPlayer::controlPanel()
+void VideoPlayerTest::controlPanel()
 {
     VideoPlayerWidget player(false, nullptr);
     player.resize(64, 48);
@@ -140,7 +140,7 @@ void TestVideoPlayer::controlPanel()
     QVERIFY(player.timeLabel()->isHidden());
 }
 
-void TestVideoPlayer::videoItemPausesForItsOwnReason()
+void VideoPlayerTest::videoItemPausesForItsOwnReason()
 {
     LoadedCourseware lesson(coursewareXml(
         stageResources()
@@ -177,7 +177,7 @@ void TestVideoPlayer::videoItemPausesForItsOwnReason()
     QCOMPARE(events.at(events.count() - 2).at(0).value<Event>().type, int(Event::MediaEnded));
 }
 
-void TestVideoPlayer::videoItemRepaintsAtMostEvery30Ms()
+void VideoPlayerTest::videoItemRepaintsAtMostEvery30Ms()
 {
     StagePage stage(layerWith("<video id=\"1\" res=\"vid\"><style alpha=\"100\" width=\"64\" "
                               "height=\"48\"/></video>"));
@@ -194,5 +194,5 @@ void TestVideoPlayer::videoItemRepaintsAtMostEvery30Ms()
     QCOMPARE(item->proxyRepaints(), 1);
 }
 
-QTEST_MAIN(TestVideoPlayer)
+QTEST_MAIN(VideoPlayerTest)
 #include "tst_videoplayer.moc"

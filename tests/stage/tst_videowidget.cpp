@@ -21,7 +21,7 @@ const QByteArray kRed("\xff\x00\x00\xff", 4);
 
 } // namespace
 
-class TestVideoWidget : public QObject
+class VideoWidgetTest : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private slots:
     void incompatibleProfileStops();
 };
 
-void TestVideoWidget::colourOrders_data()
+void VideoWidgetTest::colourOrders_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<QColor>("shown");
@@ -46,7 +46,7 @@ void TestVideoWidget::colourOrders_data()
     QTest::newRow("BGRA") << 0 << QColor(0, 0, 255);
 }
 
-void TestVideoWidget::colourOrders()
+void VideoWidgetTest::colourOrders()
 {
     QFETCH(int, format);
     QFETCH(QColor, shown);
@@ -59,7 +59,7 @@ void TestVideoWidget::colourOrders()
     QCOMPARE(picture.pixelColor(32, 32), shown);
 }
 
-void TestVideoWidget::aspectFit_data()
+void VideoWidgetTest::aspectFit_data()
 {
     QTest::addColumn<QSize>("frameSize");
     QTest::addColumn<bool>("bicubic");
@@ -68,7 +68,7 @@ void TestVideoWidget::aspectFit_data()
     QTest::newRow("reduced") << QSize(320, 180) << false;
 }
 
-void TestVideoWidget::aspectFit()
+void VideoWidgetTest::aspectFit()
 {
     QFETCH(QSize, frameSize);
     QFETCH(bool, bicubic);
@@ -86,7 +86,7 @@ void TestVideoWidget::aspectFit()
     QCOMPARE(widget.isBicubicEnabled(), bicubic);
 }
 
-void TestVideoWidget::wrongByteCountIsDropped()
+void VideoWidgetTest::wrongByteCountIsDropped()
 {
     VideoWidget widget;
     const kiv::VideoFrame good = solidFrame(QSize(100, 100), kiv::VideoFrame::Rgba, kRed);
@@ -96,7 +96,7 @@ void TestVideoWidget::wrongByteCountIsDropped()
     QCOMPARE(widget.videoFrame().bytes, good.bytes);
 }
 
-void TestVideoWidget::textureFollowsTheFrameSize()
+void VideoWidgetTest::textureFollowsTheFrameSize()
 {
     VideoWidget widget;
     widget.resize(32, 32);
@@ -110,7 +110,7 @@ void TestVideoWidget::textureFollowsTheFrameSize()
     QCOMPARE(widget.textureAllocations(), 2);
 }
 
-void TestVideoWidget::emptyFrameIsBlack()
+void VideoWidgetTest::emptyFrameIsBlack()
 {
     VideoWidget widget;
     widget.resize(32, 32);
@@ -122,7 +122,7 @@ void TestVideoWidget::emptyFrameIsBlack()
     QCOMPARE(widget.grabFramebuffer().pixelColor(16, 16), QColor(Qt::black));
 }
 
-void TestVideoWidget::frameReportsInsteadOfRepainting()
+void VideoWidgetTest::frameReportsInsteadOfRepainting()
 {
     VideoWidget widget;
     widget.setRepaintOnFrame(false);
@@ -132,7 +132,7 @@ void TestVideoWidget::frameReportsInsteadOfRepainting()
     QCOMPARE(painted.count(), 1);
 }
 
-void TestVideoWidget::incompatibleProfileStops()
+void VideoWidgetTest::incompatibleProfileStops()
 {
     // The child makes a compatibility share context, then asks for a core default format.
     QProcess child;
@@ -161,7 +161,7 @@ int main(int argc, char **argv)
         return 0;
     }
     QApplication app(argc, argv);
-    TestVideoWidget test;
+    VideoWidgetTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -133,7 +133,7 @@ QPair<int, QPoint> largestDifference(const QImage &one, const QImage &other)
 
 Q_DECLARE_METATYPE(Frame)
 
-class TestWhiteBoard : public QObject
+class WhiteBoardTest : public QObject
 {
     Q_OBJECT
 
@@ -162,7 +162,7 @@ private slots:
     void keptPictureLooksAsDrawn();
 };
 
-void TestWhiteBoard::timeWindows_data()
+void WhiteBoardTest::timeWindows_data()
 {
     QTest::addColumn<qint64>("time");
     QTest::addColumn<QList<bool>>("visible");
@@ -176,7 +176,7 @@ void TestWhiteBoard::timeWindows_data()
     QTest::newRow("much later") << qint64(600000) << QList<bool> { false, true };
 }
 
-void TestWhiteBoard::timeWindows()
+void WhiteBoardTest::timeWindows()
 {
     QFETCH(qint64, time);
     QFETCH(QList<bool>, visible);
@@ -192,7 +192,7 @@ void TestWhiteBoard::timeWindows()
     QCOMPARE(shown, visible);
 }
 
-void TestWhiteBoard::itemsInDrawOrder()
+void WhiteBoardTest::itemsInDrawOrder()
 {
     BoardStage stage({ node(6, "0:04.000", "\"text\":\"late\""),
                        node(3, "0:01.000", "\"text\":\"first\""),
@@ -209,7 +209,7 @@ void TestWhiteBoard::itemsInDrawOrder()
     QCOMPARE(stage.board()->opacity(), 1.0);
 }
 
-void TestWhiteBoard::missingRecordingAndUnknownKinds()
+void WhiteBoardTest::missingRecordingAndUnknownKinds()
 {
     QStringList lines;
     kivqbase::installLogHandler(kivqbase::LogHandler(
@@ -233,7 +233,7 @@ void TestWhiteBoard::missingRecordingAndUnknownKinds()
     kivqbase::installLogHandler(kivqbase::LogHandler());
 }
 
-void TestWhiteBoard::brushPieces_data()
+void WhiteBoardTest::brushPieces_data()
 {
     QTest::addColumn<QString>("more");
     QTest::addColumn<double>("canvasWidth");
@@ -256,7 +256,7 @@ void TestWhiteBoard::brushPieces_data()
         << "\"points\":\"3,3\",\"pressures\":\"\"" << 100.0 << QList<double>();
 }
 
-void TestWhiteBoard::brushPieces()
+void WhiteBoardTest::brushPieces()
 {
     QFETCH(QString, more);
     QFETCH(double, canvasWidth);
@@ -272,7 +272,7 @@ void TestWhiteBoard::brushPieces()
     QCOMPARE(seen, widths);
 }
 
-void TestWhiteBoard::brushPiecesFollowThePoints()
+void WhiteBoardTest::brushPiecesFollowThePoints()
 {
     BoardStage stage({ node(2, "0:00.000",
                             "\"brushsize\":3,\"points\":\"0,0|10,0|20,10\","
@@ -299,7 +299,7 @@ void TestWhiteBoard::brushPiecesFollowThePoints()
     QCOMPARE(brush->boundingRect(), QRectF(0, 0, 40, 40));
 }
 
-void TestWhiteBoard::curvePoints()
+void WhiteBoardTest::curvePoints()
 {
     const QPolygonF curve
         = CatmullRom::getPolygonCatmullRom({ 0, 0 }, { 0, 0 }, { 10, 0 }, { 10, 0 }, 10);
@@ -314,7 +314,7 @@ void TestWhiteBoard::curvePoints()
     QVERIFY(CatmullRom::getPolygonCatmullRom({}, {}, {}, {}, 0).isEmpty());
 }
 
-void TestWhiteBoard::ratios_data()
+void WhiteBoardTest::ratios_data()
 {
     QTest::addColumn<QList<double>>("ratios");
     QTest::addColumn<double>("penWidth");
@@ -326,7 +326,7 @@ void TestWhiteBoard::ratios_data()
     QTest::newRow("a real change applies") << QList<double> { 1.0, 1.5 } << 3.0;
 }
 
-void TestWhiteBoard::ratios()
+void WhiteBoardTest::ratios()
 {
     QFETCH(QList<double>, ratios);
     QFETCH(double, penWidth);
@@ -341,7 +341,7 @@ void TestWhiteBoard::ratios()
     QCOMPARE(line->node().penWidth, penWidth);
 }
 
-void TestWhiteBoard::canvasRect_data()
+void WhiteBoardTest::canvasRect_data()
 {
     QTest::addColumn<QString>("more");
     QTest::addColumn<QSize>("page");
@@ -355,7 +355,7 @@ void TestWhiteBoard::canvasRect_data()
         << QSize(1280, 720) << QRectF(40, 30, 600, 300);
 }
 
-void TestWhiteBoard::canvasRect()
+void WhiteBoardTest::canvasRect()
 {
     QFETCH(QString, more);
     QFETCH(QSize, page);
@@ -365,7 +365,7 @@ void TestWhiteBoard::canvasRect()
     QCOMPARE(stage.board()->boundingRect(), canvas);
 }
 
-void TestWhiteBoard::fit_data()
+void WhiteBoardTest::fit_data()
 {
     QTest::addColumn<QString>("layers");
     QTest::addColumn<QPointF>("origin");
@@ -393,7 +393,7 @@ void TestWhiteBoard::fit_data()
         << QPointF(0, 0) << QSizeF(300, 150);
 }
 
-void TestWhiteBoard::fit()
+void WhiteBoardTest::fit()
 {
     QFETCH(QString, layers);
     QFETCH(QPointF, origin);
@@ -418,7 +418,7 @@ void TestWhiteBoard::fit()
     QCOMPARE(line.points.at(1).x, origin.x() + fitted.width());
 }
 
-void TestWhiteBoard::laserDot_data()
+void WhiteBoardTest::laserDot_data()
 {
     QTest::addColumn<qint64>("pageTime");
     QTest::addColumn<bool>("visible");
@@ -431,7 +431,7 @@ void TestWhiteBoard::laserDot_data()
     QTest::newRow("the track's last sample stays") << qint64(3000) << true << QPointF(486, 286);
 }
 
-void TestWhiteBoard::laserDot()
+void WhiteBoardTest::laserDot()
 {
     QFETCH(qint64, pageTime);
     QFETCH(bool, visible);
@@ -455,7 +455,7 @@ void TestWhiteBoard::laserDot()
         QCOMPARE(dot->pos(), position);
 }
 
-void TestWhiteBoard::noLaserWithoutTrack()
+void WhiteBoardTest::noLaserWithoutTrack()
 {
     BoardStage stage({ node(3, "0:01.000", "\"points\":\"0,0|1,1\"") });
     stage.show();
@@ -464,7 +464,7 @@ void TestWhiteBoard::noLaserWithoutTrack()
     QVERIFY(stage.board()->strokeItems().value(0)->isVisible());
 }
 
-void TestWhiteBoard::partTexts_data()
+void WhiteBoardTest::partTexts_data()
 {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("operation");
@@ -492,7 +492,7 @@ void TestWhiteBoard::partTexts_data()
                                              << "hide fill" << all << true;
 }
 
-void TestWhiteBoard::partTexts()
+void WhiteBoardTest::partTexts()
 {
     QFETCH(QString, effect);
     QFETCH(QString, operation);
@@ -528,7 +528,7 @@ void TestWhiteBoard::partTexts()
     QCOMPARE(anyUnderline, underlined);
 }
 
-void TestWhiteBoard::keptPictureLooksAsDrawn_data()
+void WhiteBoardTest::keptPictureLooksAsDrawn_data()
 {
     QTest::addColumn<QList<Frame>>("frames");
 
@@ -551,7 +551,7 @@ void TestWhiteBoard::keptPictureLooksAsDrawn_data()
         << QList<Frame> { { 4500, 1, 2, 0 }, { 7500, 1, 2, 0 }, { 7500, 1, 1, 0 } };
 }
 
-void TestWhiteBoard::keptPictureLooksAsDrawn()
+void WhiteBoardTest::keptPictureLooksAsDrawn()
 {
     QFETCH(QList<Frame>, frames);
     const QColor slide(200, 230, 170);
@@ -598,5 +598,5 @@ void TestWhiteBoard::keptPictureLooksAsDrawn()
     }
 }
 
-QTEST_MAIN(TestWhiteBoard)
+QTEST_MAIN(WhiteBoardTest)
 #include "tst_whiteboard.moc"

@@ -11,7 +11,7 @@ using localschool::RecordedRequest;
 using localschool::SchoolServer;
 using localschool::ScriptedReply;
 
-class TestHostileReplies : public QObject
+class HostileRepliesTest : public QObject
 {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ private slots:
 };
 
 // Qt inflates what it asked gzip for: the bomb's few wire bytes become the whole size.
-void TestHostileReplies::gzipBombInflatesToItsSize()
+void HostileRepliesTest::gzipBombInflatesToItsSize()
 {
     constexpr qint64 kMiB = 1024 * 1024;
     const ScriptedReply bomb = localschool::gzipBomb(64);
@@ -48,14 +48,14 @@ void TestHostileReplies::gzipBombInflatesToItsSize()
     delete reply;
 }
 
-void TestHostileReplies::endlessBodyNeverEnds_data()
+void HostileRepliesTest::endlessBodyNeverEnds_data()
 {
     QTest::addColumn<bool>("chunked");
     QTest::newRow("until close") << false;
     QTest::newRow("chunked") << true;
 }
 
-void TestHostileReplies::endlessBodyNeverEnds()
+void HostileRepliesTest::endlessBodyNeverEnds()
 {
     QFETCH(bool, chunked);
     constexpr qint64 kEnough = 8 * 1024 * 1024;
@@ -78,7 +78,7 @@ void TestHostileReplies::endlessBodyNeverEnds()
 
 // Another server for the client: its own address in the URLs it gives, and only what was
 // sent to it in its record.
-void TestHostileReplies::secondHostListensOnItsOwnAddress()
+void HostileRepliesTest::secondHostListensOnItsOwnAddress()
 {
     SchoolServer first;
     SchoolServer second;
@@ -95,5 +95,5 @@ void TestHostileReplies::secondHostListensOnItsOwnAddress()
     delete reply;
 }
 
-QTEST_GUILESS_MAIN(TestHostileReplies)
+QTEST_GUILESS_MAIN(HostileRepliesTest)
 #include "tst_hostilereplies.moc"

@@ -5,7 +5,7 @@
 using localschool::HttpRequestParser;
 using localschool::RecordedRequest;
 
-class TestHttpRequestParser : public QObject
+class HttpRequestParserTest : public QObject
 {
     Q_OBJECT
 
@@ -35,7 +35,7 @@ QList<RecordedRequest> parseInPieces(const QByteArray &bytes, int piece, bool *f
 
 } // namespace
 
-void TestHttpRequestParser::readsRequests_data()
+void HttpRequestParserTest::readsRequests_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArrayList>("methodsAndPaths");
@@ -58,7 +58,7 @@ void TestHttpRequestParser::readsRequests_data()
         << QByteArrayList {};
 }
 
-void TestHttpRequestParser::readsRequests()
+void HttpRequestParserTest::readsRequests()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArrayList, methodsAndPaths);
@@ -79,7 +79,7 @@ void TestHttpRequestParser::readsRequests()
     }
 }
 
-void TestHttpRequestParser::refusesWhatIsNotHttp_data()
+void HttpRequestParserTest::refusesWhatIsNotHttp_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("no version") << QByteArray("GET /\r\n\r\n");
@@ -96,7 +96,7 @@ void TestHttpRequestParser::refusesWhatIsNotHttp_data()
             + QByteArray(HttpRequestParser::kMaxHeadBytes, 'a');
 }
 
-void TestHttpRequestParser::refusesWhatIsNotHttp()
+void HttpRequestParserTest::refusesWhatIsNotHttp()
 {
     QFETCH(QByteArray, bytes);
     bool failed = false;
@@ -104,7 +104,7 @@ void TestHttpRequestParser::refusesWhatIsNotHttp()
     QVERIFY(failed);
 }
 
-void TestHttpRequestParser::readsHeadersAndQuery()
+void HttpRequestParserTest::readsHeadersAndQuery()
 {
     HttpRequestParser parser;
     parser.feed("GET /v1/x?token=a%20b&n=2 HTTP/1.1\r\nX-Tenant:  42 \r\nhost: h\r\n\r\n");
@@ -118,5 +118,5 @@ void TestHttpRequestParser::readsHeadersAndQuery()
     QCOMPARE(request->header("missing"), QByteArray());
 }
 
-QTEST_APPLESS_MAIN(TestHttpRequestParser)
+QTEST_APPLESS_MAIN(HttpRequestParserTest)
 #include "tst_httprequestparser.moc"

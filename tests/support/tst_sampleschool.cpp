@@ -128,7 +128,7 @@ QByteArray run(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-class TestSampleSchool : public QObject
+class SampleSchoolTest : public QObject
 {
     Q_OBJECT
 
@@ -149,7 +149,7 @@ private:
     SampleSchool m_school;
 };
 
-void TestSampleSchool::initTestCase()
+void SampleSchoolTest::initTestCase()
 {
     QString error;
     QVERIFY2(SampleSchool::read(KIV_SAMPLE_SCHOOL, KIV_SAMPLE_SCHOOL_MADE, &m_school, &error),
@@ -157,19 +157,19 @@ void TestSampleSchool::initTestCase()
     QVERIFY2(QFileInfo::exists(KIV_SAMPLE_SCHOOL_MADE "/made.stamp"), "the build made no media");
 }
 
-void TestSampleSchool::addCoursewareRows()
+void SampleSchoolTest::addCoursewareRows()
 {
     QTest::addColumn<QString>("id");
     for (const SampleSchool::Courseware &courseware : m_school.coursewares)
         QTest::newRow(qPrintable(courseware.id)) << courseware.id;
 }
 
-void TestSampleSchool::coursewaresLoad_data()
+void SampleSchoolTest::coursewaresLoad_data()
 {
     addCoursewareRows();
 }
 
-void TestSampleSchool::coursewaresLoad()
+void SampleSchoolTest::coursewaresLoad()
 {
     QFETCH(QString, id);
     QVERIFY2(expectations().contains(id), "no expectations for this courseware");
@@ -218,7 +218,7 @@ void TestSampleSchool::coursewaresLoad()
     QCOMPARE(int(courseware.knowledgePointList().GetPoints().size()), expected.knowledgePoints);
 }
 
-void TestSampleSchool::filesArePublished_data()
+void SampleSchoolTest::filesArePublished_data()
 {
     addCoursewareRows();
 }
@@ -226,7 +226,7 @@ void TestSampleSchool::filesArePublished_data()
 // Every resource the courseware names is a file the school publishes with it, named the way
 // an offline copy finds it (id, a dot, extension), and as large as the courseware says; its
 // primary media are playlists of the courseware.
-void TestSampleSchool::filesArePublished()
+void SampleSchoolTest::filesArePublished()
 {
     QFETCH(QString, id);
     const SampleSchool::Courseware &entry = *m_school.courseware(id);
@@ -259,7 +259,7 @@ void TestSampleSchool::filesArePublished()
 
 // The page the end-to-end test answers: it keeps its leaving state, and checking the first
 // radio button shows the hidden layer.
-void TestSampleSchool::answerPageShowsItsLayer()
+void SampleSchoolTest::answerPageShowsItsLayer()
 {
     kivqplayer::RuntimeRecords records;
     kivqplayer::Courseware courseware(&records);
@@ -283,7 +283,7 @@ void TestSampleSchool::answerPageShowsItsLayer()
 }
 
 // The lesson's laser track and whiteboard recording read as the player reads them.
-void TestSampleSchool::tracksLoad()
+void SampleSchoolTest::tracksLoad()
 {
     QTemporaryDir folder;
     for (const char *id : { "laser-lesson", "wb-lesson" })
@@ -313,7 +313,7 @@ void TestSampleSchool::tracksLoad()
     QCOMPARE(board->nodes.begin()->first, 1000); // 0:13 on a page that starts at 0:12
 }
 
-void TestSampleSchool::mediaAreWhatTheyClaim_data()
+void SampleSchoolTest::mediaAreWhatTheyClaim_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("colour");
@@ -327,7 +327,7 @@ void TestSampleSchool::mediaAreWhatTheyClaim_data()
 
 // A screenshot test reads the colours; the slices need their media at least as long; a
 // shape's picture has the size it is shown at, on a clear ground, with its colour in it.
-void TestSampleSchool::mediaAreWhatTheyClaim()
+void SampleSchoolTest::mediaAreWhatTheyClaim()
 {
     QFETCH(QString, file);
     QFETCH(QString, colour);
@@ -375,5 +375,5 @@ void TestSampleSchool::mediaAreWhatTheyClaim()
     QVERIFY2(far <= (file.endsWith(".png") ? 40 : 12), qPrintable(got.name() + " " + colour));
 }
 
-QTEST_GUILESS_MAIN(TestSampleSchool)
+QTEST_GUILESS_MAIN(SampleSchoolTest)
 #include "tst_sampleschool.moc"

@@ -50,7 +50,7 @@ Outcome fetch(QNetworkAccessManager &manager, const QUrl &url, int waitMs = 5000
 
 } // namespace
 
-class TestSchoolServer : public QObject
+class SchoolServerTest : public QObject
 {
     Q_OBJECT
 
@@ -73,7 +73,7 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
 };
 
-void TestSchoolServer::init()
+void SchoolServerTest::init()
 {
     qRegisterMetaType<localschool::RecordedRequest>();
     m_server = new SchoolServer;
@@ -81,13 +81,13 @@ void TestSchoolServer::init()
     m_manager = new QNetworkAccessManager;
 }
 
-void TestSchoolServer::cleanup()
+void SchoolServerTest::cleanup()
 {
     delete m_manager;
     delete m_server;
 }
 
-void TestSchoolServer::scriptedBehaviourReachesClient_data()
+void SchoolServerTest::scriptedBehaviourReachesClient_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<int>("error");
@@ -138,7 +138,7 @@ void TestSchoolServer::scriptedBehaviourReachesClient_data()
 
 // The client sees each behaviour as a real server's: the error, the status and the body
 // (an empty expected body means "whatever arrived before the failure").
-void TestSchoolServer::scriptedBehaviourReachesClient()
+void SchoolServerTest::scriptedBehaviourReachesClient()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(int, error);
@@ -156,7 +156,7 @@ void TestSchoolServer::scriptedBehaviourReachesClient()
         QCOMPARE(out.body, body);
 }
 
-void TestSchoolServer::sendsExactlyTheScriptedBytes_data()
+void SchoolServerTest::sendsExactlyTheScriptedBytes_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<QByteArray>("bytes");
@@ -177,7 +177,7 @@ void TestSchoolServer::sendsExactlyTheScriptedBytes_data()
     QTest::newRow("cut then closed") << cutReply << cutReply.compose().left(20) << false;
 }
 
-void TestSchoolServer::sendsExactlyTheScriptedBytes()
+void SchoolServerTest::sendsExactlyTheScriptedBytes()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(QByteArray, bytes);
@@ -195,7 +195,7 @@ void TestSchoolServer::sendsExactlyTheScriptedBytes()
     QCOMPARE(socket.state() == QAbstractSocket::ConnectedState, staysOpen);
 }
 
-void TestSchoolServer::delayAndPaceHoldTheReplyBack_data()
+void SchoolServerTest::delayAndPaceHoldTheReplyBack_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<int>("atLeastMs");
@@ -210,7 +210,7 @@ void TestSchoolServer::delayAndPaceHoldTheReplyBack_data()
     QTest::newRow("one byte at a time") << paced << bytes * 5 - 5;
 }
 
-void TestSchoolServer::delayAndPaceHoldTheReplyBack()
+void SchoolServerTest::delayAndPaceHoldTheReplyBack()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(int, atLeastMs);
@@ -223,7 +223,7 @@ void TestSchoolServer::delayAndPaceHoldTheReplyBack()
     QVERIFY2(out.elapsedMs >= atLeastMs, QByteArray::number(out.elapsedMs));
 }
 
-void TestSchoolServer::silenceNeverAnswers()
+void SchoolServerTest::silenceNeverAnswers()
 {
     m_server->enqueue(ScriptedReply::silence());
     const Outcome silent = fetch(*m_manager, m_server->url("/quiet"), 700);
@@ -242,7 +242,7 @@ void TestSchoolServer::silenceNeverAnswers()
     QCOMPARE(fetch(*m_manager, m_server->url("/after")).status, 404);
 }
 
-void TestSchoolServer::recordsEveryRequest()
+void SchoolServerTest::recordsEveryRequest()
 {
     QSignalSpy seen(m_server, &SchoolServer::requestReceived);
     fetch(*m_manager, m_server->url("/v1/get?lang=en&n=%E4%B8%AD"));
@@ -264,7 +264,7 @@ void TestSchoolServer::recordsEveryRequest()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void TestSchoolServer::routesBeforeQueueBeforeFallback()
+void SchoolServerTest::routesBeforeQueueBeforeFallback()
 {
     m_server->route("/routed", [](const RecordedRequest &r) {
         return ScriptedReply::text("routed " + r.method);
@@ -281,7 +281,7 @@ void TestSchoolServer::routesBeforeQueueBeforeFallback()
     QCOMPARE(fetch(*m_manager, m_server->url("/routed")).body, QByteArray("routed GET"));
 }
 
-void TestSchoolServer::keepsConnectionForNextRequest()
+void SchoolServerTest::keepsConnectionForNextRequest()
 {
     QStringList ports;
     m_server->setFallback([](const RecordedRequest &) { return ScriptedReply::text("ok"); });
@@ -297,5 +297,5 @@ void TestSchoolServer::keepsConnectionForNextRequest()
     QCOMPARE(m_server->findChildren<QTcpSocket *>().size(), 1);
 }
 
-QTEST_MAIN(TestSchoolServer)
+QTEST_MAIN(SchoolServerTest)
 #include "tst_schoolserver.moc"

@@ -114,7 +114,7 @@ QString unaddressedSlice(const kivqplayer::Courseware &courseware)
 
 } // namespace
 
-class TestSchoolService : public QObject
+class SchoolServiceTest : public QObject
 {
     Q_OBJECT
 
@@ -148,7 +148,7 @@ private:
     QNetworkAccessManager m_network;
 };
 
-void TestSchoolService::initTestCase()
+void SchoolServiceTest::initTestCase()
 {
     QString error;
     QVERIFY2(SampleSchool::read(KIV_SAMPLE_SCHOOL, KIV_SAMPLE_SCHOOL_MADE, &m_school, &error),
@@ -167,14 +167,14 @@ void TestSchoolService::initTestCase()
     QCOMPARE(kivqbase::DeploymentSettings::sourcePath(), m_settings);
 }
 
-void TestSchoolService::cleanupTestCase()
+void SchoolServiceTest::cleanupTestCase()
 {
     kivqbase::DeploymentSettings::reload(QStringLiteral("/nonexistent"));
     m_service.terminate();
     QVERIFY(m_service.waitForFinished(kStartMs));
 }
 
-Reply TestSchoolService::get(const QString &pathOrUrl,
+Reply SchoolServiceTest::get(const QString &pathOrUrl,
                              const QList<QPair<QByteArray, QByteArray>> &headers,
                              const QByteArray &postBody)
 {
@@ -194,7 +194,7 @@ Reply TestSchoolService::get(const QString &pathOrUrl,
     return result;
 }
 
-int TestSchoolService::rawStatus(const QByteArray &path)
+int SchoolServiceTest::rawStatus(const QByteArray &path)
 {
     const QUrl url(m_url);
     QTcpSocket socket;
@@ -213,7 +213,7 @@ int TestSchoolService::rawStatus(const QByteArray &path)
 
 // What the player reads from the file: every base of every environment and line on this
 // server, the school's dictionary keys, and the demo's sign-in.
-void TestSchoolService::settingsPointAtTheService()
+void SchoolServiceTest::settingsPointAtTheService()
 {
     QCOMPARE(QFile::permissions(m_settings),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
@@ -246,7 +246,7 @@ void TestSchoolService::settingsPointAtTheService()
     QCOMPARE(demo.value("demo/coursewareIds").toString().split(' '), ids);
 }
 
-void TestSchoolService::contentComesUnderTheCipher_data()
+void SchoolServiceTest::contentComesUnderTheCipher_data()
 {
     QTest::addColumn<QString>("id");
     for (const SampleSchool::Courseware &courseware : m_school.coursewares)
@@ -255,7 +255,7 @@ void TestSchoolService::contentComesUnderTheCipher_data()
 
 // Each part of each content is sealed for the key of the fetch, in as many parts as the
 // school says; the downloader below proves they open.
-void TestSchoolService::contentComesUnderTheCipher()
+void SchoolServiceTest::contentComesUnderTheCipher()
 {
     QFETCH(QString, id);
     const SampleSchool::Courseware &entry = *m_school.courseware(id);
@@ -275,14 +275,14 @@ void TestSchoolService::contentComesUnderTheCipher()
     QVERIFY(!data.toString().contains("courseware"));
 }
 
-void TestSchoolService::downloadsEachCourseware_data()
+void SchoolServiceTest::downloadsEachCourseware_data()
 {
     contentComesUnderTheCipher_data();
 }
 
 // The player's own downloader, on the settings the command wrote: the content decrypts to
 // the courseware's text, every listed file arrives whole, the playlists are stored.
-void TestSchoolService::downloadsEachCourseware()
+void SchoolServiceTest::downloadsEachCourseware()
 {
     QFETCH(QString, id);
     const SampleSchool::Courseware &entry = *m_school.courseware(id);
@@ -321,7 +321,7 @@ void TestSchoolService::downloadsEachCourseware()
     }
 }
 
-void TestSchoolService::loadsOnlineAndOffline_data()
+void SchoolServiceTest::loadsOnlineAndOffline_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<int>("laserStrokes"); // fetched before the build, as the loader must
@@ -331,7 +331,7 @@ void TestSchoolService::loadsOnlineAndOffline_data()
 
 // The player's loader on the settings the command wrote: online, every primary slice gets
 // its playlist and the course id; after the downloader, the same offline, from the files.
-void TestSchoolService::loadsOnlineAndOffline()
+void SchoolServiceTest::loadsOnlineAndOffline()
 {
     QFETCH(QString, id);
     QFETCH(int, laserStrokes);
@@ -372,7 +372,7 @@ void TestSchoolService::loadsOnlineAndOffline()
     QVERIFY(QFileInfo(QDir(root.filePath(id)).filePath(segment.captured(1))).isFile());
 }
 
-void TestSchoolService::encryptedMediumNeedsTheCourseId()
+void SchoolServiceTest::encryptedMediumNeedsTheCourseId()
 {
     const SampleSchool::Playlist &medium = *m_school.playlist("hls-lesson");
     QVERIFY(!medium.key.isEmpty());
@@ -402,7 +402,7 @@ void TestSchoolService::encryptedMediumNeedsTheCourseId()
     QVERIFY(!isTransportStream(decryptSegment(other, iv, bytes.body)));
 }
 
-void TestSchoolService::mediaLinkSeeks()
+void SchoolServiceTest::mediaLinkSeeks()
 {
     const QString link
         = QSettings(m_settings, QSettings::IniFormat).value("demo/mediaLink").toString();
@@ -412,7 +412,7 @@ void TestSchoolService::mediaLinkSeeks()
     QCOMPARE(part.body, readAll(m_school.filePath(m_school.mediaLink)).mid(100, 100));
 }
 
-void TestSchoolService::dictionaryAndWidgetStoreAnswer()
+void SchoolServiceTest::dictionaryAndWidgetStoreAnswer()
 {
     const QString word = "colour";
     const QByteArray sign
@@ -451,7 +451,7 @@ void TestSchoolService::dictionaryAndWidgetStoreAnswer()
     QVERIFY(html.body.contains("<html"));
 }
 
-void TestSchoolService::keepsUnpublishedFilesPrivate_data()
+void SchoolServiceTest::keepsUnpublishedFilesPrivate_data()
 {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<int>("status");
@@ -466,12 +466,12 @@ void TestSchoolService::keepsUnpublishedFilesPrivate_data()
     QTest::newRow("an encoded climb") << QByteArray("/media/%2e%2e/school.json") << 400;
 }
 
-void TestSchoolService::keepsUnpublishedFilesPrivate()
+void SchoolServiceTest::keepsUnpublishedFilesPrivate()
 {
     QFETCH(QByteArray, path);
     QFETCH(int, status);
     QCOMPARE(rawStatus(path), status);
 }
 
-QTEST_GUILESS_MAIN(TestSchoolService)
+QTEST_GUILESS_MAIN(SchoolServiceTest)
 #include "tst_schoolservice.moc"
