@@ -2,6 +2,8 @@
 
 #include "inisettings.h"
 
+#include <limits>
+
 namespace qcorvane {
 
 namespace {
@@ -9,6 +11,10 @@ namespace {
 // 32 hexadecimal digits that no service knows.
 const char kPlaceholderKey[] = "00000000000000000000000000000000";
 constexpr qint64 kDefaultReplyBytes = 32 * 1024 * 1024;
+constexpr qint64 kDefaultPictureBytes = 20 * 1024 * 1024;
+// What Qt's later readers allow a decoded picture by default.
+constexpr qint64 kDefaultPictureDecodeBytes = 128 * 1024 * 1024;
+constexpr qint64 kDefaultPictureStallMs = 20000;
 
 struct File : kivcommon::IniSettings
 {
@@ -93,6 +99,22 @@ QString DeploymentSettings::databasePassword()
 qint64 DeploymentSettings::replyByteLimit()
 {
     return number(QStringLiteral("limits/replyBytes"), kDefaultReplyBytes);
+}
+
+qint64 DeploymentSettings::pictureByteLimit()
+{
+    return number(QStringLiteral("limits/pictureBytes"), kDefaultPictureBytes);
+}
+
+qint64 DeploymentSettings::pictureDecodeByteLimit()
+{
+    return number(QStringLiteral("limits/pictureDecodeBytes"), kDefaultPictureDecodeBytes);
+}
+
+int DeploymentSettings::pictureStallMs()
+{
+    const qint64 ms = number(QStringLiteral("limits/pictureStallMs"), kDefaultPictureStallMs);
+    return int(qBound<qint64>(1, ms, std::numeric_limits<int>::max()));
 }
 
 } // namespace qcorvane

@@ -8,7 +8,8 @@ namespace qcorvane {
 // "corvane.ini" beside the executable, else defaults that point nowhere. Keys: "services/<name>"
 // (the origin of each of the ten services), "keys/app", "keys/report", "keys/passApp",
 // "keys/passSign", "watermark/publicKey", "deviceStore/user", "deviceStore/password",
-// "downloads/databasePassword" and "limits/replyBytes". Any thread; values are never logged.
+// "downloads/databasePassword", "limits/replyBytes", "limits/pictureBytes",
+// "limits/pictureDecodeBytes" and "limits/pictureStallMs". Any thread; values are never logged.
 class DeploymentSettings
 {
 public:
@@ -36,6 +37,12 @@ public:
     static QString databasePassword();
     // The most bytes a reply may have, 32 MiB by default.
     static qint64 replyByteLimit();
+    // The most bytes a previewed picture may have on the wire, 20 MiB by default, and decoded,
+    // 128 MiB by default.
+    static qint64 pictureByteLimit();
+    static qint64 pictureDecodeByteLimit();
+    // How long a picture download may move nothing before it ends, 20 s by default.
+    static int pictureStallMs();
 };
 
 } // namespace qcorvane

@@ -1,6 +1,11 @@
 // The kit's small widgets as a user meets them.
+#include "label.h"
+#include "loadingwidget.h"
+#include "mouse.h"
 #include "pushbutton.h"
 
+#include <QLabel>
+#include <QMovie>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +22,15 @@ QString picture(const QTemporaryDir &dir, const QString &name, Qt::GlobalColor c
     return image.save(path) ? path : QString();
 }
 
+// Words until the text is at least width pixels wide in the label's font.
+QString textOfWidth(const QWidget &label, int width)
+{
+    QString text = "lesson";
+    while (label.fontMetrics().horizontalAdvance(text) < width)
+        text += " lesson";
+    return text;
+}
+
 QRgb iconColour(const QAbstractButton &button)
 {
     return button.icon().pixmap(16, 16).toImage().pixel(8, 8);
@@ -29,6 +43,91 @@ class TestSmallWidgets : public QObject
     Q_OBJECT
 
 private slots:
+    void labelCutsItsTextToItsMaximumWidth_data()
+    {
+        QTest::addColumn<int>("maximumWidth"); // 0: none set
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("100 pixels") << 100 << true;
+        QTest::newRow("no maximum") << 0 << false;
+        QTest::newRow("wide enough") << 400 << false;
+    }
+    void labelCutsItsTextToItsMaximumWidth()
+    {
+        QFETCH(int, maximumWidth);
+        QFETCH(bool, elided);
+        Label label;
+        const QString text = textOfWidth(label, 300);
+        label.setText(text);
+        if (maximumWidth)
+            label.setMaximumWidth(maximumWidth);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        const QString cut = label.fontMetrics().elidedText(text, Qt::ElideRight, maximumWidth);
+        QTRY_COMPARE(label.text(), elided ? cut : text);
+        QVERIFY(!elided || label.text().endsWith(QChar(0x2026)));
+        QCOMPARE(label.toolTip(), text);
+    }
+
+    void labelTellsAClick_data()
+    {
+        QTest::addColumn<QList<QPoint>>("moves"); // release offset of each left click
+        QTest::addColumn<bool>("rightClickAfter");
+        QTest::addColumn<int>("clicks");
+        const int far = QApplication::startDragDistance();
+        QTest::newRow("2 pixels apart") << QList<QPoint> { { 1, 1 } } << false << 1;
+        QTest::newRow("the drag distance apart") << QList<QPoint> { { far, 0 } } << false << 0;
+        QTest::newRow("right click after a left one") << QList<QPoint> { { 0, 0 } } << true << 1;
+    }
+    void labelTellsAClick()
+    {
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(bool, rightClickAfter);
+        QFETCH(int, clicks);
+        Label label("lesson");
+        label.resize(200, 40);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QSignalSpy clicked(&label, &Label::clicked);
+        for (const QPoint &move : moves) {
+            sendMouse(&label, QEvent::MouseButtonPress, QPoint(20, 20));
+            sendMouse(&label, QEvent::MouseButtonRelease, QPoint(20, 20) + move);
+        }
+        if (rightClickAfter) {
+            sendMouse(&label, QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton);
+            sendMouse(&label, QEvent::MouseButtonRelease, QPoint(20, 20), Qt::RightButton);
+        }
+        QCOMPARE(clicked.count(), clicks);
+    }
+
+    void loadingFrameKeepsItsMovieCentred_data()
+    {
+        QTest::addColumn<bool>("withMovie");
+        QTest::newRow("movie") << true;
+        QTest::newRow("no movie") << false;
+    }
+    void loadingFrameKeepsItsMovieCentred()
+    {
+        QFETCH(bool, withMovie);
+        QTemporaryDir dir;
+        const QString movie = withMovie ? picture(dir, "loading", Qt::green) : QString();
+        LoadingWidget loading(movie, QSize(40, 30), QColor(255, 0, 0, 128));
+        QCOMPARE(loading.styleSheet(), QString("background-color:#80ff0000;"));
+        loading.resize(301, 201);
+        loading.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&loading));
+        auto *label = loading.findChild<QLabel *>();
+        QCOMPARE(label != nullptr, withMovie);
+        loading.start();
+        if (!label)
+            return loading.stop();
+        QCOMPARE(label->movie()->state(), QMovie::Running);
+        QCOMPARE(label->geometry(), QRect(130, 85, 40, 30));
+        loading.resize(100, 21);
+        QTRY_COMPARE(label->pos(), QPoint(30, -4)); // towards zero
+        loading.stop();
+        QCOMPARE(label->movie()->state(), QMovie::NotRunning);
+    }
+
     void buttonIconFollowsThePointer_data()
     {
         QTest::addColumn<bool>("withHoverIcon");
