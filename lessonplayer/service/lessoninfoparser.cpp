@@ -1,6 +1,7 @@
 #include "lessoninfoparser.h"
 
 #include "corvanesettings.h"
+#include "jsonnumber.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -9,7 +10,6 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
-#include <cmath>
 #include <memory>
 
 namespace qcorvane {
@@ -75,11 +75,7 @@ QJsonObject objectOf(const QByteArray &bytes)
 
 int readInt(const QJsonObject &object, const char *key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    return std::floor(number) == number && std::abs(number) <= 2147483647.0 ? int(number) : 0;
+    return jsonInt(object.value(QLatin1String(key)), 0);
 }
 
 QString readText(const QJsonObject &object, const char *key)
