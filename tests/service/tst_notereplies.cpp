@@ -45,7 +45,7 @@ QString describe(const std::optional<int> &value)
 
 } // namespace
 
-class TestNoteReplies : public QObject
+class NoteRepliesTest : public QObject
 {
     Q_OBJECT
 
@@ -182,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNoteReplies)
+QTEST_MAIN(NoteRepliesTest)
 #include "tst_notereplies.moc"

@@ -27,7 +27,7 @@ QStringList visibleButtons(const QWidget *bar)
 
 } // namespace
 
-class TestDialog : public QObject
+class DialogTest : public QObject
 {
     Q_OBJECT
 
@@ -191,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialog)
+QTEST_MAIN(DialogTest)
 #include "tst_dialog.moc"

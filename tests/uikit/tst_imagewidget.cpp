@@ -53,7 +53,7 @@ bool downloading(const ImageWidget &widget)
 
 } // namespace
 
-class TestImageWidget : public QObject
+class ImageWidgetTest : public QObject
 {
     Q_OBJECT
 
@@ -177,5 +177,5 @@ private:
     localschool::SchoolServer m_server;
 };
 
-QTEST_MAIN(TestImageWidget)
+QTEST_MAIN(ImageWidgetTest)
 #include "tst_imagewidget.moc"

@@ -31,7 +31,7 @@ QStringList buttonTexts(const QWidget *box)
 
 } // namespace
 
-class TestMessagebox : public QObject
+class MessageboxTest : public QObject
 {
     Q_OBJECT
 
@@ -162,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessagebox)
+QTEST_MAIN(MessageboxTest)
 #include "tst_messagebox.moc"

@@ -38,7 +38,7 @@ QRgb iconColour(const QAbstractButton &button)
 
 } // namespace
 
-class TestSmallWidgets : public QObject
+class SmallWidgetsTest : public QObject
 {
     Q_OBJECT
 
@@ -187,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSmallWidgets)
+QTEST_MAIN(SmallWidgetsTest)
 #include "tst_smallwidgets.moc"

@@ -9,7 +9,7 @@
 
 using namespace qcorvane;
 
-class TestTitleButtons : public QObject
+class TitleButtonsTest : public QObject
 {
     Q_OBJECT
 
@@ -77,5 +77,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTitleButtons)
+QTEST_MAIN(TitleButtonsTest)
 #include "tst_titlebuttons.moc"

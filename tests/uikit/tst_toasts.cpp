@@ -6,7 +6,7 @@
 
 using namespace qcorvane;
 
-class TestToasts : public QObject
+class ToastsTest : public QObject
 {
     Q_OBJECT
 
@@ -108,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToasts)
+QTEST_MAIN(ToastsTest)
 #include "tst_toasts.moc"
