@@ -15,6 +15,9 @@ constexpr qint64 kDefaultPictureBytes = 20 * 1024 * 1024;
 // What Qt's later readers allow a decoded picture by default.
 constexpr qint64 kDefaultPictureDecodeBytes = 128 * 1024 * 1024;
 constexpr qint64 kDefaultPictureStallMs = 20000;
+constexpr qint64 kDefaultServiceTimeoutMs = 10000;
+constexpr qint64 kDefaultRefreshTokenTimeoutMs = 100000;
+constexpr qint64 kDefaultTokenExchangeTimeoutMs = 300000;
 
 struct File : kivcommon::IniSettings
 {
@@ -25,6 +28,13 @@ struct File : kivcommon::IniSettings
 };
 
 Q_GLOBAL_STATIC(File, s_file)
+
+// A time in ms; below 1 it reads as 1.
+int boundedMs(const QString &key, qint64 fallback)
+{
+    return int(qBound<qint64>(1, DeploymentSettings::number(key, fallback),
+                              std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -113,8 +123,22 @@ qint64 DeploymentSettings::pictureDecodeByteLimit()
 
 int DeploymentSettings::pictureStallMs()
 {
-    const qint64 ms = number(QStringLiteral("limits/pictureStallMs"), kDefaultPictureStallMs);
-    return int(qBound<qint64>(1, ms, std::numeric_limits<int>::max()));
+    return boundedMs(QStringLiteral("limits/pictureStallMs"), kDefaultPictureStallMs);
+}
+
+int DeploymentSettings::serviceTimeoutMs()
+{
+    return boundedMs(QStringLiteral("timeouts/serviceMs"), kDefaultServiceTimeoutMs);
+}
+
+int DeploymentSettings::refreshTokenTimeoutMs()
+{
+    return boundedMs(QStringLiteral("timeouts/refreshTokenMs"), kDefaultRefreshTokenTimeoutMs);
+}
+
+int DeploymentSettings::tokenExchangeTimeoutMs()
+{
+    return boundedMs(QStringLiteral("timeouts/tokenExchangeMs"), kDefaultTokenExchangeTimeoutMs);
 }
 
 } // namespace qcorvane

@@ -1,5 +1,6 @@
 #include "requesttransport.h"
 
+#include "corvanesettings.h"
 #include "logstream.h"
 #include "requestqueue.h"
 #include "requesttask.h"
@@ -20,10 +21,6 @@
 namespace qcorvane {
 
 namespace {
-
-constexpr int kServiceTimeoutMs = 10000;
-constexpr int kRefreshTokenTimeoutMs = 100000;
-constexpr int kTokenExchangeTimeoutMs = 300000;
 
 std::atomic<int> s_seq { 0 };
 
@@ -73,7 +70,7 @@ struct RequestTransport::Call
     QString body;
     QMap<QString, QString> headers;
     Log log = Entry;
-    int timeoutMs = kServiceTimeoutMs;
+    int timeoutMs = DeploymentSettings::serviceTimeoutMs();
     std::shared_ptr<QHttpMultiPart> multiPart;
 };
 
@@ -350,7 +347,7 @@ int RequestTransport::getRefreshToken(const QString &clubAuthCookie, const Respo
     Call call(QStringLiteral("clubAuth_get_refreshToken"), Request::Post);
     call.body = compact({ { "club_auth_cookie", clubAuthCookie } });
     call.headers = headers;
-    call.timeoutMs = kRefreshTokenTimeoutMs;
+    call.timeoutMs = DeploymentSettings::refreshTokenTimeoutMs();
     return send(call, handler);
 }
 
@@ -382,7 +379,7 @@ int RequestTransport::getAccessTokenAndClubAuth(const AuthInfo &auth,
                           { "ticket", auth.ticket },
                           { "tokenType", auth.tokenType } });
     call.log = Call::Off;
-    call.timeoutMs = kTokenExchangeTimeoutMs;
+    call.timeoutMs = DeploymentSettings::tokenExchangeTimeoutMs();
     return send(call, handler);
 }
 

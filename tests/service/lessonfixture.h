@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,10 +18,12 @@
 
 // What a test waits for an answer of the local school service at most.
 constexpr int kWaitMs = 5000;
+// The token exchange's time-out in the tests, well within kWaitMs.
+constexpr int kTokenExchangeTimeoutMs = 1000;
 
 // The local school service's lesson services in-process, the library's settings pointing at
-// them (as `school-service --lesson-settings` writes them) and a client signed in to them, with
-// the URL table built from those settings and no "urlparam.ini".
+// them (as `school-service --lesson-settings` writes them, with a short token exchange) and a
+// client signed in to them, with the URL table built from those settings and no "urlparam.ini".
 class LessonFixture
 {
 public:
@@ -32,6 +35,8 @@ public:
         if (!server.listen() || !services.publish(QStringLiteral(KIV_SAMPLE_SCHOOL), &error)
             || !services.writeLessonSettings(m_dir.filePath("corvane.ini"), &error))
             qFatal("lesson services: %s", qPrintable(error));
+        QSettings(m_dir.filePath("corvane.ini"), QSettings::IniFormat)
+            .setValue("timeouts/tokenExchangeMs", kTokenExchangeTimeoutMs);
         qcorvane::DeploymentSettings::reload(m_dir.filePath("corvane.ini"));
         client = std::make_unique<qcorvane::RequestTransport>();
         client->urls = qcorvane::ServiceEnvironment(m_dir.filePath("none.ini")).urls;

@@ -195,7 +195,7 @@ private slots:
             "POST", "/v1/authorization/oem/access_token", "",
             "{\"class_id\":3101,\"lesson_id\":5101,\"sign\":\"s\",\"ticket\":\"t\",\"tokenType\":"
             "2}",
-            {}, 300000);
+            {}, kTokenExchangeTimeoutMs);
         row(
             "addNewWord",
             [](auto &c, auto &h) { return c.addNewWord("w1", "colour", "en", "fr", h); }, "POST",

@@ -46,6 +46,9 @@ private slots:
             QString("https://lesson.invalid/v1/lessonplay/play?lessonId=%1&classId=%2&userId=%3"));
         QCOMPARE(DeploymentSettings::deviceStoreUser(), QString("vn_kestal"));
         QCOMPARE(DeploymentSettings::replyByteLimit(), 32 * 1024 * 1024);
+        QCOMPARE(DeploymentSettings::serviceTimeoutMs(), 10000);
+        QCOMPARE(DeploymentSettings::refreshTokenTimeoutMs(), 100000);
+        QCOMPARE(DeploymentSettings::tokenExchangeTimeoutMs(), 300000);
         QCOMPARE(DeploymentSettings::appKey().size(), 32);
     }
 

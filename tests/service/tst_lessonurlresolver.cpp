@@ -201,6 +201,7 @@ private slots:
         QTest::newRow("data not an object")
             << localschool::serviceSuccess(QJsonArray { 1 }) << QString();
         QTest::newRow("http error") << localschool::ScriptedReply::text("no", 500) << QString();
+        QTest::newRow("silent") << localschool::ScriptedReply::silence() << "Timeout";
     }
     void tokenExchangeFails()
     {
