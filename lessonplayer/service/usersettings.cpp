@@ -130,15 +130,15 @@ QString UserSettings::loadKIVPlayerSettings()
 
 void UserSettings::saveKIVPlayerSettings(const QString &text)
 {
+    // Unless committed, the new text is dropped with its file and the old one stays. The
+    // buffer is flushed first: a failure in the flush that commit does itself would not keep
+    // it from replacing the old text with a cut one.
     QSaveFile file(settingsFileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+        && file.commit())
         return;
-    }
-    file.commit();
+    logStream(3) << "corvane: the player settings were not saved:" << file.errorString();
 }
 
 } // namespace qcorvane

@@ -31,7 +31,7 @@ public:
     // The courseware player's settings text, "settings.txt" of the data root; empty when it
     // cannot be read.
     static QString loadKIVPlayerSettings();
-    // Replaces the file whole; when that fails the old text stays.
+    // Replaces the file whole; when that fails the old text stays and a log line says so.
     static void saveKIVPlayerSettings(const QString &text);
 
     AuthInfo authInfo;

@@ -3,8 +3,10 @@
 #include "globalsettings.h"
 #include "lessonfixture.h"
 #include "lessonurlresolver.h"
+#include "logstream.h"
 #include "usersettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkCookie>
 #include <QSignalSpy>
@@ -14,6 +16,8 @@
 #include <QWebEngineProfile>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace qcorvane;
@@ -48,6 +52,33 @@ private slots:
         file.write(QByteArray("{\"a\":1}\0junk", 12));
         file.close();
         QCOMPARE(UserSettings::loadKIVPlayerSettings(), QStringLiteral("{\"a\":1}"));
+    }
+
+    // A file size limit binds root too: the write fails as on a full disk.
+    void failedWriteKeepsTheOldText()
+    {
+        const QString old = QStringLiteral("{\"volume\":1}");
+        UserSettings::saveKIVPlayerSettings(old);
+        QStringList lines;
+        QObject guard;
+        installLogHandler(
+            { [&](int level, const QString &line) { lines << QString::number(level) + line; },
+              &guard });
+        rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = 8;
+        const auto previous = signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        UserSettings::saveKIVPlayerSettings(QStringLiteral("{\"volume\":0.25,\"rate\":1.5}"));
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        signal(SIGXFSZ, previous);
+        QCOMPARE(UserSettings::loadKIVPlayerSettings(), old);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("3corvane: the player settings were not saved:"),
+                 qPrintable(lines.first()));
+        QCOMPARE(GlobalSettings::rootDir().entryList({ "settings.txt*" }, QDir::Files),
+                 QStringList { "settings.txt" });
     }
 
     void networkState()
