@@ -78,25 +78,46 @@ private:
     std::unique_ptr<kivqplayer::WavFileWriter> m_writer;
 };
 
-// A page with one speaking button, the evaluation and reading-out services of the local school
-// and the player's transport pointed at them.
-struct OralStage
+// The speaking button 5 at (200, 200), 120 x 120, with its attributes, reference text and the
+// rest of its content (its triggers, say).
+inline QString oralButton(const QString &attributes,
+                          const QString &reference = QStringLiteral("Blue and green"),
+                          const QString &content = QString())
 {
-    OralStage(localschool::SchoolServer *server, const QString &attributes,
-              const QString &reference = QStringLiteral("Blue and green"))
+    return QStringLiteral("<oralControl id=\"5\" index=\"0\" %1><style x=\"200\" y=\"200\" "
+                          "width=\"120\" height=\"120\" rotation=\"0\" alpha=\"100\"/>"
+                          "<reference><![CDATA[%2]]></reference>%3</oralControl>")
+        .arg(attributes, reference, content);
+}
+
+// The evaluation and reading-out services of the local school and the player's transport
+// pointed at them.
+struct OralServices
+{
+    explicit OralServices(localschool::SchoolServer *server)
         : evaluation(server, "/v1/form/score")
         , pronunciation(server, "/api/")
     {
         line.evaluateUrl = evaluation.url().toString();
         line.coursewareApiUrl = server->url("/api/").toString();
         transport.setServiceUrls(line);
-        stage = std::make_unique<ViewedStage>(
-            layerWith(QStringLiteral("<oralControl id=\"5\" index=\"0\" %1><style x=\"200\" "
-                                     "y=\"200\" width=\"120\" height=\"120\" rotation=\"0\" "
-                                     "alpha=\"100\"/><reference><![CDATA[%2]]></reference>"
-                                     "</oralControl>")
-                          .arg(attributes, reference)),
-            1280, 720, &transport);
+    }
+
+    localschool::EvaluationService evaluation;
+    localschool::PronunciationService pronunciation;
+    kivqplayer::ServiceLine line;
+    kivqplayer::RequestTransport transport;
+};
+
+// A page with one speaking button over the services.
+struct OralStage : OralServices
+{
+    OralStage(localschool::SchoolServer *server, const QString &attributes,
+              const QString &reference = QStringLiteral("Blue and green"))
+        : OralServices(server)
+    {
+        stage = std::make_unique<ViewedStage>(layerWith(oralButton(attributes, reference)), 1280,
+                                              720, &transport);
         stage->lesson.courseware.setResourceTempDir(stage->folder.path());
         top.resize(1280, 720);
         top.show();
@@ -109,10 +130,6 @@ struct OralStage
     }
     void clickButton() { stage->click(QPoint(260, 260)); }
 
-    localschool::EvaluationService evaluation;
-    localschool::PronunciationService pronunciation;
-    kivqplayer::ServiceLine line;
-    kivqplayer::RequestTransport transport;
     QWidget top;
     std::unique_ptr<ViewedStage> stage;
 };

@@ -4,6 +4,8 @@
 // on real files.
 #include "oralfixture.h"
 
+#include "../stage/triggerfixture.h"
+
 #include "exercises/oralrecordtipsitem.h"
 #include "exercises/oralresultwidget.h"
 
@@ -66,6 +68,7 @@ private slots:
     void stopOrLeavingDuringConversionLeavesNoFile_data();
     void stopOrLeavingDuringConversionLeavesNoFile();
     void restoredResultShowsTheScore();
+    void newResultRunsTheSpeakingTrigger();
     void retryEvaluatesAtTheCurrentLine();
     void conversionCodes_data();
     void conversionCodes();
@@ -267,6 +270,58 @@ void OralItemTest::restoredResultShowsTheScore()
     restored.filePath = QStringLiteral("/nowhere.mp3");
     element->setCurrentResult(restored, nullptr);
     QCOMPARE(oral.item()->controlMode(), int(Mode::Scored));
+}
+
+// The courseware's speaking condition shows layer 2 and marks the log once for each new
+// result: a kept score's panel opened and closed again brings none.
+void OralItemTest::newResultRunsTheSpeakingTrigger()
+{
+    useRecorder(tonePcm(1.0), SampleRecorder::None);
+    OralServices services(m_server);
+    const QString speakingTrigger = triggers(
+        trigger(1, "<oralCondition/>", caseOf("<showLayerAction targetId=\"2\"/>" + mark("x"))));
+    TriggerStage stage({ twoLayers(oralButton("autoShowResult=\"false\"",
+                                              QStringLiteral("Blue and green"), speakingTrigger),
+                                   QString(), imageWith(9)) },
+                       QStringList(), -1, &services.transport);
+    stage.lesson.courseware.setResourceTempDir(stage.folder.path());
+    QWidget top;
+    top.resize(1280, 720);
+    top.show();
+    stage.host.top = &top;
+    stage.show();
+    stage.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stage.view));
+    auto *item = dynamic_cast<OralElementItem *>(stage.view.scene()->elementItem(1, 5, true));
+    QVERIFY(item);
+    QGraphicsView *graphics = stage.view.graphicsView();
+    const QPoint button = graphics->mapFromScene(item->sceneBoundingRect().center());
+    const auto click
+        = [&] { QTest::mouseClick(graphics->viewport(), Qt::LeftButton, Qt::NoModifier, button); };
+    const auto layerShown = [&] {
+        const QGraphicsItem *picture = stage.view.scene()->elementItem(1, 9, true);
+        return stage.page()->layers().at(1)->currentVisible() && picture && picture->isVisible();
+    };
+    QVERIFY(!layerShown());
+
+    click();
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(stage.log(), QString("x"), 10000);
+    QVERIFY(layerShown());
+    QTRY_COMPARE_WITH_TIMEOUT(item->controlMode(), int(Mode::Scored), 10000);
+
+    click();
+    QVERIFY(item->resultWidget());
+    QTest::mouseClick(item->resultWidget()->findChild<QPushButton *>("close_button"),
+                      Qt::LeftButton);
+    QCOMPARE(item->controlMode(), int(Mode::Scored));
+
+    click();
+    QTest::mouseClick(item->resultWidget()->findChild<QPushButton *>("retry"), Qt::LeftButton);
+    QCOMPARE(item->controlMode(), int(Mode::Recording));
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(item->controlMode(), int(Mode::Scored), 10000);
+    QCOMPARE(stage.log(), QString("xx"));
 }
 
 void OralItemTest::retryEvaluatesAtTheCurrentLine()

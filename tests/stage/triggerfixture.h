@@ -143,13 +143,15 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-// A page view with a real script interpreter and courseware player over a courseware text.
+// A page view with a real script interpreter and courseware player over a courseware text;
+// the transport, when given, is the scene's for the items that request data.
 struct TriggerStage
 {
     explicit TriggerStage(const QStringList &bodies, const QStringList &attributes = QStringList(),
-                          int storyPages = -1)
+                          int storyPages = -1, kivqplayer::RequestTransport *transport = nullptr)
         : lesson(coursewareXml(triggerVariables() + stageResources()
                                + storyOf(bodies, attributes, storyPages)))
+        , view(nullptr, &host, transport, &script, &factory)
     {
         lesson.courseware.setResourceRootDir(folder.path());
         view.resize(1280, 720);
@@ -191,6 +193,6 @@ struct TriggerStage
     PlayerHost host;
     kivqplayer::ElementItemFactoryManager factory;
     kivqplayer::ScriptInterpreter script { &lesson.courseware };
-    kivqplayer::PageView view { nullptr, &host, nullptr, &script, &factory };
+    kivqplayer::PageView view;
     LinkCatcher links;
 };
