@@ -39,9 +39,11 @@ namespace {
 
 constexpr int kTaskTimeoutMs = 5000;
 constexpr int kWaitMs = 4 * kTaskTimeoutMs;
-// The second story's exercise page: the speaking button and the quiz.
+// The second story's exercise page, its second: the speaking button and the quiz.
 constexpr int kStoryId = 2;
+constexpr int kStoryIndex = 1;
 constexpr int kPageId = 2002;
+constexpr int kPageIndex = 1;
 constexpr int kOralId = 556;
 constexpr int kWidgetId = 557;
 
@@ -151,6 +153,17 @@ void ExercisesEndToEndTest::answersAndComesBackOffline()
     if (QTest::currentTestFailed())
         return;
 
+    // Without primary media the story plays page by page, a millisecond each: the clock is on
+    // the exercise page, and the unanswered quiz holds it there.
+    QCOMPARE(m_player->currentStoryIndex(), kStoryIndex);
+    QCOMPARE(m_player->currentPageIndex(), kPageIndex);
+    QVERIFY(m_player->position() >= exercisePage()->startTime()
+            && m_player->position() < exercisePage()->endTime());
+    QVERIFY(exercisePage()->currentProhibitSkip());
+    m_player->play();
+    QVERIFY(!m_player->isPlaying());
+    QVERIFY(!m_player->canNextPage());
+
     // The quiz: signed in at the store, shown, its loading hidden by the page itself.
     QPointer<WidgetElementItem> quiz = item<WidgetElementItem>(kWidgetId);
     QPointer<LoadingWidget> mask = quiz->view()->findChild<LoadingWidget *>();
@@ -164,6 +177,7 @@ void ExercisesEndToEndTest::answersAndComesBackOffline()
     quiz->view()->page()->runJavaScript("document.querySelector('button[data-right]').click()");
     QTRY_VERIFY_WITH_TIMEOUT(widget->isDone, kWaitMs);
     QVERIFY(!exercisePage()->currentProhibitSkip());
+    QVERIFY(m_player->canNextPage());
     QCOMPARE(m_player->questionInfo().correct, 1);
 
     // The speaking button: a click starts, a click ends; scored, its panel shows the score.
@@ -184,8 +198,12 @@ void ExercisesEndToEndTest::answersAndComesBackOffline()
     QVERIFY(speaking);
     QCOMPARE(speaking->currentResult().score, 90);
 
-    // Closing the player leaves the page: the widget says so once.
+    // Answered, the page plays on into the summary page: the widget says it closed once, and
+    // not again when the player closes.
     reports.clear();
+    m_player->play();
+    QTRY_COMPARE_WITH_TIMEOUT(m_player->currentPageIndex(), kPageIndex + 1, kWaitMs);
+    QCOMPARE(closeReports(reports), 1);
     m_player->close();
     QCOMPARE(closeReports(reports), 1);
 
