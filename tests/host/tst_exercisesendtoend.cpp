@@ -220,8 +220,9 @@ void ExercisesEndToEndTest::answersAndComesBackOffline()
     speaking = dynamic_cast<OralControlElement *>(exercisePage()->elementById(kOralId, true));
     QVERIFY(widget && speaking);
     QVERIFY(widget->isDone);
-    // The page keeps no leaving state: the result is back as the recorded one.
-    QCOMPARE(speaking->recordedResult.score, 90);
+    // The page keeps its leaving state: the speaking button shows the score again.
+    QCOMPARE(speaking->currentResult().score, 90);
+    QCOMPARE(item<OralElementItem>(kOralId)->controlMode(), int(OralElementItem::Scored));
     QCOMPARE(item<WidgetElementItem>(kWidgetId)->errorState(), int(WidgetElementItem::Offline));
     m_player->close();
 }
