@@ -77,8 +77,8 @@ int WebSettings::permissionDelayMs()
 bool WebSettings::domainCovers(const QString &entry, const QString &host)
 {
     const QString name = host.toLower();
-    const QString domain = entry.toLower();
-    if (!domain.startsWith(QLatin1Char('.')))
-        return !domain.isEmpty() && name == domain;
-    return domain.size() > 1 && (name == domain.mid(1) || name.endsWith(domain));
+    QString domain = entry.toLower();
+    if (domain.startsWith(QLatin1Char('.')))
+        domain.remove(0, 1);
+    return !domain.isEmpty() && (name == domain || name.endsWith(QLatin1Char('.') + domain));
 }

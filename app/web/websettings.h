@@ -30,7 +30,7 @@ public:
     static int permissionDelayMs();
 
     // Whether a cookie-domain entry covers the host: ".a.b" covers "a.b" and every host
-    // ending in ".a.b"; an entry without the dot covers that host only.
+    // ending in ".a.b"; so does "a.b", as a cookie set on that domain does.
     static bool domainCovers(const QString &entry, const QString &host);
 
     static QString appVersion() { return QStringLiteral("2.0.19.4"); }

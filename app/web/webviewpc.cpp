@@ -135,7 +135,9 @@ QWebEngineProfile *WebviewPC::createProfile(bool ownProfile, int invokeIndex,
     profile->setUrlRequestInterceptor(
         new RequestInterceptor("VNUserAgent", header, ownProfile ? this : nullptr));
 
-    profile->setPersistentStoragePath(storagePath());
+    // Profiles that shared one folder would lock each other out of their stores.
+    profile->setPersistentStoragePath(ownProfile ? storagePath() + QLatin1Char('/') + name
+                                                 : storagePath());
     profile->setCachePath(vn::UtilPath::cachePath(false));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
 

@@ -55,7 +55,8 @@ public:
     // Whether the page the main frame shows may call the client.
     bool mainFrameMayCall() const;
 
-    // Where every profile of this process keeps its data: one folder of the cookie folder.
+    // Where the profiles of this process keep their data: one folder of the cookie folder, an
+    // own profile in a folder of its name inside it.
     static QString storagePath();
 
 signals:
