@@ -3,6 +3,7 @@
 #include "domainqrv.h"
 #include "fentra.h"
 #include "imessagelogin.h"
+#include "inappschemehandler.h"
 #include "mainwindow.h"
 #include "quitsignals.h"
 #include "settings.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);
     Q_INIT_RESOURCE(app_resources);
+    InAppSchemeHandler::registerSchemes();
 
     auto *app = new Application(argc, argv);
     app->setQuitOnLastWindowClosed(false);

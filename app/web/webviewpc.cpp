@@ -1,6 +1,7 @@
 #include "webviewpc.h"
 
 #include "bridgeorigins.h"
+#include "inappschemehandler.h"
 #include "injectedscripts.h"
 #include "kswebenginepage.h"
 #include "redaction.h"
@@ -124,6 +125,7 @@ QWebEngineProfile *WebviewPC::createProfile(bool ownProfile, int invokeIndex,
             return profile;
         Util::SystemInfo::setWebengineProfile(true);
     }
+    InAppSchemeHandler::installOn(profile);
     profile->scripts()->insert(injectedscripts::bridge(invokeIndex));
     profile->scripts()->insert(injectedscripts::wheel());
     profile->scripts()->insert(injectedscripts::clientInfo(clientInfoScript));

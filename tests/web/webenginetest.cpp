@@ -1,5 +1,7 @@
 #include "webenginetest.h"
 
+#include "inappschemehandler.h"
+
 #include <QCoreApplication>
 #include <QTest>
 #include <QWebEnginePage>
@@ -17,6 +19,7 @@ void prepareEngine(const char *extraFlags)
         flags += QByteArray(" ") + extraFlags;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    InAppSchemeHandler::registerSchemes();
 }
 
 QVariant evaluate(QWebEnginePage *page, const QString &script)
