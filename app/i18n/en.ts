@@ -48,4 +48,26 @@
         <translation>tips</translation>
     </message>
 </context>
+<context>
+    <name>KsWebCombinationWidget</name>
+    <message>
+        <source>加载中...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>加载失败，</source>
+        <translation>Load failed, </translation>
+    </message>
+    <message>
+        <source>刷新重试</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>KsWebEnginePage</name>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+</context>
 </TS>

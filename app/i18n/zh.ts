@@ -48,4 +48,26 @@
         <translation>温馨提示</translation>
     </message>
 </context>
+<context>
+    <name>KsWebCombinationWidget</name>
+    <message>
+        <source>加载中...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>加载失败，</source>
+        <translation>加载失败，</translation>
+    </message>
+    <message>
+        <source>刷新重试</source>
+        <translation>刷新重试</translation>
+    </message>
+</context>
+<context>
+    <name>KsWebEnginePage</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
 </TS>
