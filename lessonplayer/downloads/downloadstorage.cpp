@@ -310,6 +310,25 @@ bool DownloadStorage::deleteDownload(int classId, int lessonId, int userId)
                lessonRows(classId, lessonId, userId), "corvane: failed to delete download record.");
 }
 
+bool DownloadStorage::isCoursewareNamedElsewhere(const QString &coursewareId, int classId,
+                                                 int lessonId, int userId)
+{
+    if (!fileExists())
+        return false;
+    QSqlDatabase db = database();
+    if (db.isOpen() && !hasTable(db))
+        return false;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("select count(*) from downloads where kivId = ? and not "
+                                      "(classId = ? and lessonId = ? and userId = ?)")))
+        return true;
+    query.addBindValue(coursewareId);
+    for (const QVariant &value : lessonRows(classId, lessonId, userId))
+        query.addBindValue(value);
+    return !query.exec() || !query.next() || query.value(0).toInt() > 0;
+}
+
 bool DownloadStorage::getStudyState(int classId, int lessonId, int userId, StudyState &state,
                                     qint64 &position)
 {

@@ -39,6 +39,10 @@ public:
     // updateDownload of each record whose content is Valid; stops at the first failure.
     static bool updateDownloads(const QList<LessonDownload> &downloads, int userId);
     static bool deleteDownload(int classId, int lessonId, int userId);
+    // Whether a row other than this lesson's of this user names the courseware; true when the
+    // file cannot tell, so that nothing another row needs is deleted on a guess.
+    static bool isCoursewareNamedElsewhere(const QString &coursewareId, int classId, int lessonId,
+                                           int userId);
     // False, without a log, when the file is missing or cannot be opened.
     static bool getStudyState(int classId, int lessonId, int userId, StudyState &state,
                               qint64 &position);

@@ -27,6 +27,9 @@ int clampedPosition(qint64 position)
         qBound<qint64>(std::numeric_limits<int>::min(), position, std::numeric_limits<int>::max()));
 }
 
+// The models of the facades alive; the connection they share stays open until the last goes.
+int s_models = 0;
+
 } // namespace
 
 LessonDownloadList::LessonDownloadList(QObject *parent)
@@ -34,12 +37,14 @@ LessonDownloadList::LessonDownloadList(QObject *parent)
 {
     qRegisterMetaType<LessonDownload>();
     qRegisterMetaType<QList<LessonDownload>>();
+    ++s_models;
     DownloadStorage::open();
 }
 
 LessonDownloadList::~LessonDownloadList()
 {
-    DownloadStorage::close();
+    if (--s_models == 0)
+        DownloadStorage::close();
 }
 
 int LessonDownloadList::indexOf(int classId, int lessonId) const

@@ -18,7 +18,7 @@ class LessonDownloadList : public QObject
     Q_DISABLE_COPY(LessonDownloadList)
 
 public:
-    // Opens the database; starts empty, for user 0.
+    // Opens the database; starts empty, for user 0. The last model to go closes it.
     explicit LessonDownloadList(QObject *parent = nullptr);
     ~LessonDownloadList() override;
 

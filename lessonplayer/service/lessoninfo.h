@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 
 namespace qcorvane {
@@ -34,3 +35,5 @@ struct LessonInfo
 };
 
 } // namespace qcorvane
+
+Q_DECLARE_METATYPE(qcorvane::LessonInfo)

@@ -12,7 +12,7 @@
 using qcorvane::DownloadStorage;
 using qcorvane::LessonDownload;
 
-class TestDownloadStorage : public QObject
+class DownloadStorageTest : public QObject
 {
     Q_OBJECT
 
@@ -262,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownloadStorage)
+QTEST_GUILESS_MAIN(DownloadStorageTest)
 #include "tst_downloadstorage.moc"

@@ -26,7 +26,7 @@ void finish(LessonDownloadList &list, int index, const QString &coursewareId)
 
 } // namespace
 
-class TestLessonDownloadList : public QObject
+class LessonDownloadListTest : public QObject
 {
     Q_OBJECT
 
@@ -313,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLessonDownloadList)
+QTEST_GUILESS_MAIN(LessonDownloadListTest)
 #include "tst_lessondownloadlist.moc"

@@ -14,8 +14,6 @@
 
 using namespace qcorvane;
 
-Q_DECLARE_METATYPE(qcorvane::LessonInfo)
-
 namespace {
 
 QString describe(const LessonInfo &i)

@@ -99,6 +99,8 @@ QByteArray ContentService::secondLayerText(QJsonObject body)
 
 ScriptedReply ContentService::answer(const QString &id, const RecordedRequest &request)
 {
+    if (request.method == "HEAD")
+        return m_tamper ? m_tamper(request, 0, headReply(id, request)) : headReply(id, request);
     const QString key = request.query.queryItemValue("key", QUrl::FullyDecoded);
     const int part = qMax(1, request.query.queryItemValue("part").toInt());
     ScriptedReply reply;
@@ -114,6 +116,20 @@ ScriptedReply ContentService::answer(const QString &id, const RecordedRequest &r
         reply = partReply(id, key, part);
     }
     return m_tamper ? m_tamper(request, part, reply) : reply;
+}
+
+// What a GET would say of the courseware, without its body: its Last-Modified time, to the
+// holder of accepted credentials.
+ScriptedReply ContentService::headReply(const QString &id, const RecordedRequest &request) const
+{
+    if (QString::fromUtf8(request.header("X-Tenant-Id")) != m_tenantId
+        || QString::fromUtf8(request.header("X-User-Sign")) != m_userSign)
+        return ScriptedReply::text(QByteArray(), 401);
+    ScriptedReply reply = ScriptedReply::text(QByteArray());
+    const QDateTime lastModified = m_coursewares.value(id).lastModified;
+    if (lastModified.isValid())
+        reply.withHeader("Last-Modified", httpDate(lastModified));
+    return reply;
 }
 
 ScriptedReply ContentService::partReply(const QString &id, const QString &publicKey, int part) const

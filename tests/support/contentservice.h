@@ -25,7 +25,9 @@ class SchoolServer;
 // "isEnd": "true"), plain or encrypted (headers "encrypted": "true" and "cipherKey", the cipher
 // of contentcipherservice.h), with "Last-Modified" on every reply. With the second layer, the
 // courseware XML in the body is itself encrypted for a key pair whose private half is "u1"
-// and whose wrapped key is "u2", and "userSign"."encrypt" is true.
+// and whose wrapped key is "u2", and "userSign"."encrypt" is true. A HEAD to a courseware's
+// path with accepted credentials is answered with its Last-Modified alone (the tamper sees
+// it as part 0).
 class ContentService
 {
 public:
@@ -65,6 +67,7 @@ public:
 
 private:
     ScriptedReply answer(const QString &id, const RecordedRequest &request);
+    ScriptedReply headReply(const QString &id, const RecordedRequest &request) const;
 
     SchoolServer *m_server;
     QByteArray m_prefix;

@@ -144,6 +144,12 @@ QUrl LessonServices::origin() const
     return url;
 }
 
+void LessonServices::setCredentials(const QString &tenantId, const QString &userSign)
+{
+    m_class.tenantId = tenantId;
+    m_class.userSign = userSign;
+}
+
 QString LessonServices::publicKeyPem() const
 {
     BIO *bio = BIO_new(BIO_s_mem());
@@ -529,6 +535,8 @@ ScriptedReply LessonServices::answer(const RecordedRequest &request)
         QStringList captured = match.capturedTexts();
         captured.removeFirst();
         ScriptedReply reply = pattern.route(request, captured);
+        if (m_tamper)
+            reply = m_tamper(request, reply);
         // A HEAD reply has the headers of the reply alone.
         if (request.method == "HEAD")
             reply.body.clear();

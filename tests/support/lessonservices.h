@@ -85,6 +85,14 @@ public:
 
     QUrl origin() const;
     const Class &schoolClass() const { return m_class; }
+    // A lesson of the class beside those of school.json.
+    void addLesson(const Lesson &lesson) { m_class.lessons.append(lesson); }
+    // The credentials lesson information hands out for the content service from now on.
+    void setCredentials(const QString &tenantId, const QString &userSign);
+    // Changes the honest reply of a lesson service before it is sent: refusals, silence,
+    // drops.
+    using Tamper = std::function<ScriptedReply(const RecordedRequest &, ScriptedReply)>;
+    void setTamper(Tamper tamper) { m_tamper = std::move(tamper); }
     // The token the exchange issued last; empty before the first exchange.
     QString token() const { return m_token; }
     QString clubAuth() const { return m_clubAuth; }
@@ -124,6 +132,7 @@ private:
     std::unique_ptr<KeyPair> m_keys;
     QList<Pattern> m_routes;
     std::function<ScriptedReply(const RecordedRequest &)> m_next;
+    Tamper m_tamper;
     QString m_token;
     QString m_clubAuth;
     QString m_refreshToken;
