@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 // A frame this far behind the clock is not worth converting any more.
@@ -152,10 +153,13 @@ QByteArray VideoDecoder::pictureBuffer(int size)
             return buffer;
     }
     QByteArray fresh(size, Qt::Uninitialized);
-    if (m_buffers.size() < kPooledBuffers)
+    if (m_buffers.size() < kPooledBuffers) {
         m_buffers.push_back(fresh);
-    else
-        m_buffers[m_nextBuffer++ % kPooledBuffers] = fresh;
+    } else {
+        // The old buffer is let go here rather than inside Qt's own assignment, so that the
+        // release pairing with the GUI thread's last copy is one the thread sanitizer sees.
+        const QByteArray retired = std::exchange(m_buffers[m_nextBuffer++ % kPooledBuffers], fresh);
+    }
     return fresh;
 }
 

@@ -23,7 +23,7 @@
 class SchoolFixture
 {
 public:
-    static constexpr int kTaskTimeoutMs = 2000;
+    static constexpr int kTaskTimeoutMs = 2000 * KIV_TEST_TIME_SCALE;
     static constexpr int kWaitMs = kTaskTimeoutMs + 3000;
     static constexpr const char *kTenant = "tenant-7";
     static constexpr const char *kSign = "sign-7";
@@ -39,9 +39,10 @@ public:
         }
         otherEnvironment = std::make_unique<localschool::ContentService>(&server, "/env1/v5.1/");
         otherEnvironment->setCredentials(kTenant, kSign);
-        QByteArray ini = "[content]\nrequestTimeoutMs=1000\ntaskTimeoutMs="
-            + QByteArray::number(kTaskTimeoutMs)
-            + "\n[media]\nlinkTimeoutMs=1000\nfirstMediumTimeoutMs=2500\n[services]\n";
+        const auto ms = [](int value) { return QByteArray::number(value * KIV_TEST_TIME_SCALE); };
+        QByteArray ini = "[content]\nrequestTimeoutMs=" + ms(1000) + "\ntaskTimeoutMs="
+            + QByteArray::number(kTaskTimeoutMs) + "\n[media]\nlinkTimeoutMs=" + ms(1000)
+            + "\nfirstMediumTimeoutMs=" + ms(2500) + "\n[services]\n";
         const QByteArray origin = server.url("/").toString().chopped(1).toUtf8();
         for (int line = 0; line < 3; ++line) {
             const QByteArray key = "env0\\line" + QByteArray::number(line);

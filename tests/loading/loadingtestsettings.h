@@ -21,8 +21,9 @@ public:
         QFile file(m_dir.filePath("kivplayer.ini"));
         if (!file.open(QIODevice::WriteOnly))
             return;
-        file.write(QByteArray("[content]\nrequestTimeoutMs=400\ntaskTimeoutMs=2500\n[store]\n")
-                   + "keyText=" + kKeyText + "\npassword=" + kPassword
+        file.write("[content]\nrequestTimeoutMs=" + QByteArray::number(400 * KIV_TEST_TIME_SCALE)
+                   + "\ntaskTimeoutMs=" + QByteArray::number(2500 * KIV_TEST_TIME_SCALE)
+                   + "\n[store]\nkeyText=" + kKeyText + "\npassword=" + kPassword
                    + "\nbusyTimeoutMs=5000\n[dictionary]\nappKey=" + kAppKey
                    + "\nappSecret=" + kAppSecret + "\n" + extra);
         file.close();

@@ -28,7 +28,7 @@ namespace {
 
 const QString kTenant = QStringLiteral("tenant-7");
 const QString kSign = QStringLiteral("sign-of-user-7");
-const int kTaskTimeoutMs = 2500;
+const int kTaskTimeoutMs = 2500 * KIV_TEST_TIME_SCALE;
 const int kLimitMs = kTaskTimeoutMs + 1000;
 
 QJsonObject sampleBody()

@@ -38,7 +38,7 @@ const QString kTenant = QStringLiteral("tenant-1");
 const QString kSign = QStringLiteral("fresh-sign");
 const QString kUser = QStringLiteral("42");
 const QDateTime kModified(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
-const int kLimitMs = 6000;
+const int kLimitMs = 6000 * KIV_TEST_TIME_SCALE;
 // A job ends after a sync that waits for every written page of the file system, other
 // programs' too: on a busy machine that alone takes seconds. The wait ends with the signal.
 const int kJobLimitMs = 30000;
@@ -172,7 +172,8 @@ void CoursewareDownloaderTest::init()
     for (const char *line : { "line0", "line1" })
         services += QByteArray("env0\\") + line + "\\coursewareApi=" + origin + "\nenv0\\" + line
             + "\\fileCdn=" + origin + "\n";
-    m_settings = new LoadingTestSettings(services + "[downloads]\nfileTimeoutMs=500\n");
+    m_settings = new LoadingTestSettings(services + "[downloads]\nfileTimeoutMs="
+                                         + QByteArray::number(500 * KIV_TEST_TIME_SCALE) + "\n");
     m_cache = new QTemporaryDir;
     m_manager = new CoursewareDownloadManager(m_cache->path());
 }

@@ -46,8 +46,8 @@ using localschool::ScriptedReply;
 
 namespace {
 
-constexpr int kTaskTimeoutMs = 2500;
-constexpr int kStallMs = 400;
+constexpr int kTaskTimeoutMs = 2500 * KIV_TEST_TIME_SCALE;
+constexpr int kStallMs = 400 * KIV_TEST_TIME_SCALE;
 constexpr int kWaitMs = kTaskTimeoutMs + 2000;
 const QString kTenant = QStringLiteral("tenant-7");
 const QString kSign = QStringLiteral("sign-7");

@@ -18,8 +18,8 @@ Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
-constexpr int kStallMs = 400;
-constexpr int kWaitMs = 5000;
+constexpr int kStallMs = 400 * KIV_TEST_TIME_SCALE;
+constexpr int kWaitMs = 5000 * KIV_TEST_TIME_SCALE;
 
 // A reply of one byte every interval: it moves, slowly.
 ScriptedReply trickle(const QByteArray &bytes, int intervalMs)
@@ -223,14 +223,14 @@ void ResourceLoaderTest::slowTransferThatMovesGoesOn()
 {
     // Three times the stall limit in all, never silent for a tenth of it; the headers take
     // less than half of it.
-    const int stallMs = 1000;
+    const int stallMs = 1000 * KIV_TEST_TIME_SCALE;
     LoadingTestSettings settings("[resources]\nstallTimeoutMs=" + QByteArray::number(stallMs)
                                  + "\n");
     ResourceLoader loader(m_transport);
     loader.setLocalDir(m_dir->path());
     loader.setRootUrl(m_files->rootUrl());
     const QByteArray bytes = fileBytes(600);
-    m_files->addReply("slow.png", trickle(bytes, 5));
+    m_files->addReply("slow.png", trickle(bytes, 5 * KIV_TEST_TIME_SCALE));
     QSignalSpy loaded(&loader, &ResourceLoader::loaded);
     QElapsedTimer clock;
     clock.start();
