@@ -1,7 +1,10 @@
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
 
-// The executable's resource tree carries both catalogues with the main window's texts.
+// The executable's resource tree carries both catalogues with the main window's texts, and
+// every picture the executable's sources name.
 class ResourcesTest : public QObject
 {
     Q_OBJECT
@@ -9,6 +12,7 @@ class ResourcesTest : public QObject
 private slots:
     void initTestCase() { Q_INIT_RESOURCE(app_resources); }
 
+    void everyNamedPictureIsInTheTree();
     void cataloguesTranslate_data()
     {
         QTest::addColumn<QString>("catalogue");
@@ -36,6 +40,36 @@ private slots:
         QCOMPARE(translator.translate("MainWindow", source.toUtf8().constData()), translation);
     }
 };
+
+// A name with a placeholder ("frame%1.png", "%1" padded by arg) stands for the files that
+// match it with digits in its place; each name must have at least one file.
+void ResourcesTest::everyNamedPictureIsInTheTree()
+{
+    QStringList tree;
+    for (QDirIterator it(QStringLiteral(":/res"), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        tree << it.next();
+    const QRegularExpression named(QStringLiteral(":/res/[A-Za-z0-9_/@%.-]+\\.(?:png|gif)"));
+    int names = 0;
+    for (QDirIterator it(QStringLiteral(KIV_APP_SOURCES), { "*.cpp", "*.h" }, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile source(it.next());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (auto match = named.globalMatch(text); match.hasNext();) {
+            const QString name = match.next().captured();
+            QString pattern = QRegularExpression::escape(name);
+            pattern.replace(QRegularExpression(QStringLiteral("\\\\?%[0-9]")),
+                            QStringLiteral("[0-9]+"));
+            const QRegularExpression file(QStringLiteral("^") + pattern + QStringLiteral("$"));
+            QVERIFY2(!tree.filter(file).isEmpty(),
+                     qPrintable(name + QStringLiteral(" in ") + source.fileName()));
+            ++names;
+        }
+    }
+    QVERIFY(names > 0);
+}
 
 QTEST_GUILESS_MAIN(ResourcesTest)
 #include "tst_resources.moc"

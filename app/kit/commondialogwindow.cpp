@@ -1,0 +1,6 @@
+#include "commondialogwindow.h"
+
+CommonDialogWindow::CommonDialogWindow(QWidget *)
+    : QWidget(nullptr)
+{
+}

@@ -1,0 +1,178 @@
+// Draws the pictures of the executable's resource tree under <folder>/res with QPainter and
+// lists them, each with its path in the tree, in <folder>/pictures.qrc. The one animation
+// ("login/loading.gif") is drawn as numbered PNG frames into <folder>/gif-frames, which the
+// build turns into the GIF. Runs offscreen at build time.
+#include "glyphs.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Draw = std::function<void(QPainter &, const QRectF &)>;
+
+struct Picture
+{
+    QString path; // below res/
+    QSize size;
+    Draw draw;
+};
+
+bool writePng(const QString &file, const QSize &size, const Draw &draw)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    draw(painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    return image.save(file, "PNG");
+}
+
+Draw disc(const QColor &fill, const std::function<void(QPainter &, const QRectF &)> &inside)
+{
+    return [fill, inside](QPainter &painter, const QRectF &box) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(box.adjusted(1, 1, -1, -1));
+        const qreal in = box.width() * 0.28;
+        inside(painter, box.adjusted(in, in, -in, -in));
+    };
+}
+
+// A left-pointing chevron: the back buttons.
+Draw chevron(const QColor &colour)
+{
+    return [colour](QPainter &painter, const QRectF &box) {
+        painter.setPen(QPen(colour, box.width() * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal x = box.left() + box.width() * 0.62;
+        painter.drawPolyline(
+            glyphs::points({ QPointF(x, box.top() + box.height() * 0.22),
+                             QPointF(box.left() + box.width() * 0.34, box.center().y()),
+                             QPointF(x, box.top() + box.height() * 0.78) }));
+    };
+}
+
+// The soft shadow around a white panel, a 20-pixel border image.
+void shadow(QPainter &painter, const QRectF &box)
+{
+    for (int i = 0; i < 20; ++i) {
+        painter.setPen(QPen(QColor(0, 0, 0, 2 + i / 2), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(i + 0.5, i + 0.5, -i - 0.5, -i - 0.5), 20 - i, 20 - i);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(box.adjusted(20, 20, -20, -20));
+}
+
+std::vector<Picture> pictures()
+{
+    using namespace glyphs;
+    std::vector<Picture> all;
+    const auto add = [&all](const QString &path, int w, int h, Draw draw) {
+        all.push_back({ path, QSize(w, h), std::move(draw) });
+    };
+    // Resource frames come plain and at twice and three times the size.
+    const auto addScaled = [&add](const QString &path, int side, const Draw &draw) {
+        const QString stem = path.left(path.lastIndexOf(QLatin1Char('.')));
+        add(path, side, side, draw);
+        add(stem + QStringLiteral("@2x.png"), side * 2, side * 2, draw);
+        add(stem + QStringLiteral("@3x.png"), side * 3, side * 3, draw);
+    };
+
+    for (int i = 1; i <= 8; ++i) {
+        addScaled(QStringLiteral("common/loading/data_loading%1.png").arg(i), 20,
+                  [i](QPainter &p, const QRectF &b) { spinner(p, b, kMuted, i - 1, 8); });
+    }
+    const QColor blue(0x2f, 0x5a, 0xff);
+    for (int i = 0; i <= 16; ++i) {
+        add(QStringLiteral("common/loading/loading_blue_30_000%1.png").arg(i, 2, 10, QChar('0')),
+            30, 30, [i, blue](QPainter &p, const QRectF &b) { spinner(p, b, blue, i, 17); });
+    }
+    add("common/page/loadPageError.png", 158, 140,
+        [](QPainter &p, const QRectF &b) { offline(p, b.adjusted(24, 10, -24, -10), kMuted); });
+    add("common/page/refresh.png", 20, 20,
+        [blue](QPainter &p, const QRectF &b) { refresh(p, b, blue); });
+
+    const QColor ink(0x2f, 0x37, 0x42);
+    const QString close = QStringLiteral("title_button_win/close_");
+    const std::pair<const char *, QColor> states[] = {
+        { "normal", ink }, { "hover", kBad }, { "click", kBad.darker(130) }, { "disable", kMuted }
+    };
+    for (const auto &[state, colour] : states) {
+        add(close + state + ".png", 32, 32, [colour = colour](QPainter &p, const QRectF &b) {
+            cross(p, b.adjusted(10, 10, -10, -10), colour, 2);
+        });
+    }
+    add("content_bottom/conversation/btn_minimode_normal.png", 30, 30, chevron(ink));
+    add("content_bottom/conversation/btn_minimode_hover.png", 30, 30, chevron(blue));
+    add("login/btn_back.png", 24, 24, chevron(ink));
+    add("login/btn_back_hover.png", 24, 24, chevron(blue));
+    add("error_hint/close.png", 24, 24,
+        [](QPainter &p, const QRectF &b) { cross(p, b.adjusted(7, 7, -7, -7), Qt::white, 2); });
+    add("wnd_shadow_win/shadow_normal.png", 60, 60, shadow);
+    add("message_box/logo.png", 20, 20,
+        disc(blue, [](QPainter &p, const QRectF &b) { play(p, b, Qt::white); }));
+    return all;
+}
+
+// The school-loading animation: a ring turning over twelve frames.
+constexpr int kGifFrames = 12;
+void gifFrame(QPainter &painter, const QRectF &box, int frame)
+{
+    glyphs::spinner(painter, box.adjusted(16, 16, -16, -16), glyphs::kAccent, frame, kGifFrames);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (app.arguments().size() != 2) {
+        err << "usage: app-draw-pictures <resource tree folder>\n";
+        return 2;
+    }
+    const QDir tree(app.arguments().at(1));
+    QString entries;
+    for (const Picture &picture : pictures()) {
+        const QString file = tree.filePath(QStringLiteral("res/") + picture.path);
+        if (!QDir().mkpath(QFileInfo(file).path()) || !writePng(file, picture.size, picture.draw)) {
+            err << "cannot write " << file << "\n";
+            return 1;
+        }
+        entries += QStringLiteral("    <file alias=\"res/%1\">%2</file>\n").arg(picture.path, file);
+    }
+    entries += QStringLiteral("    <file alias=\"res/login/loading.gif\">%1</file>\n")
+                   .arg(tree.filePath(QStringLiteral("res/login/loading.gif")));
+    const QString frames = tree.filePath(QStringLiteral("gif-frames"));
+    QDir().mkpath(frames);
+    for (int i = 0; i < kGifFrames; ++i) {
+        const QString file = QDir(frames).filePath(QStringLiteral("frame%1.png").arg(i));
+        if (!writePng(file, QSize(132, 132),
+                      [i](QPainter &p, const QRectF &b) { gifFrame(p, b, i); })) {
+            err << "cannot write " << file << "\n";
+            return 1;
+        }
+    }
+    QSaveFile qrc(tree.filePath(QStringLiteral("pictures.qrc")));
+    if (!qrc.open(QIODevice::WriteOnly)) {
+        err << "cannot write the list\n";
+        return 1;
+    }
+    qrc.write(QStringLiteral("<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n%1"
+                             "</qresource>\n</RCC>\n")
+                  .arg(entries)
+                  .toUtf8());
+    return qrc.commit() ? 0 : 1;
+}
