@@ -16,28 +16,38 @@ private slots:
     void cataloguesTranslate_data()
     {
         QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("translation");
         QTest::newRow("zh quit") << ":/i18n/zh.qm"
+                                 << "MainWindow"
                                  << "Quit" << QString::fromUtf8("退出");
         QTest::newRow("zh switch") << ":/i18n/zh.qm"
+                                   << "MainWindow"
                                    << "switch company" << QString::fromUtf8("切换学校");
         QTest::newRow("en switch") << ":/i18n/en.qm"
+                                   << "MainWindow"
                                    << "switch company"
                                    << "switch school";
         QTest::newRow("en live") << ":/i18n/en.qm"
+                                 << "MainWindow"
                                  << "Hint_to_end_live"
                                  << "Are you sure to leave the broadcast?";
+        QTest::newRow("zh select all") << ":/i18n/zh.qm"
+                                       << "PlatformLineEditBase"
+                                       << "Select All" << QString::fromUtf8("全选");
     }
 
     void cataloguesTranslate()
     {
         QFETCH(QString, catalogue);
+        QFETCH(QString, context);
         QFETCH(QString, source);
         QFETCH(QString, translation);
         QTranslator translator;
         QVERIFY(translator.load(catalogue));
-        QCOMPARE(translator.translate("MainWindow", source.toUtf8().constData()), translation);
+        QCOMPARE(translator.translate(context.toUtf8().constData(), source.toUtf8().constData()),
+                 translation);
     }
 };
 
