@@ -130,8 +130,7 @@ void LessonListView::onGetListFinished(const Request &request, const Response &r
             m_stepTimer->start();
             addItemsStepByStep();
         } else {
-            for (const LessonDisplayInfo &lesson : qAsConst(*m_lessons))
-                addItem(lesson);
+            addItems(0, count);
         }
         setFixedHeight(qMin(kRowHeight * qMax(count, 1) + kHeightExtra, kMaxHeight));
     }
@@ -141,15 +140,22 @@ void LessonListView::onGetListFinished(const Request &request, const Response &r
 void LessonListView::addItemsStepByStep()
 {
     const int end = qMin(m_list->count() + kStepRows, m_lessons->size());
-    for (int i = m_list->count(); i < end; ++i)
-        addItem(m_lessons->at(i));
+    addItems(m_list->count(), end);
     if (end == m_lessons->size())
         m_stepTimer->stop();
 }
 
-void LessonListView::addItem(const LessonDisplayInfo &lesson)
+void LessonListView::addItems(int from, int to)
 {
-    auto *item = new QListWidgetItem(m_list);
+    // Rows inserted one by one into a shown list each lay out every row widget there is; in
+    // one insertion they do so once.
+    m_list->addItems(QStringList(QVector<QString>(to - from).toList()));
+    for (int i = from; i < to; ++i)
+        addItem(m_list->item(i), m_lessons->at(i));
+}
+
+void LessonListView::addItem(QListWidgetItem *item, const LessonDisplayInfo &lesson)
+{
     auto *row = new LessonListItemWidget(lesson, this);
     connect(row, &LessonListItemWidget::clicked, this, &LessonListView::openLessonRequested);
     const bool selected = lesson.lessonId == m_lessonId;

@@ -3,6 +3,7 @@
 #include <QFrame>
 
 class QListWidget;
+class QListWidgetItem;
 class QTimer;
 
 namespace qcorvane {
@@ -45,7 +46,9 @@ protected:
 private:
     void onGetListFinished(const Request &request, const Response &response);
     void addItemsStepByStep();
-    void addItem(const LessonDisplayInfo &lesson);
+    // The lessons from index from up to to, each with its row.
+    void addItems(int from, int to);
+    void addItem(QListWidgetItem *item, const LessonDisplayInfo &lesson);
     void cancelRequest();
 
     UserSettings *m_userSettings;
