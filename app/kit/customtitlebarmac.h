@@ -8,8 +8,12 @@
 class CustomTitleView;
 struct TitleWindowRecord;
 
-// Where the buttons sit vertically in the title area; any value above 1 means the bottom.
-enum CustomTitleBtnVertLayout { CustomTitleBtnVertTop = 0, CustomTitleBtnVertCenter = 1 };
+// Where the buttons sit vertically in the title area; any other value means the bottom.
+enum CustomTitleBtnVertLayout : int {
+    CustomTitleBtnVertTop = 0,
+    CustomTitleBtnVertCenter = 1,
+    CustomTitleBtnVertBottom = 2
+};
 
 // The title area of a window: its close, miniaturize and zoom buttons taken out of the
 // system's title bar and laid out at a position, height and spacing the owner chooses. A
