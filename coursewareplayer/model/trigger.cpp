@@ -67,6 +67,11 @@ void Trigger::SetEventCondition(const TriggerCondition &condition)
     SetEventCondition(&condition);
 }
 
+void Trigger::SetEventCondition(std::unique_ptr<TriggerCondition> condition)
+{
+    m_condition = std::move(condition);
+}
+
 TriggerCase *Trigger::GetCaseAt(int index) const
 {
     return ItemAt(m_cases, index);

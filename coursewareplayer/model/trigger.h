@@ -35,6 +35,8 @@ public:
     // Stores a clone; null removes the condition.
     void SetEventCondition(const TriggerCondition *condition);
     void SetEventCondition(const TriggerCondition &condition);
+    // Takes the condition over, for a reader that made it to store it.
+    void SetEventCondition(std::unique_ptr<TriggerCondition> condition);
 
     int GetCaseCount() const { return static_cast<int>(m_cases.size()); }
     TriggerCase *GetCaseAt(int index) const;

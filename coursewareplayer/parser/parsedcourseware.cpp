@@ -14,11 +14,11 @@ namespace kivparser {
 ParsedCourseware::ParsedCourseware() = default;
 ParsedCourseware::~ParsedCourseware() = default;
 
-bool ParsedCourseware::Parse(const std::string &text)
+bool ParsedCourseware::Parse(std::string text)
 {
     auto document = std::make_unique<TiXmlDocument>();
     m_document.reset();
-    if (!ParseXmlText(text.data(), text.size(), *document) || !CoursewareElement(*document))
+    if (!ParseXmlText(text, *document) || !CoursewareElement(*document))
         return false;
     m_document = std::move(document);
     return true;

@@ -25,7 +25,8 @@ public:
     ~ParsedCourseware();
 
     // False for text that does not parse, is nested too deeply or has no "courseware" element.
-    bool Parse(const std::string &text);
+    // The text is parsed in its own buffer, without a copy when moved in with room to spare.
+    bool Parse(std::string text);
     bool IsParsed() const;
     // Forgets the parse.
     void Clear();

@@ -88,7 +88,7 @@ void ReadTrigger(const TiXmlElement *element, kiv::Trigger &trigger, Dialect dia
          child = child->NextSiblingElement()) {
         if (std::unique_ptr<kiv::TriggerCondition> condition = CreateTriggerCondition(child)) {
             DeserializeConditionAttributes(child, *condition);
-            trigger.SetEventCondition(condition.get());
+            trigger.SetEventCondition(std::move(condition));
         }
     }
     if (const TiXmlElement *cases = element->FirstChildElement("cases")) {

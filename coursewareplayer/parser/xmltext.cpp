@@ -296,6 +296,15 @@ int ScanWithoutNul(const char *text, std::size_t length)
     return Scanner(text, length).Run();
 }
 
+// The text, cut at the length (its first NUL) and padded in its own buffer, parsed.
+bool ParsePadded(std::string &text, std::size_t length, TiXmlDocument &document)
+{
+    text.resize(length);
+    text.append(kPadding, '\0');
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !document.Error();
+}
+
 } // namespace
 
 int ScanNestingDepth(const char *text, std::size_t length)
@@ -315,9 +324,15 @@ bool ParseXmlText(const char *text, std::size_t length, TiXmlDocument &document)
     std::string padded;
     padded.reserve(length + kPadding);
     padded.assign(text, length);
-    padded.append(kPadding, '\0');
-    document.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    return !document.Error();
+    return ParsePadded(padded, length, document);
+}
+
+bool ParseXmlText(std::string &text, TiXmlDocument &document)
+{
+    const std::size_t length = LengthBeforeNul(text.data(), text.size());
+    if (ScanWithoutNul(text.data(), length) > kMaxNestingDepth)
+        return false;
+    return ParsePadded(text, length, document);
 }
 
 } // namespace kivparser

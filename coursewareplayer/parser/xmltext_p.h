@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class TiXmlDocument;
 
@@ -26,5 +27,8 @@ int ScanNestingDepth(const char *text, std::size_t length);
 // text, text nested too deeply and elements with too many attributes; false also when TinyXML
 // reports an error, so that a cut or damaged text never reads as a good document.
 bool ParseXmlText(const char *text, std::size_t length, TiXmlDocument &document);
+// As above, in the text's own buffer, which is cut at its first NUL and padded with NULs for
+// TinyXML: a text of many megabytes is not copied when its capacity allows.
+bool ParseXmlText(std::string &text, TiXmlDocument &document);
 
 } // namespace kivparser

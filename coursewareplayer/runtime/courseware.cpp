@@ -18,7 +18,6 @@
 #include "model/story.h"
 #include "model/variablemanager.h"
 #include "parser/parsedcourseware.h"
-#include "parser/playerparser.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -190,15 +189,16 @@ kiv::Courseware *Courseware::model() const
 
 void Courseware::loadFromXml(const QString &xml)
 {
-    emit modelAboutToBeReset();
-    clear();
     if (xml.isEmpty()) {
+        emit modelAboutToBeReset();
+        clear();
         emit modelReset();
         return;
     }
-    kivparser::PlayerParser::ParseCourseware(xml.toUtf8().constData(), *d->core,
-                                             PageManager::elementFactoryManager());
-    initFromModel();
+    // The bytes live only while they are parsed, not beside the model built after.
+    kivparser::ParsedCourseware parsed;
+    parsed.Parse(xml.toStdString());
+    load(parsed);
 }
 
 void Courseware::load(const kivparser::ParsedCourseware &parsed)

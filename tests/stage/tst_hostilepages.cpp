@@ -9,13 +9,18 @@
 
 #include "model/element.h"
 #include "model/triggerlist.h"
+#include "parser/parsedcourseware.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QTextEdit>
 #include <QtEndian>
 #include <QtTest>
+
+#include <charconv>
+#include <string>
 
 using namespace kivqplayer;
 
@@ -79,6 +84,32 @@ constexpr qint64 kOpenMs = 60000;
 constexpr qint64 kOpenMs = 10000;
 #endif
 
+// What a hostile page may make the player hold, in the sanitizer build too.
+constexpr qint64 kPeakResidentBytes = 1500000000;
+
+// Starts the process's peak resident size afresh from what it holds now, so that the pages of
+// earlier cases do not count; false where the system cannot.
+bool resetPeakResident()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
+}
+
+// The process's peak resident size since the last reset, or 0 when it cannot be read.
+qint64 peakResidentBytes()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // A file of /proc has no size: it is read whole.
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 } // namespace
 
 // Pages made to exhaust the stage: each opens, within its bounds, with the player alive.
@@ -87,12 +118,14 @@ class HostilePagesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it checks the process's peak resident size, and every case leaves some of the
+    // memory its page took with the allocator.
+    void manyTriggersOpen();
     void pictureBudget_data();
     void pictureBudget();
     void decodeSize_data();
     void decodeSize();
     void manyElementsOpen();
-    void manyTriggersOpen();
     void longTextIsCut_data();
     void longTextIsCut();
 };
@@ -176,27 +209,42 @@ void HostilePagesTest::manyElementsOpen()
 void HostilePagesTest::manyTriggersOpen()
 {
     constexpr int kTriggers = 1000000;
-    // The text is made in place, once: copies of its 100 MB would hide what the reader takes.
+    const bool peakKnown = resetPeakResident();
+    // The text is made in place, once, as the bytes the loader parses, with room to spare:
+    // copies of its 50 MB, or a piece freed per trigger, would hide what the reader takes.
     const QString around = coursewareXml(
         stageResources()
         + onePageStory(layerWith(QStringLiteral("<rect id=\"1\"><style alpha=\"100\" width=\"2\" "
                                                 "height=\"2\"/><triggers>@</triggers></rect>"))));
     const int at = around.indexOf(QLatin1Char('@'));
-    QString xml;
-    xml.reserve(around.size() + kTriggers * 48);
-    xml += around.leftRef(at);
-    for (int id = 1; id <= kTriggers; ++id)
-        xml += QStringLiteral("<trigger id=\"%1\"><clickCondition/></trigger>").arg(id);
-    xml += around.midRef(at + 1);
+    const QByteArray head = around.left(at).toUtf8();
+    const QByteArray tail = around.mid(at + 1).toUtf8();
+    std::string text;
+    text.reserve(std::size_t(head.size() + tail.size()) + std::size_t(kTriggers) * 48);
+    text.append(head.constData(), std::size_t(head.size()));
+    for (int id = 1; id <= kTriggers; ++id) {
+        char digits[12];
+        char *end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+        text.append("<trigger id=\"")
+            .append(digits, std::size_t(end - digits))
+            .append("\"><clickCondition/></trigger>");
+    }
+    text.append(tail.constData(), std::size_t(tail.size()));
     StagePage stage { QString() };
     QElapsedTimer clock;
     clock.start();
-    stage.lesson.courseware.loadFromXml(xml);
-    xml.clear();
-    xml.squeeze();
+    // Parsed once and built from the parse, as the loader does.
+    kivparser::ParsedCourseware parsed;
+    QVERIFY(parsed.Parse(std::move(text)));
+    stage.lesson.courseware.load(parsed);
+    parsed.Clear();
     stage.show();
     QCOMPARE(stage.element(1)->coreElement->GetTriggerList().GetCount(), kTriggers);
     QVERIFY2(clock.elapsed() < kOpenMs, qPrintable(QString::number(clock.elapsed())));
+    if (!peakKnown)
+        QSKIP("the system keeps no peak resident size");
+    const qint64 peak = peakResidentBytes();
+    QVERIFY2(peak > 0 && peak < kPeakResidentBytes, qPrintable(QString::number(peak)));
 }
 
 void HostilePagesTest::longTextIsCut_data()
