@@ -17,7 +17,6 @@ WhiteBoardBaseItem::WhiteBoardBaseItem(kiv::WhiteData &node, QGraphicsItem *pare
     : QGraphicsItem(parent)
     , m_node(node)
 {
-    setFlag(ItemHasNoContents);
 }
 
 void WhiteBoardBaseItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -14,8 +14,8 @@ namespace kivqplayer {
 // One drawing node of a whiteboard recording on the stage. The node stays the document's;
 // its pen width and ratios are written into it, so a page shown again over the same nodes
 // finds them applied. The kinds draw, in their board's coordinates; the base draws nothing.
-// The scene does not paint a node (ItemHasNoContents): its board does, in order, so that the
-// finished ones can be kept in one picture.
+// A node is no item of the scene: its board keeps it and draws it, in order, so that the
+// finished ones can be kept in one picture and a paint does not walk them.
 class WhiteBoardBaseItem : public QGraphicsItem
 {
 public:

@@ -36,6 +36,11 @@ WhiteBoardContainerItem::WhiteBoardContainerItem(LayerItem *layerItem, Element *
 {
 }
 
+WhiteBoardContainerItem::~WhiteBoardContainerItem()
+{
+    qDeleteAll(m_strokeItems);
+}
+
 void WhiteBoardContainerItem::connectToLayerItem(LayerItem &)
 {
     kiv::ElementWhiteBoard *board = documentBoard(element());
@@ -64,7 +69,7 @@ void WhiteBoardContainerItem::createItems()
         return;
     for (auto &entry : board->nodes) {
         for (kiv::WhiteData &node : entry.second) {
-            WhiteBoardBaseItem *item = m_factoryManager.createItem(node, this);
+            WhiteBoardBaseItem *item = m_factoryManager.createItem(node, nullptr);
             if (!item) {
                 kivqbase::logStream(0) << "can not find white board type:" << node.kind;
                 continue;
@@ -104,7 +109,7 @@ void WhiteBoardContainerItem::setCurrentTime(qint64 pageTimeMs)
         const kiv::WhiteData &node = item->node();
         const bool shown
             = node.drawTime <= pageTimeMs && (node.eraseTime == 0 || pageTimeMs <= node.eraseTime);
-        if (shown != item->isVisibleTo(this)) {
+        if (shown != item->isVisible()) {
             item->setVisible(shown);
             changed |= item->paintedRect();
         }

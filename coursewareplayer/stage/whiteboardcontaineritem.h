@@ -10,15 +10,17 @@ namespace kivqplayer {
 class WhiteBoardBaseItem;
 class WhiteBoardPictureItem;
 
-// A whiteboard element: one child item per recorded drawing node, made once the recording is
-// read, each shown while the page time lies inside its window, and drawn by a picture item
-// below them. It lies above the other elements of its layer, fully opaque.
+// A whiteboard element: one node item per recorded drawing node, made once the recording is
+// read, each shown while the page time lies inside its window, and all drawn by one picture
+// item. The nodes are the board's own, outside the scene, so that a paint walks one item rather
+// than thousands. It lies above the other elements of its layer, fully opaque.
 class WhiteBoardContainerItem : public ElementItem
 {
 public:
     static constexpr const char *kType = "whiteboard";
 
     WhiteBoardContainerItem(LayerItem *layerItem, Element *element, QGraphicsItem *parent);
+    ~WhiteBoardContainerItem() override;
 
     QRectF boundingRect() const override { return m_canvasRect; }
     void connectToLayerItem(LayerItem &layerItem) override;

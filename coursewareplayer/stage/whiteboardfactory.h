@@ -17,7 +17,7 @@ public:
     virtual ~WhiteBoardFactory() = default;
 
     virtual bool isSupportType(int kind) const = 0;
-    // A new item, owned by the parent.
+    // A new item, owned by the parent, or by the caller without one.
     virtual WhiteBoardBaseItem *createItem(kiv::WhiteData &node, QGraphicsItem *parent) const = 0;
 };
 

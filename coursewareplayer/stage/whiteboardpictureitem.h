@@ -15,8 +15,8 @@ namespace kivqplayer {
 
 class WhiteBoardBaseItem;
 
-// What a whiteboard's nodes draw, painted for them, in their order, below them among the
-// board's children. The shown nodes are kept as a picture at the painter's device resolution:
+// What a whiteboard's nodes draw, painted for them, in their order, as the board's one child
+// that paints. The shown nodes are kept as a picture at the painter's device resolution:
 // a paint draws only the nodes shown since the last paint over it, so a board of many finished
 // strokes costs one picture. It is made anew when an earlier node is hidden (a seek back, an
 // erasure) or changed, or when the painter maps, sizes or sets up its drawing otherwise (a
@@ -24,7 +24,7 @@ class WhiteBoardBaseItem;
 // first drawn for that setup, rather than drawn again piece by piece. Where a picture could not
 // look the same (a painter with opacity or another composition mode, a device that is not a raster,
 // a picture too large), the nodes are drawn directly. It has no shape: clicks and hovers find the
-// board and its nodes as before. GUI thread only.
+// board as before. GUI thread only.
 class WhiteBoardPictureItem : public QGraphicsItem
 {
 public:

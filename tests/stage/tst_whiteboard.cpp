@@ -202,8 +202,9 @@ void WhiteBoardTest::itemsInDrawOrder()
     for (WhiteBoardBaseItem *item : stage.board()->strokeItems())
         order << QString::fromStdString(item->node().text);
     QCOMPARE(order, QStringList({ "first", "late", "later" }));
-    // Later nodes are drawn above: the children keep the order.
-    QCOMPARE(stage.board()->childItems().last(), stage.board()->strokeItems().last());
+    // The nodes are the board's, outside the scene: a paint walks none of them.
+    for (WhiteBoardBaseItem *item : stage.board()->strokeItems())
+        QVERIFY(!item->scene() && !item->parentItem());
     // The whiteboard lies above its layer, fully opaque.
     QCOMPARE(stage.board()->zValue(), 10000.0);
     QCOMPARE(stage.board()->opacity(), 1.0);
@@ -577,7 +578,7 @@ void WhiteBoardTest::keptPictureLooksAsDrawn()
                 continue;
             ++shown;
             painter.save();
-            painter.setTransform(item->sceneTransform()
+            painter.setTransform(stage.board()->sceneTransform()
                                  * QTransform::fromScale(frame.scale, frame.scale));
             item->paint(&painter, nullptr, nullptr);
             painter.restore();
