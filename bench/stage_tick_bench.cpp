@@ -6,7 +6,8 @@
 // change. The page: 200 elements (a slide, 198 pictures and a whiteboard of 2000 strokes
 // over the slide), 600 effects and 50 triggers. Measured alternated with the baseline
 // (A B A B ...): PageView::tick (p99 under 2 ms), a raster paint at 1280 x 720 (p99 under 10 ms
-// and at most 1.5 times the bare scene's), a seek (under 30 ms) and a page change (under 100 ms).
+// and at most 1.5 times the bare scene's), a seek (under 30 ms) and a page change (under 100 ms,
+// p99 at most 1.3 times the bare scene's building, the second visit faster than the first).
 // Prints medians with their spread and p99, and the machine's load; exits non-zero over a limit.
 #include "benchfigures.h"
 #include "stagebenchkit.h"
@@ -349,9 +350,12 @@ int main(int argc, char **argv)
     print("scene seek alone", itemSeek);
     print("page change", pageChange);
     print("bare scene built", bareBuild);
+    std::printf("  page change p99 ratio %.2f (at most 1.3); first visit %.3f ms, second %.3f ms\n",
+                pageChange.p99 / bareBuild.p99, pageTimes[0], pageTimes[1]);
     std::printf("%s\n", benchfigures::machineLoad().c_str());
     const bool ok = tick.p99 < 2 && paintFigures.p99 < 10 && paintFigures.p99 <= 1.5 * barePaint.p99
-        && seek.p99 < 30 && pageChange.p99 < 100;
+        && seek.p99 < 30 && pageChange.p99 < 100 && pageChange.p99 <= 1.3 * bareBuild.p99
+        && pageTimes[1] < pageTimes[0];
     std::printf("%s\n", ok ? "within the limits" : "OVER A LIMIT");
     return ok ? 0 : 1;
 }

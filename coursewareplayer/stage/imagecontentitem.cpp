@@ -1,7 +1,9 @@
 #include "imagecontentitem.h"
 #include "elementitem.h"
 #include "shownpicture.h"
+#include "shownpicturecache.h"
 
+#include "runtime/courseware.h"
 #include "runtime/element.h"
 #include "runtime/page.h"
 
@@ -24,6 +26,11 @@ namespace kivqplayer {
 namespace {
 
 const char kErrorPicture[] = ":/kivqplayer/style/images/player/error.png";
+
+bool isMovie(const QString &path)
+{
+    return path.contains(QLatin1String(".gif"), Qt::CaseInsensitive);
+}
 
 const kiv::ElementPic *picture(const Element *element)
 {
@@ -100,6 +107,8 @@ void ImageContentItem::requestReload()
 void ImageContentItem::updateImage()
 {
     const QString path = element()->resourceAbsoluteFilePath(resourceId());
+    if (!isMovie(path) && showKept(path))
+        return;
     const QFileInfo file(path);
     if (!path.isEmpty() && file.exists() && file.size() > 0) {
         m_reloadRequested = false;
@@ -113,7 +122,7 @@ void ImageContentItem::updateImage()
         }
         m_hasImage = true;
         m_pixmapItem->show();
-        if (path.contains(QLatin1String(".gif"), Qt::CaseInsensitive)) {
+        if (isMovie(path)) {
             m_pixmapItem->setPos(rect().topLeft());
             if (!m_movie) {
                 m_movie = new QMovie;
@@ -149,16 +158,43 @@ void ImageContentItem::showErrorPicture()
     m_pixmapItem->show();
 }
 
+ShownPictureCache *ImageContentItem::pictures() const
+{
+    Courseware *courseware = element()->courseware();
+    return courseware ? ShownPictureCache::of(courseware) : nullptr;
+}
+
+QSize ImageContentItem::shownSize(qreal ratio) const
+{
+    return QSize(qRound(m_imageRect.width() * ratio), qRound(m_imageRect.height() * ratio));
+}
+
+bool ImageContentItem::showKept(const QString &path)
+{
+    // A picture kept from an earlier visit was read and checked then.
+    ShownPictureCache *cache = pictures();
+    const qreal ratio = devicePixelRatio(*this);
+    const QPixmap picture = cache ? cache->kept(path, shownSize(ratio), ratio) : QPixmap();
+    if (picture.isNull())
+        return false;
+    m_reloadRequested = false;
+    m_hasImage = true;
+    m_pixmapItem->show();
+    m_pixmapItem->setPixmap(picture);
+    m_pixmapItem->setPos(m_imageRect.topLeft());
+    return true;
+}
+
 void ImageContentItem::setPixmap(const QString &path)
 {
+    ShownPictureCache *cache = pictures();
     const qreal ratio = devicePixelRatio(*this);
-    const QSize shown(qRound(m_imageRect.width() * ratio), qRound(m_imageRect.height() * ratio));
-    const QPixmap picture = shownpicture::load(path, shown);
+    const QSize shown = shownSize(ratio);
+    const QPixmap picture
+        = cache ? cache->load(path, shown, ratio) : shownpicture::scaled(path, shown, ratio);
     if (picture.isNull())
         return;
-    QPixmap scaled = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    m_pixmapItem->setPixmap(scaled);
+    m_pixmapItem->setPixmap(picture);
     m_pixmapItem->setPos(m_imageRect.topLeft());
 }
 

@@ -4,11 +4,14 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 
 class QGraphicsPixmapItem;
 class QMovie;
 
 namespace kivqplayer {
+
+class ShownPictureCache;
 
 // A picture element's content: the still picture scaled into its place, an animated picture
 // played at the element's size, or, while the file is missing, a download request and from the
@@ -43,6 +46,12 @@ protected:
 
 private:
     QString resourceId() const;
+    // The courseware's pictures as shown; null off a page.
+    ShownPictureCache *pictures() const;
+    // The device pixels the picture is shown over.
+    QSize shownSize(qreal ratio) const;
+    // Shows the picture kept for the path at this size; false when none is.
+    bool showKept(const QString &path);
     void requestReload();
     void showErrorPicture();
 

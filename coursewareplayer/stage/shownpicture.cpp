@@ -88,4 +88,14 @@ QPixmap load(const QString &path, const QSize &shown)
     return pixmap;
 }
 
+QPixmap scaled(const QString &path, const QSize &shown, qreal ratio)
+{
+    const QPixmap picture = load(path, shown);
+    if (picture.isNull())
+        return picture;
+    QPixmap scaled = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
 } // namespace kivqplayer::shownpicture

@@ -29,6 +29,10 @@ bool withinBudget(const QSize &size, const QString &path);
 // many elements show is decoded once.
 QPixmap load(const QString &path, const QSize &shown = QSize());
 
+// The picture as load gives it for `shown` device pixels, smoothly scaled to them and marked
+// for that device pixel ratio; null when load gives none or nothing is shown.
+QPixmap scaled(const QString &path, const QSize &shown, qreal ratio);
+
 } // namespace shownpicture
 
 } // namespace kivqplayer

@@ -13,6 +13,8 @@
 
 #include "model/page.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
@@ -131,6 +133,8 @@ private slots:
     void fittedPictureRect_data();
     void fittedPictureRect();
     void missingPictureAsksThenShowsTheErrorPicture();
+    void picturesKeptUntilClose_data();
+    void picturesKeptUntilClose();
     void tablePaintsItsPicture();
     void saveAndRestoreRound();
     void layerVisibility();
@@ -357,6 +361,43 @@ void ItemsTest::missingPictureAsksThenShowsTheErrorPicture()
     QVERIFY(content->hasImage());
     QVERIFY(content->pixmapItem()->isVisible());
     QCOMPARE(content->pixmapItem()->pixmap().size(), QSize(60, 40));
+}
+
+void ItemsTest::picturesKeptUntilClose_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QColor>("shown");
+
+    QTest::newRow("the page visited again") << false << QColor(Qt::red);
+    QTest::newRow("after a close") << true << QColor(Qt::blue);
+}
+
+void ItemsTest::picturesKeptUntilClose()
+{
+    QFETCH(bool, closed);
+    QFETCH(QColor, shown);
+    const QString layers = imagePage(QStringLiteral("width=\"60\" height=\"40\""));
+    StagePage stage(layers);
+    stage.writePicture(QStringLiteral("pic"), QSize(8, 8), Qt::red);
+    stage.show();
+    stage.scene.setPage(nullptr);
+    // A changed file tells whether the picture was read again. It is dated later, as a file
+    // written again would be: decoded pictures are known by their file times, which two writes
+    // within a moment may share.
+    stage.writePicture(QStringLiteral("pic"), QSize(8, 8), Qt::blue);
+    QFile file(stage.folder.filePath(QStringLiteral("pic.png")));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    if (closed) {
+        stage.lesson.courseware.reset();
+        stage.lesson.courseware.loadFromXml(coursewareXml(stageResources() + onePageStory(layers)));
+    }
+    stage.show();
+    auto *content = dynamic_cast<ImageContentItem *>(stage.item(1)->currentContentItem());
+    QVERIFY(content && content->hasImage());
+    QCOMPARE(content->pixmapItem()->pixmap().toImage().pixelColor(30, 20), shown);
 }
 
 void ItemsTest::tablePaintsItsPicture()
