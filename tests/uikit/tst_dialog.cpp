@@ -142,12 +142,38 @@ private slots:
         QTRY_VERIFY(dialog.width() > 300);
         const QRect maximised = dialog.frameGeometry();
         auto *bar = dialog.findChild<TitleBar *>();
-        // A quarter of the way along the maximised window.
-        const QPoint cursor(maximised.x() + maximised.width() / 4, maximised.y() + 20);
-        bar->moveWindow(cursor, QPoint(5, 7));
+        // Pressed a quarter of the way along the maximised window, dragged by (5, 7).
+        const QPoint press(bar->mapFrom(&dialog, QPoint(maximised.width() / 4, 0)).x(),
+                           bar->height() / 2);
+        // Where the move leaves the cursor.
+        const int cursor = bar->mapToGlobal(press).x() + 5;
+        drag(bar, press, press + QPoint(5, 7));
         QVERIFY(!dialog.isMaximized());
         QTRY_COMPARE(dialog.size(), QSize(300, 200));
-        QCOMPARE(dialog.pos(), QPoint(cursor.x() - 300 / 4 + 5, maximised.y() - 8 + 7));
+        // The cursor stands at the same fraction of the restored window's width as of the
+        // maximised one's; then the window follows the move.
+        const double fraction = double(cursor - maximised.x()) / maximised.width();
+        QCOMPARE(dialog.pos(), QPoint(int(cursor - 300 * fraction) + 5, maximised.y() - 8 + 7));
+    }
+
+    void barTakesWidgetsBesideItsText()
+    {
+        QWidget window;
+        TitleBar bar(&window, TitleBar::Close, 0, false, &window);
+        auto *first = new QPushButton("first");
+        auto *afterText = new QPushButton("after");
+        bar.addWidget(first);
+        bar.addWidget(afterText, 0, Qt::Alignment(), true);
+        const QLayout *layout = bar.layout();
+        QCOMPARE(layout->itemAt(0)->widget(), first);
+        QCOMPARE(layout->itemAt(1)->widget(), bar.findChild<QLabel *>("text"));
+        QCOMPARE(layout->itemAt(2)->widget(), afterText);
+        QCOMPARE(layout->itemAt(3)->widget(), bar.findChild<PushButton *>("close"));
+        QCOMPARE(first->focusPolicy(), Qt::ClickFocus);
+        bar.removeWidget(first);
+        QCOMPARE(layout->indexOf(first), -1);
+        bar.setCloseButtonVisible(false);
+        QVERIFY(bar.findChild<PushButton *>("close")->isHidden());
     }
 
     void eyeGuardMaskCoversTheDialogAndLetsClicksThrough_data()
