@@ -1,4 +1,5 @@
 #include "exerciseitems.h"
+#include "choiceexerciseelementitem.h"
 #include "oralelementitem.h"
 #include "widgetelementitem.h"
 
@@ -19,6 +20,8 @@ void registerExerciseItems()
         [] { return std::make_unique<ElementItemFactoryTmpl<WidgetElementItem>>(); });
     ElementItemFactoryManager::registerFactory(
         [] { return std::make_unique<ElementItemFactoryTmpl<OralElementItem>>(); });
+    ElementItemFactoryManager::registerFactory(
+        [] { return std::make_unique<ElementItemFactoryTmpl<ChoiceExerciseElementItem>>(); });
 }
 
 } // namespace kivqplayer

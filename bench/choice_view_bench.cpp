@@ -1,0 +1,124 @@
+// A choice question's text view with four options of 500 characters, from its construction to
+// its laid-out picture, against four bare QTextEdits with the same HTML in a QVBoxLayout from
+// the same start, alternated in one run. Prints its figures and exits non-zero when the view
+// takes more than 1.5 times the bare widgets.
+#include "benchfigures.h"
+
+#include "exercises/textchoicewidget.h"
+
+#include "runtime/courseware.h"
+#include "runtime/page.h"
+#include "runtime/runtimerecords.h"
+#include "runtime/story.h"
+
+#include <QApplication>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 40;
+constexpr int kOptions = 4;
+constexpr int kOptionCharacters = 500;
+constexpr double kLimit = 1.5;
+
+QString optionHtml(int index)
+{
+    const QString words = QStringLiteral("option %1 says a long thing ").arg(index);
+    return QStringLiteral("<p>%1</p>")
+        .arg(words.repeated(kOptionCharacters / words.size() + 1).left(kOptionCharacters));
+}
+
+QString coursewareXml()
+{
+    QString options;
+    for (int i = 0; i < kOptions; ++i)
+        options += QStringLiteral("<option id=\"%1\"><text><![CDATA[%2]]></text></option>")
+                       .arg(i)
+                       .arg(optionHtml(i));
+    return QStringLiteral(
+               "<kiv><courseware versionName=\"1.6\"><style width=\"1280\" height=\"720\"/>"
+               "<chapters><chapter><pages><normalPage id=\"1\" startTime=\"00:00.000\" "
+               "endTime=\"00:10.000\" number=\"1\"><slideLayers><slideLayer id=\"1\" "
+               "isBaseLayer=\"true\" visible=\"true\"><elements/><choiceQuestion id=\"7\">"
+               "<style x=\"0\" y=\"0\" width=\"1280\" height=\"720\"/><text><![CDATA[<p>Which "
+               "one?</p>]]></text><options isRandom=\"0\" answerId=\"0\">%1</options>"
+               "</choiceQuestion></slideLayer></slideLayers></normalPage></pages></chapter>"
+               "</chapters><stories><story id=\"1\"><page ref=\"1\" startTime=\"00:00.000\" "
+               "endTime=\"00:10.000\"/></story></stories></courseware></kiv>")
+        .arg(options);
+}
+
+// Shows the widget and lets every layout it asked for run.
+void layOut(QWidget &widget)
+{
+    widget.show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+double viewMs(kivqplayer::Element *element)
+{
+    const std::int64_t start = benchfigures::nowNs();
+    {
+        kivqplayer::TextChoiceWidget view(nullptr);
+        view.setModel(element);
+        layOut(view);
+        if (view.items().size() != kOptions)
+            return -1;
+    }
+    return (benchfigures::nowNs() - start) / 1e6;
+}
+
+double bareMs()
+{
+    const std::int64_t start = benchfigures::nowNs();
+    {
+        QWidget widget;
+        auto *layout = new QVBoxLayout(&widget);
+        for (int i = 0; i < kOptions; ++i) {
+            auto *edit = new QTextEdit(&widget);
+            edit->setHtml(optionHtml(i));
+            layout->addWidget(edit);
+        }
+        layOut(widget);
+    }
+    return (benchfigures::nowNs() - start) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::printf("%s\n", benchfigures::machineLoad().c_str());
+    kivqplayer::RuntimeRecords records;
+    kivqplayer::Courseware courseware { &records };
+    courseware.loadFromXml(coursewareXml());
+    kivqplayer::Element *element = courseware.storyAt(0)->pageAt(0)->elementById(7, true);
+    if (!element)
+        return 2;
+    // One of each first, so that fonts and styles are loaded for both.
+    viewMs(element);
+    bareMs();
+    std::vector<double> view, bare;
+    for (int round = 0; round < kRounds; ++round) {
+        const double viewRound = viewMs(element);
+        if (viewRound < 0)
+            return 2;
+        view.push_back(viewRound);
+        bare.push_back(bareMs());
+    }
+    const benchfigures::Spread viewFigure = benchfigures::spread(view);
+    const benchfigures::Spread bareFigure = benchfigures::spread(bare);
+    const double ratio = viewFigure.median / bareFigure.median;
+    std::printf("choice text view, built and laid out %s\nfour bare text edits in a column   "
+                "%s\nratio %.3f (limit %.2f)\n",
+                benchfigures::describe(viewFigure, "ms", 2).c_str(),
+                benchfigures::describe(bareFigure, "ms", 2).c_str(), ratio, kLimit);
+    std::printf("%s\n", benchfigures::machineLoad().c_str());
+    return ratio <= kLimit ? 0 : 1;
+}
