@@ -1,6 +1,7 @@
 // The combination widget under a real engine, with pages of the local school service: its
 // web ids, the page commands and who may call them, its three states, and render losses.
 #include "commandrecorder.h"
+#include "commonmessagebox.h"
 #include "customevent.h"
 #include "journal.h"
 #include "kernelcore.h"
@@ -22,6 +23,7 @@
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -117,6 +119,7 @@ private slots:
     void bridgeOrigins();
     void framesCannotCallTheClient();
     void fileDialogAnswersItsOwnCall();
+    void alertsAreShownInTheKernelsBox();
     void refreshReloadsThePage();
     void loadShowsTheViewAtOnceOrAfterTheReport_data();
     void loadShowsTheViewAtOnceOrAfterTheReport();
@@ -527,6 +530,21 @@ void WebCombinationTest::fileDialogAnswersItsOwnCall()
     name->setText("saved.txt");
     QMetaObject::invokeMethod(dialog, "accept");
     QTRY_COMPARE(answers(widget.get()).value(1), QString(R"(dialog 0 {"path":"%1"})").arg(path));
+}
+
+void WebCombinationTest::alertsAreShownInTheKernelsBox()
+{
+    const auto widget = makeWidget();
+    QVERIFY(loadAndWait(widget.get(), at("www.school.varnuk.test", "/bridge.html").toString()));
+    webtest::evaluate(widget->webview()->page(),
+                      "setTimeout(function () { alert('Ann\\'s note'); })");
+    CommonMessageBox *box = nullptr;
+    QTRY_VERIFY((box = widget->window()->findChild<CommonMessageBox *>()) != nullptr);
+    QCOMPARE(box->type(), 5);
+    QStringList texts;
+    for (const QLabel *label : box->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.contains("Ann's note"), qPrintable(texts.join('|')));
 }
 
 void WebCombinationTest::refreshReloadsThePage()
