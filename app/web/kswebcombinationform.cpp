@@ -1,6 +1,7 @@
 #include "kswebcombinationwidget_p.h"
 
 #include "basewidgets.h"
+#include "pngmovie.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -39,13 +40,19 @@ QWidget *row(QWidget *parent, const char *name)
     return made;
 }
 
+template<typename Widget> Widget *child(QWidget *parent, const char *name)
+{
+    auto *made = new Widget(parent);
+    made->setObjectName(QString::fromLatin1(name));
+    parent->layout()->addWidget(made);
+    return made;
+}
+
 template<typename Label>
 Label *label(QWidget *parent, const char *name, const QString &text = QString())
 {
-    auto *made = new Label(parent);
-    made->setObjectName(QString::fromLatin1(name));
+    Label *made = child<Label>(parent, name);
     made->setText(text);
-    parent->layout()->addWidget(made);
     return made;
 }
 
@@ -70,6 +77,17 @@ void Ui_KsWebCombinationWidget::setupUi(QWidget *form)
 
     widgetLoading = page(form, "widgetLoading");
     widget_4 = row(widgetLoading, "widget_4");
+    loadingMovie = child<PngMovie>(widget_4, "loadingMovie");
+    loadingMovie->setFixedSize(30, 30);
+    QVector<QString> frames;
+    for (int frame = 0; frame <= 16; ++frame)
+        frames << QStringLiteral(":/res/common/loading/loading_blue_30_000%1.png")
+                      .arg(frame, 2, 10, QLatin1Char('0'));
+    loadingMovie->setFrames(frames);
+    loadingMovie->setLoop(true);
+    loadingMovie->setSpeed(100);
+    // It runs for the widget's life.
+    loadingMovie->start();
     widget_3 = row(widgetLoading, "widget_3");
     label_5 = label<QLabel>(widget_3, "label_5", tr("加载中..."));
     label_5->setAlignment(Qt::AlignCenter);

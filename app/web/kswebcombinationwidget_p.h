@@ -1,6 +1,7 @@
 #pragma once
 
 class PlatformLabelNormal;
+class PngMovie;
 class QLabel;
 class QWidget;
 
@@ -13,6 +14,7 @@ public:
 
     QWidget *widgetLoading = nullptr;
     QWidget *widget_4 = nullptr;
+    PngMovie *loadingMovie = nullptr;
     QWidget *widget_3 = nullptr;
     QLabel *label_5 = nullptr;
     QWidget *widgetFailed = nullptr;

@@ -8,6 +8,7 @@
 #include "kswebcombinationwidget.h"
 #include "outsidefixture.h"
 #include "ownuser.h"
+#include "pngmovie.h"
 #include "schoolserver.h"
 #include "systeminfo.h"
 #include "utilvnbase.h"
@@ -574,6 +575,7 @@ void WebCombinationTest::loadShowsTheViewAtOnceOrAfterTheReport()
     QFETCH(QString, whileLoading);
     const auto widget = makeWidget();
     QCOMPARE(stateOf(*widget), QString("Loading"));
+    QVERIFY(!widget->findChild<PngMovie *>("loadingMovie")->isStopped());
     QSignalSpy finished(widget.get(), &KsWebCombinationWidget::loadFinished);
     widget->load(at("www.school.varnuk.test", "/bridge.html").toString(), showLoading);
     QCOMPARE(stateOf(*widget), whileLoading);
