@@ -11,6 +11,7 @@
 #include "pngmovie.h"
 #include "schoolserver.h"
 #include "systeminfo.h"
+#include "utilpath.h"
 #include "utilvnbase.h"
 #include "vntrace.h"
 #include "webchannelojbect.h"
@@ -457,7 +458,9 @@ void WebCombinationTest::pageCommands()
 
 void WebCombinationTest::bridgeOrigins_data()
 {
-    QTest::addColumn<QString>("host");
+    // Pages of the local service by host name, or files: "%package" stands for the kernel's
+    // login package folder, "%home" for a folder outside it.
+    QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("way");
     QTest::addColumn<bool>("answered");
     QTest::newRow("allowed page, bridge") << "www.school.varnuk.test"
@@ -468,24 +471,42 @@ void WebCombinationTest::bridgeOrigins_data()
                                                << "link" << true;
     QTest::newRow("foreign page, invoke link") << "stranger.varnuk.test"
                                                << "link" << false;
+    QTest::newRow("login package") << "%package/login.html"
+                                   << "bridge" << true;
+    QTest::newRow("file elsewhere") << "%home/login.html"
+                                    << "bridge" << false;
+    QTest::newRow("link into the package from elsewhere") << "%package/linked.html"
+                                                          << "bridge" << false;
 }
 
 void WebCombinationTest::bridgeOrigins()
 {
-    QFETCH(QString, host);
+    QFETCH(QString, page);
     QFETCH(QString, way);
     QFETCH(bool, answered);
+    const QString package = vn::UtilPath::h5Downloadpath(true);
+    for (const QString &folder : { package, m_fixture->folder() }) {
+        QFile file(folder + "/login.html");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kBridgePage);
+    }
+    QFile::link(m_fixture->folder() + "/login.html", package + "/linked.html");
+    const QString url = page.startsWith('%')
+        ? QUrl::fromLocalFile(
+              QString(page).replace("%package", package).replace("%home", m_fixture->folder()))
+              .toString()
+        : at(page, "/bridge.html").toString();
     const auto widget = makeWidget();
-    QVERIFY(loadAndWait(widget.get(), at(host, "/bridge.html").toString()));
-    QWebEnginePage *page = widget->webview()->page();
+    QVERIFY(loadAndWait(widget.get(), url));
+    QWebEnginePage *shown = widget->webview()->page();
     if (way == "bridge")
-        webtest::evaluate(page, "invokeQT('getVersion', '', 'v')");
+        webtest::evaluate(shown, "invokeQT('getVersion', '', 'v')");
     else
-        webtest::evaluate(page,
+        webtest::evaluate(shown,
                           "location.href = 'vnim://web.varnuk.test/invoke?"
                           "method=getVersion&callbackId=v'");
     if (answered) {
-        QCOMPARE(webtest::waitForText(page, "window.answers.join()"),
+        QCOMPARE(webtest::waitForText(shown, "window.answers.join()"),
                  QString(R"(v 0 {"version":"2.0.19.4"})"));
     } else {
         QTRY_VERIFY(traced("dropped"));
