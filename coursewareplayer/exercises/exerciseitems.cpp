@@ -1,8 +1,10 @@
 #include "exerciseitems.h"
 #include "choiceexerciseelementitem.h"
+#include "dragdropexercisecomponent.h"
 #include "oralelementitem.h"
 #include "widgetelementitem.h"
 
+#include "stage/dragdropcontroller.h"
 #include "stage/elementitemfactory.h"
 #include "stage/elementitemfactorymanager.h"
 
@@ -22,6 +24,8 @@ void registerExerciseItems()
         [] { return std::make_unique<ElementItemFactoryTmpl<OralElementItem>>(); });
     ElementItemFactoryManager::registerFactory(
         [] { return std::make_unique<ElementItemFactoryTmpl<ChoiceExerciseElementItem>>(); });
+    DragDropController::registerMaker(
+        [](PageView *view) { return new DragDropExerciseComponent(view); });
 }
 
 } // namespace kivqplayer

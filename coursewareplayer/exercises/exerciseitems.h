@@ -2,8 +2,9 @@
 
 namespace kivqplayer {
 
-// Adds the factories of the exercise items to the stage's item factory; later calls do
-// nothing. Library initialisation calls it, on the GUI thread.
+// Adds the factories of the exercise items to the stage's item factory and the maker of the
+// page views' drag-and-drop controller; later calls do nothing. Library initialisation calls
+// it, on the GUI thread.
 void registerExerciseItems();
 
 } // namespace kivqplayer
