@@ -84,29 +84,34 @@ void UserSettings::notifyNetworkState(bool state)
     emit networkStateChanged(online);
 }
 
+QStringList UserSettings::webPageCookieDomains() const
+{
+    const QStringList hosts = webPageHosts();
+    QStringList allowed;
+    for (const QString &domain : tokenCookie.cookieDomains) {
+        if (allowed.contains(domain))
+            continue;
+        if (std::none_of(hosts.begin(), hosts.end(),
+                         [&](const QString &host) { return cookieDomainCovers(domain, host); })) {
+            logStream(0).noquote()
+                << "corvane: cookie domain skipped, not a lesson page's:" << domain;
+            continue;
+        }
+        allowed << domain;
+    }
+    return allowed;
+}
+
 void UserSettings::installCookie() const
 {
     QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
     if (!profile)
         return;
-    const QStringList hosts = webPageHosts();
-    QStringList installed;
-    for (const QString &domain : tokenCookie.cookieDomains) {
-        if (installed.contains(domain))
-            continue;
-        const bool allowed = std::any_of(hosts.begin(), hosts.end(), [&](const QString &host) {
-            return cookieDomainCovers(domain, host);
-        });
-        if (!allowed) {
-            logStream(0).noquote()
-                << "corvane: cookie domain skipped, not a lesson page's:" << domain;
-            continue;
-        }
+    for (const QString &domain : webPageCookieDomains()) {
         QNetworkCookie networkCookie(tokenCookie.cookieName.toUtf8(),
                                      tokenCookie.cookieValue.toUtf8());
         networkCookie.setDomain(domain);
         profile->cookieStore()->setCookie(networkCookie);
-        installed << domain;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace qcorvane {
 
@@ -25,6 +26,9 @@ public:
     // other domains are skipped.
     void setTokenCookie(const TokenCookie &tokenCookie);
     void setToken(const QString &token);
+    // The token cookie's domains that are a lesson web page's host or a parent of it, each
+    // once; the others are skipped with a log line.
+    QStringList webPageCookieDomains() const;
     // Emits only when the state changes.
     void notifyNetworkState(bool online);
 

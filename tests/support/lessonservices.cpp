@@ -125,6 +125,15 @@ bool LessonServices::publish(const QString &schoolRoot, QString *error)
             = QStringLiteral("school.json has no lesson class with a ticket, a sign and lessons");
         return false;
     }
+    for (auto [page, name] : { std::pair { &m_questionPage, "pages/question.html" },
+                               std::pair { &m_evaluationPage, "pages/evaluation.html" } }) {
+        QFile html(QDir(schoolRoot).filePath(QLatin1String(name)));
+        if (!html.open(QIODevice::ReadOnly)) {
+            *error = html.fileName() + QStringLiteral(" cannot be read");
+            return false;
+        }
+        *page = html.readAll();
+    }
     m_keys->key = EVP_RSA_gen(1024);
     if (!m_keys->key) {
         *error = QStringLiteral("no key pair for the watermark settings");
@@ -489,8 +498,22 @@ void LessonServices::addRoutes()
     add("POST", "/razor-0.7/web/index.php", false, report);
     add("POST", "/postEvent", false, report);
     add("POST", "/webapi/v1/satisfaction/check/menteeEvaluate", true,
-        [](const RecordedRequest &, const QStringList &) {
-            return serviceSuccess(QJsonObject { { "needEvaluate", true } });
+        [this](const RecordedRequest &, const QStringList &) {
+            return serviceSuccess(QJsonObject { { "result", m_evaluated } });
+        });
+    auto page = [](const QByteArray &html) {
+        return [html](const RecordedRequest &, const QStringList &) {
+            ScriptedReply reply;
+            reply.body = html;
+            return reply.withHeader("Content-Type", "text/html; charset=utf-8");
+        };
+    };
+    add("GET", "/educate/oemquestion", false, page(m_questionPage));
+    add("GET", "/satisfaction/evaluation", false, page(m_evaluationPage));
+    add("POST", "/pages/answers", false,
+        [this, ok](const RecordedRequest &request, const QStringList &) {
+            m_pageAnswers.append(bodyObject(request));
+            return ok();
         });
     add("POST", "/notebookweb/addprogress", true,
         [ok](const RecordedRequest &, const QStringList &) { return ok(); });
@@ -521,6 +544,16 @@ void LessonServices::addRoutes()
                                           QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
                                 .toLatin1());
         });
+}
+
+void LessonServices::setLessonState(int lessonId, int playPosition, int studyStatus)
+{
+    for (Lesson &kept : m_class.lessons) {
+        if (kept.lessonId == lessonId) {
+            kept.playPosition = playPosition;
+            kept.studyStatus = studyStatus;
+        }
+    }
 }
 
 ScriptedReply LessonServices::answer(const RecordedRequest &request)

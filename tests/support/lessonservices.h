@@ -24,8 +24,9 @@ class SchoolServer;
 // token exchange checks the class's ticket and sign and issues a token that every lesson call
 // must carry; the pass calls check the pass service's headers; lesson information carries the
 // watermark flags signed ("wmm") by a key pair made at start. Progress, results, notes, uploads
-// (served at their "publishUrl") and reports are kept. It answers through the server's fallback
-// and hands what is not its own to the fallback that was there before.
+// (served at their "publishUrl") and reports are kept. The question and evaluation pages are
+// the sample school's "pages/", and what they post back is kept too. It answers through the
+// server's fallback and hands what is not its own to the fallback that was there before.
 class LessonServices
 {
 public:
@@ -103,6 +104,11 @@ public:
     // key) and under "demo/" the sample lesson's link. Written whole, readable by the owner only.
     bool writeLessonSettings(const QString &path, QString *error) const;
 
+    // What the lesson information says of where the student is (seconds) and how far.
+    void setLessonState(int lessonId, int playPosition, int studyStatus);
+    // The evaluation check's "result": whether the lesson has been evaluated.
+    void setEvaluated(bool evaluated) { m_evaluated = evaluated; }
+
     // What the services kept, in arrival order: bodies as JSON objects.
     QList<QJsonObject> progress() const { return m_progress; }
     QList<QJsonObject> results() const { return m_results; }
@@ -110,6 +116,8 @@ public:
     // Report bodies after "content=".
     QList<QJsonObject> reports() const { return m_reports; }
     QList<QByteArray> uploads() const { return m_uploads; }
+    // What the question and evaluation pages posted of what the client told them.
+    QList<QJsonObject> pageAnswers() const { return m_pageAnswers; }
 
 private:
     using Route = std::function<ScriptedReply(const RecordedRequest &, const QStringList &)>;
@@ -142,6 +150,10 @@ private:
     int m_nextNoteId = 1;
     QList<QJsonObject> m_reports;
     QList<QByteArray> m_uploads;
+    bool m_evaluated = true;
+    QByteArray m_questionPage;
+    QByteArray m_evaluationPage;
+    QList<QJsonObject> m_pageAnswers;
 };
 
 } // namespace localschool
