@@ -2,6 +2,7 @@
 
 #include "corvanesettings.h"
 #include "globalsettings.h"
+#include "lessondownloadlist.h"
 #include "logstream.h"
 #include "requesttransport.h"
 #include "studyrecords.h"
@@ -137,7 +138,9 @@ void LessonPlayer::closeLesson()
     const bool learned = m_player->isLearned();
     if (m_settings->online && learned)
         internalSubmitStudyResult();
-    Q_UNUSED(m_downloads)
+    if (m_downloads)
+        m_downloads->updateStudyState(m_lesson.classId, m_lesson.lessonId,
+                                      learned ? Completed : Learning, m_player->position());
     m_player->close();
 
     m_lesson = LessonInfo();

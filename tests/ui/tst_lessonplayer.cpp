@@ -1,6 +1,7 @@
 // The lesson player over the real courseware player, its engine and store, against the sample
 // school's class on the local school service: where a lesson opens, the renewed user sign, and
 // which study time reaches the service when.
+#include "lessondownloadlist.h"
 #include "lessonplayer.h"
 #include "lessonschool.h"
 #include "logstream.h"
@@ -57,6 +58,8 @@ private slots:
     void closingSubmissionKeptUntilConfirmed();
     void lateReplyOfClosedLesson();
     void closeSavesPlayerSettings();
+    void closeRecordsStudyState_data();
+    void closeRecordsStudyState();
 
 private:
     kivqplayer::Player *player() const { return m_window->findChild<kivqplayer::Player *>(); }
@@ -67,6 +70,7 @@ private:
     void goOfflineAndBack(int flaps = 1);
 
     LessonSchool m_school;
+    std::unique_ptr<qcorvane::LessonDownloadList> m_downloads;
     std::unique_ptr<QWidget> m_window;
     LessonPlayer *m_lessonPlayer = nullptr;
     int m_progressStatus = 200;
@@ -89,6 +93,13 @@ void TestLessonPlayer::initTestCase()
         return reply;
     });
     qcorvane::installLogHandler({ [this](int, const QString &text) { m_log << text; }, this });
+    // The lesson was downloaded before: its record is in "corvane.dat".
+    m_downloads = std::make_unique<qcorvane::LessonDownloadList>();
+    m_downloads->reload(m_school.user.tokenCookie.userId);
+    qcorvane::LessonDownload download;
+    static_cast<LessonInfo &>(download) = m_school.lessonInfo(m_school.firstLessonId);
+    download.downloadStatus = qcorvane::LessonDownload::Finished;
+    m_downloads->addDownloads({ download });
 }
 
 void TestLessonPlayer::init()
@@ -100,7 +111,8 @@ void TestLessonPlayer::init()
     m_school.lessons.setLessonState(m_school.firstLessonId, 0, 0);
     m_window = std::make_unique<QWidget>();
     m_window->resize(1024, 700);
-    m_lessonPlayer = new LessonPlayer(&m_school.user, &m_school.client, nullptr, m_window.get());
+    m_lessonPlayer
+        = new LessonPlayer(&m_school.user, &m_school.client, m_downloads.get(), m_window.get());
     (new QVBoxLayout(m_window.get()))->addWidget(m_lessonPlayer->view());
     m_window->show();
     m_school.server.clearRequests();
@@ -370,6 +382,34 @@ void TestLessonPlayer::closeSavesPlayerSettings()
     QWidget next;
     LessonPlayer reader(&m_school.user, &m_school.client, nullptr, &next);
     QCOMPARE(next.findChild<kivqplayer::Player *>()->settings()->speed(), 1.5);
+}
+
+void TestLessonPlayer::closeRecordsStudyState_data()
+{
+    QTest::addColumn<bool>("learned");
+    QTest::newRow("studying") << false;
+    QTest::newRow("learned") << true;
+}
+
+void TestLessonPlayer::closeRecordsStudyState()
+{
+    QFETCH(bool, learned);
+
+    QVERIFY(open(m_school.lessonInfo(m_school.firstLessonId)));
+    QVERIFY(played(1000));
+    player()->setLearned(learned);
+    const qint64 position = m_lessonPlayer->currentPosition();
+    m_lessonPlayer->closeLesson();
+    // Read back from the file by a model of its own.
+    qcorvane::LessonDownloadList stored;
+    stored.reload(m_school.user.tokenCookie.userId);
+    const int index
+        = stored.indexOf(m_school.lessons.schoolClass().classId, m_school.firstLessonId);
+    QVERIFY(index >= 0);
+    const qcorvane::LessonDownload &download = stored.downloads().at(index);
+    QCOMPARE(download.studyStatus, learned ? qcorvane::Completed : qcorvane::Learning);
+    QVERIFY(qAbs(download.playPosition - position) < 1000);
+    QVERIFY(download.playPosition >= 1000);
 }
 
 QTEST_MAIN(TestLessonPlayer)

@@ -5,6 +5,7 @@
 #include "lessonschool.h"
 #include "logstream.h"
 #include "questionwidget.h"
+#include "webbridge.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,6 +50,8 @@ private slots:
 
     void answers_data();
     void answers();
+    void escapesForSingleQuotes_data();
+    void escapesForSingleQuotes();
     void callbackIdsStayStrings_data();
     void callbackIdsStayStrings();
     void otherOriginIsNotServed();
@@ -61,7 +64,10 @@ private:
     // Runs the page's own call of the client.
     void ask(const QString &method, const QString &data, const QString &callbackId);
     // The answers the page posted back since the test began.
-    QList<QJsonObject> answers() const { return m_school.lessons.pageAnswers().mid(m_answersBefore); }
+    QList<QJsonObject> posted() const
+    {
+        return m_school.lessons.pageAnswers().mid(m_answersBefore);
+    }
     int pageLoads() const;
     QVariant evaluate(const QString &script);
 
@@ -89,8 +95,8 @@ void TestQuestionWidget::init()
     m_window = std::make_unique<QWidget>();
     m_window->resize(1280, 720);
     auto *layout = new QHBoxLayout(m_window.get());
-    m_lessonPlayer = new qcorvane::LessonPlayer(&m_school.user, &m_school.client, nullptr,
-                                                m_window.get());
+    m_lessonPlayer
+        = new qcorvane::LessonPlayer(&m_school.user, &m_school.client, nullptr, m_window.get());
     m_widget = new QuestionWidget(&m_school.user, m_lessonPlayer, m_window.get());
     layout->addWidget(m_lessonPlayer->view(), 3);
     layout->addWidget(m_widget, 1);
@@ -112,8 +118,7 @@ bool TestQuestionWidget::loadPage()
     return loaded.wait(kWaitMs) && loaded.first().at(0).toBool();
 }
 
-void TestQuestionWidget::ask(const QString &method, const QString &data,
-                             const QString &callbackId)
+void TestQuestionWidget::ask(const QString &method, const QString &data, const QString &callbackId)
 {
     view()->page()->runJavaScript(
         QStringLiteral("ask(%1, %2, %3)").arg(literal(method), data, literal(callbackId)));
@@ -152,28 +157,30 @@ void TestQuestionWidget::answers_data()
     const QString moved = R"({"data":{},"status":0})";
     const QString refused = R"({"message":"invalid parameters","status":1})";
     QTest::newRow("position, whole seconds")
-        << qint64(12900) << "kiv.GetPlayPosition" << "{}"
-        << R"({"data":{"position":"12"},"status":0})" << qint64(12900) << QSize();
+        << qint64(2900) << "kiv.GetPlayPosition"
+        << "{}"
+        << R"({"data":{"position":"2"},"status":0})" << qint64(2900) << QSize();
     QTest::newRow("position under a second")
-        << qint64(500) << "kiv.GetPlayPosition" << "[]"
+        << qint64(500) << "kiv.GetPlayPosition"
+        << "[]"
         << R"({"data":{"position":"0"},"status":0})" << qint64(500) << QSize();
     QTest::newRow("go to a number") << qint64(500) << "kiv.GotoPlayPosition"
                                     << R"({"position":20})" << moved << qint64(20000) << QSize();
     QTest::newRow("go to a text") << qint64(500) << "kiv.GotoPlayPosition"
                                   << R"({"position":"20"})" << refused << qint64(500) << QSize();
-    QTest::newRow("go to -1") << qint64(500) << "kiv.GotoPlayPosition" << R"({"position":-1})"
-                              << refused << qint64(500) << QSize();
-    QTest::newRow("go nowhere") << qint64(500) << "kiv.GotoPlayPosition" << "{}" << refused
-                                << qint64(500) << QSize();
+    QTest::newRow("go to -1") << qint64(500) << "kiv.GotoPlayPosition"
+                              << R"({"position":-1})" << refused << qint64(500) << QSize();
+    QTest::newRow("go nowhere") << qint64(500) << "kiv.GotoPlayPosition"
+                                << "{}" << refused << qint64(500) << QSize();
     QTest::newRow("picture, default size")
-        << qint64(500) << "kiv.showImage" << R"({"imgUrl":"http://127.0.0.1/a.png"})" << moved
-        << qint64(500) << QSize(509, 286);
+        << qint64(500) << "kiv.showImage"
+        << R"({"imgUrl":"http://127.0.0.1/a.png"})" << moved << qint64(500) << QSize(509, 286);
     QTest::newRow("picture, width as text")
         << qint64(500) << "kiv.showImage"
         << R"({"imgUrl":"http://127.0.0.1/a.png","imgWidth":"300","imgHeight":100})" << moved
         << qint64(500) << QSize(0, 100);
-    QTest::newRow("picture without address")
-        << qint64(500) << "kiv.showImage" << "{}" << moved << qint64(500) << QSize();
+    QTest::newRow("picture without address") << qint64(500) << "kiv.showImage"
+                                             << "{}" << moved << qint64(500) << QSize();
 }
 
 void TestQuestionWidget::answers()
@@ -188,21 +195,44 @@ void TestQuestionWidget::answers()
     QSignalSpy opened(m_lessonPlayer, &qcorvane::LessonPlayer::openFinished);
     m_lessonPlayer->openLesson(m_school.lessonInfo(m_school.firstLessonId), false);
     QVERIFY(opened.wait(3 * kWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(m_lessonPlayer->isPlaying(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_lessonPlayer->currentPosition() > 0, kWaitMs);
     m_lessonPlayer->pause();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_lessonPlayer->isPlaying(), kWaitMs);
     m_lessonPlayer->setCurrentPosition(atMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_lessonPlayer->currentPosition(), atMs, kWaitMs);
     QVERIFY(loadPage());
+    QCOMPARE(m_lessonPlayer->currentPosition(), atMs);
 
     QSignalSpy previews(m_widget, &QuestionWidget::previewImageRequested);
     ask(method, data, QStringLiteral("cb7"));
-    QTRY_COMPARE_WITH_TIMEOUT(answers().size(), 1, kWaitMs);
-    QCOMPARE(answers().first().value("callbackId").toString(), QStringLiteral("cb7"));
-    QCOMPARE(answers().first().value("result").toString(), answer);
+    QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWaitMs);
+    QCOMPARE(posted().first().value("callbackId").toString(), QStringLiteral("cb7"));
+    QCOMPARE(posted().first().value("result").toString(), answer);
     QCOMPARE(m_lessonPlayer->currentPosition(), thenAtMs);
     QCOMPARE(previews.count(), preview.isValid() ? 1 : 0);
     if (preview.isValid())
         QCOMPARE(previews.first().at(1).toSize(), preview);
+}
+
+void TestQuestionWidget::escapesForSingleQuotes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("an ordinary answer") << R"({"data":{"position":"12"},"status":0})"
+                                        << R"({"data":{"position":"12"},"status":0})";
+    QTest::newRow("quote and backslash") << R"(x\');evil();//)"
+                                         << R"(x\\\');evil();//)";
+    QTest::newRow("line breaks") << QStringLiteral("a\nb\r\u2028\u2029")
+                                 << QStringLiteral(R"(a\nb\r\u2028\u2029)");
+    QTest::newRow("a closing tag") << "</script>1/2"
+                                   << R"(<\/script>1/2)";
+}
+
+void TestQuestionWidget::escapesForSingleQuotes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+    QCOMPARE(qcorvane::WebBridge::escapeForSingleQuotes(text), escaped);
 }
 
 void TestQuestionWidget::callbackIdsStayStrings_data()
@@ -211,7 +241,6 @@ void TestQuestionWidget::callbackIdsStayStrings_data()
     QTest::newRow("ends its string") << QStringLiteral("x');evil();//");
     QTest::newRow("backslash before a quote") << QStringLiteral("x\\');evil();//");
     QTest::newRow("line breaks") << QStringLiteral("a\nb\r\u2028\u2029c");
-    QTest::newRow("closes a script") << QStringLiteral("</script><script>evil()</script>");
 }
 
 void TestQuestionWidget::callbackIdsStayStrings()
@@ -220,8 +249,8 @@ void TestQuestionWidget::callbackIdsStayStrings()
 
     QVERIFY(loadPage());
     ask(QStringLiteral("kiv.GetPlayPosition"), QStringLiteral("{}"), callbackId);
-    QTRY_COMPARE_WITH_TIMEOUT(answers().size(), 1, kWaitMs);
-    QCOMPARE(answers().first().value("callbackId").toString(), callbackId);
+    QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWaitMs);
+    QCOMPARE(posted().first().value("callbackId").toString(), callbackId);
     QCOMPARE(evaluate(QStringLiteral("window.evilRan === true")).toBool(), false);
 }
 
@@ -254,8 +283,8 @@ void TestQuestionWidget::tokenCookieOnLessonPagesOnly()
     QWebEngineCookieStore *store = view()->page()->profile()->cookieStore();
     store->deleteAllCookies();
     qcorvane::TokenCookie cookie = m_school.user.tokenCookie;
-    cookie.cookieDomains = QStringList { QStringLiteral("elsewhere.example"),
-                                         m_school.lessons.origin().host() };
+    cookie.cookieDomains
+        = QStringList { QStringLiteral("elsewhere.example"), m_school.lessons.origin().host() };
     m_school.user.tokenCookie = cookie;
     QSignalSpy added(store, &QWebEngineCookieStore::cookieAdded);
     m_widget->updateCookie();
@@ -280,10 +309,9 @@ void TestQuestionWidget::comesBackAfterRendererCrash()
         return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
     };
     auto loadedWell = [&] {
-        return std::count_if(loaded.begin(), loaded.end(),
-                             [](const QList<QVariant> &arguments) {
-                                 return arguments.first().toBool();
-                             });
+        return std::count_if(loaded.begin(), loaded.end(), [](const QList<QVariant> &arguments) {
+            return arguments.first().toBool();
+        });
     };
     // Three reloads within the minute, then none until the next lesson.
     for (int reload = 1; reload <= 3; ++reload) {
@@ -292,13 +320,12 @@ void TestQuestionWidget::comesBackAfterRendererCrash()
     }
     const int loadsBefore = pageLoads();
     QVERIFY(crash());
-    QTRY_VERIFY_WITH_TIMEOUT(m_log.indexOf(QRegularExpression(".*keeps crashing.*")) >= 0,
-                             kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.indexOf(QRegularExpression(".*keeps crashing.*")) >= 0, kWaitMs);
     QCOMPARE(pageLoads(), loadsBefore);
 
     QVERIFY(loadPage());
     ask(QStringLiteral("kiv.GetPlayPosition"), QStringLiteral("{}"), QStringLiteral("cb2"));
-    QTRY_COMPARE_WITH_TIMEOUT(answers().size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWaitMs);
 }
 
 QTEST_MAIN(TestQuestionWidget)
