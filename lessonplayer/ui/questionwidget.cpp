@@ -60,7 +60,7 @@ QString getFailureResult(const QString &message)
 }
 
 QuestionWidget::QuestionWidget(UserSettings *settings, LessonPlayer *player, QWidget *parent)
-    : QFrame(parent)
+    : ModuleWidget(parent)
     , m_settings(settings)
     , m_player(player)
     , m_view(new QWebEngineView(this))

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "modulewidget.h"
+
 #include <QDeadlineTimer>
-#include <QFrame>
 #include <QIcon>
 #include <QSize>
 #include <QString>
@@ -19,7 +20,7 @@ class WebBridge;
 // The lesson view's question panel: the school's question page of the open lesson, which
 // reads and moves the lesson's play position and asks for a picture to be shown large through
 // the bridge. A crashed page is loaded again, up to three times a minute. GUI thread.
-class QuestionWidget : public QFrame
+class QuestionWidget : public ModuleWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY(QuestionWidget)
@@ -28,8 +29,8 @@ public:
     QuestionWidget(UserSettings *settings, LessonPlayer *player, QWidget *parent = nullptr);
     ~QuestionWidget() override;
 
-    QIcon icon() const;
-    QIcon selectedIcon() const;
+    QIcon icon() const override;
+    QIcon selectedIcon() const override;
 
     // Loads the page of these ids; nothing while either is -1.
     void setLesson(int classId, int lessonId);

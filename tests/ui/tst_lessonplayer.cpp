@@ -177,8 +177,17 @@ void TestLessonPlayer::opensWhereLeft()
     QFETCH(int, stored);
     QFETCH(qint64, startMs);
 
-    LessonInfo info = m_school.lessonInfo(m_school.firstLessonId);
-    info.playPosition = stored;
+    const int classId = m_school.lessons.schoolClass().classId;
+    LessonInfo info;
+    if (offline) {
+        // The download record, where closing a lesson leaves its position.
+        m_downloads->updateStudyState(classId, m_school.firstLessonId, qcorvane::Learning, stored);
+        info = m_downloads->downloads().at(m_downloads->indexOf(classId, m_school.firstLessonId));
+    } else {
+        m_school.lessons.setLessonState(m_school.firstLessonId, stored, 1);
+        info = m_school.lessonInfo(m_school.firstLessonId);
+    }
+    m_school.server.clearRequests();
     qint64 openedAt = -1;
     connect(m_lessonPlayer, &LessonPlayer::openFinished, this,
             [&] { openedAt = m_lessonPlayer->currentPosition(); });
@@ -279,11 +288,15 @@ void TestLessonPlayer::networkReturn()
     QVERIFY(open(m_school.lessonInfo(m_school.firstLessonId)));
     player()->setLearned(true);
     QVERIFY(played(1000));
+    const qint64 reportedBefore = player()->reportPlayDuration();
     QElapsedTimer sinceReturn;
     sinceReturn.start();
     // A flapping network leaves one submission of each.
     goOfflineAndBack(3);
     QTRY_COMPARE_WITH_TIMEOUT(requestsTo(kProgressPath), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player()->reportPlayDuration() > reportedBefore, kWaitMs);
+    QCOMPARE(qint64(m_school.lessons.progress().constLast().value("realStudyTime").toInt()),
+             (player()->reportPlayDuration() - reportedBefore) / 1000);
     QTRY_COMPARE_WITH_TIMEOUT(requestsTo(kResultPath), 1, kWaitMs);
     QVERIFY(sinceReturn.elapsed() >= kNetworkReturnMs);
     QVERIFY(
@@ -326,6 +339,7 @@ void TestLessonPlayer::closingSubmissionKeptUntilConfirmed()
 {
     QVERIFY(open(m_school.lessonInfo(m_school.firstLessonId)));
     QVERIFY(played(1000));
+    const qint64 unreported = player()->totalPlayDuration() - player()->reportPlayDuration();
     QSignalSpy submitted(m_lessonPlayer, &LessonPlayer::studyProgressSubmitted);
     m_progressStatus = 500;
     m_lessonPlayer->closeLesson();
@@ -337,7 +351,9 @@ void TestLessonPlayer::closingSubmissionKeptUntilConfirmed()
     });
     QVERIFY(failed != refused.end());
     const QByteArray body = failed->body;
-    QVERIFY(QJsonDocument::fromJson(body).object().value("realStudyTime").toInt() >= 1);
+    // All the time not yet reported, up to what played while the lesson closed.
+    const int closing = QJsonDocument::fromJson(body).object().value("realStudyTime").toInt();
+    QVERIFY(closing >= unreported / 1000 && closing <= unreported / 1000 + 1);
 
     m_progressStatus = 200;
     const int before = m_school.lessons.progress().size();
