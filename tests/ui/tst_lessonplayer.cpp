@@ -30,8 +30,8 @@ const QByteArray kResultPath = "/learningRecords/submitStudyInfo";
 const QByteArray kLessonInfoPath = "/v1/lessonplay/play";
 const QByteArray kContentPath = "/courseware_contents/";
 // The summary page: the last page of the sample lesson's second story.
-constexpr int kSummaryStory = 1;
-constexpr qint64 kSummaryMs = 41000;
+constexpr int kSummaryStoryId = 2;
+constexpr int kSummaryPageId = 2003;
 
 } // namespace
 
@@ -263,7 +263,7 @@ void TestLessonPlayer::summaryPage()
     QVERIFY(played(1000));
     m_school.user.notifyNetworkState(online);
     const int resultsBefore = m_school.lessons.results().size();
-    player()->setPosition(kSummaryStory, kSummaryMs);
+    player()->gotoStory(kSummaryStoryId, kSummaryPageId);
     QTRY_COMPARE_WITH_TIMEOUT(m_school.lessons.results().size(), resultsBefore + 1, kWaitMs);
     const QJsonObject result = m_school.lessons.results().constLast();
     QCOMPARE(result.value("arriveResultsPage").toBool(), true);
