@@ -280,24 +280,30 @@ void TestQuestionWidget::otherOriginIsNotServed()
 
 void TestQuestionWidget::tokenCookieOnLessonPagesOnly()
 {
-    QWebEngineCookieStore *store = view()->page()->profile()->cookieStore();
-    store->deleteAllCookies();
+    view()->page()->profile()->cookieStore()->deleteAllCookies();
+    // "localhost" names the same server, but no lesson page lives there.
     qcorvane::TokenCookie cookie = m_school.user.tokenCookie;
     cookie.cookieDomains
-        = QStringList { QStringLiteral("elsewhere.example"), m_school.lessons.origin().host() };
+        = QStringList { QStringLiteral("localhost"), m_school.lessons.origin().host() };
     m_school.user.tokenCookie = cookie;
-    QSignalSpy added(store, &QWebEngineCookieStore::cookieAdded);
     m_widget->updateCookie();
+    m_school.server.clearRequests();
     QVERIFY(loadPage());
+    QUrl elsewhere = m_school.server.url(QString::fromLatin1(kPagePath));
+    elsewhere.setHost(QStringLiteral("localhost"));
+    QSignalSpy loaded(view(), &QWebEngineView::loadFinished);
+    view()->load(elsewhere);
+    QVERIFY(loaded.wait(kWaitMs));
+
     QList<QByteArray> sent;
     for (const RecordedRequest &request : m_school.server.requests()) {
         if (request.path == kPagePath)
             sent << request.header("Cookie");
     }
-    QVERIFY(!sent.isEmpty());
-    QVERIFY2(sent.last().contains("club_auth=" + cookie.cookieValue.toUtf8()), sent.last());
-    for (const QList<QVariant> &arguments : added)
-        QVERIFY(arguments.first().value<QNetworkCookie>().domain() != "elsewhere.example");
+    QCOMPARE(sent.size(), 2);
+    const QByteArray token = "club_auth=" + cookie.cookieValue.toUtf8();
+    QVERIFY2(sent.first().contains(token), sent.first());
+    QVERIFY2(!sent.last().contains(token), sent.last());
 }
 
 void TestQuestionWidget::comesBackAfterRendererCrash()
