@@ -2,8 +2,6 @@
 
 #include "downloadstorage.h"
 
-#include <QSet>
-
 #include <limits>
 
 namespace qcorvane {
@@ -78,12 +76,13 @@ QList<int> LessonDownloadList::classes(bool finishedOnly) const
 
 QList<int> LessonDownloadList::units(int classId, bool finishedOnly) const
 {
-    QSet<int> ids;
+    QList<int> ids;
     for (const LessonDownload &download : m_downloads) {
-        if (download.classId == classId && counts(download, finishedOnly))
-            ids.insert(download.unitId);
+        if (download.classId == classId && counts(download, finishedOnly)
+            && !ids.contains(download.unitId))
+            ids.append(download.unitId);
     }
-    return ids.values();
+    return ids;
 }
 
 QList<LessonDownload> LessonDownloadList::downloads(int classId, int unitId,

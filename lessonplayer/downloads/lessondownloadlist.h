@@ -31,7 +31,7 @@ public:
     LessonDownload::Status downloadStatus(int classId, int lessonId) const;
     // In the order of their first record.
     QList<int> classes(bool finishedOnly) const;
-    // Each once, in no defined order.
+    // In the order of their first record, so the tree keeps its units in place.
     QList<int> units(int classId, bool finishedOnly) const;
     QList<LessonDownload> downloads(int classId, int unitId, bool finishedOnly) const;
     // False while any record waits or downloads.

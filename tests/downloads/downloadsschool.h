@@ -169,3 +169,18 @@ struct UserDownloads
     std::unique_ptr<qcorvane::LessonDownloadList> model;
     std::unique_ptr<qcorvane::LessonDownloadManager> queue;
 };
+
+// The tests' lessons from 6001 on; 6005 shares its courseware with 6001.
+inline QString sharedCoursewareOf(int lessonId)
+{
+    return lessonId == 6005 ? QStringLiteral("cw-1") : QStringLiteral("cw-%1").arg(lessonId - 6000);
+}
+
+// Lessons of the school's class as the lesson view has just added them.
+inline QList<qcorvane::LessonDownload> addedLessons(const QList<int> &lessonIds)
+{
+    QList<qcorvane::LessonDownload> downloads;
+    for (const int id : lessonIds)
+        downloads << addedLesson(DownloadsSchool::kClassId, id);
+    return downloads;
+}

@@ -23,21 +23,6 @@ using qcorvane::LessonDownloadManager;
 namespace {
 
 const int kClass = DownloadsSchool::kClassId;
-
-// The lessons of the tests, 6001 to 6006; 6005 shares its courseware with 6001.
-QString coursewareOf(int lessonId)
-{
-    return lessonId == 6005 ? QStringLiteral("cw-1") : QStringLiteral("cw-%1").arg(lessonId - 6000);
-}
-
-QList<LessonDownload> added(const QList<int> &lessonIds)
-{
-    QList<LessonDownload> downloads;
-    for (const int id : lessonIds)
-        downloads << addedLesson(kClass, id);
-    return downloads;
-}
-
 } // namespace
 
 class LessonDownloadManagerTest : public QObject
@@ -67,9 +52,9 @@ private slots:
         m_school = std::make_unique<DownloadsSchool>();
         for (int id = 6001; id <= 6006; ++id) {
             if (id != 6005)
-                m_school->addLesson(id, coursewareOf(id), m_changed.addSecs(id));
+                m_school->addLesson(id, sharedCoursewareOf(id), m_changed.addSecs(id));
         }
-        m_school->addLesson(6005, coursewareOf(6005), m_changed.addSecs(6001));
+        m_school->addLesson(6005, sharedCoursewareOf(6005), m_changed.addSecs(6001));
         QVERIFY(kivqplayer::Initialize(QString()));
     }
     void init()
@@ -175,7 +160,7 @@ private slots:
                     mostAtOnce = qMax(mostAtOnce, downloading);
                     waited += download.downloadStatus == LessonDownload::Waiting;
                 });
-        m_user->model->addDownloads(added({ 6001, 6002, 6003, 6004, 6005, 6006 }));
+        m_user->model->addDownloads(addedLessons({ 6001, 6002, 6003, 6004, 6005, 6006 }));
         QTRY_VERIFY_WITH_TIMEOUT(m_user->model->isFinished(), 4 * kWaitMs);
         m_school->content.setTamper(nullptr);
         m_school->content.setCredentials(tenant, oldSign);
@@ -192,7 +177,7 @@ private slots:
         QCOMPARE(m_user->model->downloads().size(), 6);
         for (const LessonDownload &download : m_user->model->downloads()) {
             QCOMPARE(download.downloadStatus, LessonDownload::Finished);
-            QCOMPARE(download.coursewareId, coursewareOf(download.lessonId));
+            QCOMPARE(download.coursewareId, sharedCoursewareOf(download.lessonId));
             const int changedAt = download.lessonId == 6005 ? 6001 : download.lessonId;
             QCOMPARE(download.lastModified, m_changed.addSecs(changedAt));
         }
@@ -214,9 +199,9 @@ private slots:
     void removeKeepsWhatAnotherRowNeeds()
     {
         QVERIFY(QFileInfo(coursewareFolder("cw-1")).isDir());
-        QVERIFY(qcorvane::DownloadStorage::insertDownloads(added({ 6002 }), 99));
+        QVERIFY(qcorvane::DownloadStorage::insertDownloads(addedLessons({ 6002 }), 99));
         LessonDownload otherUsers = addedLesson(kClass, 6002);
-        otherUsers.coursewareId = coursewareOf(6002);
+        otherUsers.coursewareId = sharedCoursewareOf(6002);
         QVERIFY(qcorvane::DownloadStorage::updateDownload(otherUsers, 99));
 
         const auto removeLesson = [this](int lessonId) {
