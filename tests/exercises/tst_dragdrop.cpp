@@ -38,6 +38,7 @@ private slots:
     void buttonsFollowTheirRules();
     void reattachingAndSeekingReapply();
     void listensOnlyWithQuestions();
+    void movesByASceneDistance();
 };
 
 void TestDragDrop::layoutByAlignment_data()
@@ -238,6 +239,20 @@ void TestDragDrop::listensOnlyWithQuestions()
     QVERIFY(!stage.controller()->isListening());
     DragDropStage asked { QString(), question(21, "11") };
     QVERIFY(asked.controller()->isListening());
+}
+
+void TestDragDrop::movesByASceneDistance()
+{
+    DragDropStage stage { QString(), question(21, "11") };
+    kivqplayer::ElementItem *input = stage.item(11);
+    QGraphicsItem *parent = input->parentItem();
+    QVERIFY(parent);
+    // A parent away from the scene's origin: its offset is no part of the distance.
+    parent->setPos(100, 50);
+    const QPointF before = input->sceneRect().topLeft();
+    DragDropExerciseComponent::moveItem(*input, QPointF(10, 20));
+    QCOMPARE(input->sceneRect().topLeft(), before + QPointF(10, 20));
+    parent->setPos(0, 0);
 }
 
 QTEST_MAIN(TestDragDrop)
