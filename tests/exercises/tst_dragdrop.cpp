@@ -3,8 +3,6 @@
 // submitting by itself, the buttons' rules, editability and re-attaching.
 #include "dragdropfixture.h"
 
-#include "hostresources.h"
-
 #include <QFile>
 
 using kivqplayer::DragDropExerciseComponent;
@@ -22,11 +20,7 @@ class TestDragDrop : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(kivhost::registerResources());
-        kivqplayer::registerExerciseItems();
-    }
+    void initTestCase() { kivqplayer::registerExerciseItems(); }
     void layoutByAlignment_data();
     void layoutByAlignment();
     void refusedInputGoesBack_data();
