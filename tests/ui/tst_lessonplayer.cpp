@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtTest>
@@ -291,8 +292,10 @@ void TestLessonPlayer::networkReturn()
     const qint64 reportedBefore = player()->reportPlayDuration();
     QElapsedTimer sinceReturn;
     sinceReturn.start();
-    // A flapping network leaves one submission of each.
-    goOfflineAndBack(3);
+    // A network that flaps again before the first delay is over leaves one submission of
+    // each.
+    goOfflineAndBack(2);
+    QTimer::singleShot(kNetworkReturnMs / 2, this, [this] { goOfflineAndBack(1); });
     QTRY_COMPARE_WITH_TIMEOUT(requestsTo(kProgressPath), 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(player()->reportPlayDuration() > reportedBefore, kWaitMs);
     QCOMPARE(qint64(m_school.lessons.progress().constLast().value("realStudyTime").toInt()),
