@@ -47,11 +47,14 @@ LessonDownloadList::~LessonDownloadList()
 
 int LessonDownloadList::indexOf(int classId, int lessonId) const
 {
-    for (int i = 0; i < m_downloads.size(); ++i) {
-        if (m_downloads.at(i).classId == classId && m_downloads.at(i).lessonId == lessonId)
-            return i;
+    // Every progress report looks its record up; the index follows the list's last change.
+    if (m_indexStale) {
+        m_index.clear();
+        for (int i = m_downloads.size() - 1; i >= 0; --i)
+            m_index.insert(qMakePair(m_downloads.at(i).classId, m_downloads.at(i).lessonId), i);
+        m_indexStale = false;
     }
-    return -1;
+    return m_index.value(qMakePair(classId, lessonId), -1);
 }
 
 LessonDownload::Status LessonDownloadList::downloadStatus(int index) const
@@ -112,6 +115,7 @@ void LessonDownloadList::addDownloads(const QList<LessonDownload> &downloads)
     if (downloads.isEmpty())
         return;
     m_downloads.append(downloads);
+    m_indexStale = true;
     DownloadStorage::insertDownloads(downloads, m_userId);
     emit added(downloads);
 }
@@ -121,6 +125,7 @@ void LessonDownloadList::removeDownload(int index)
     if (!isValidIndex(index))
         return;
     const LessonDownload download = m_downloads.takeAt(index);
+    m_indexStale = true;
     DownloadStorage::deleteDownload(download.classId, download.lessonId, m_userId);
     emit removed(download);
 }
@@ -137,6 +142,7 @@ void LessonDownloadList::reload(int userId)
     emit modelAboutToBeReset();
     m_userId = userId;
     m_downloads = DownloadStorage::getDownloads(userId);
+    m_indexStale = true;
     emit modelReset();
 }
 

@@ -2,8 +2,10 @@
 
 #include "lessondownload.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 
 namespace qcorvane {
 
@@ -76,6 +78,9 @@ private:
 
     int m_userId = 0;
     QList<LessonDownload> m_downloads;
+    // The first record of each (class id, lesson id), made again after the list changed.
+    mutable QHash<QPair<int, int>, int> m_index;
+    mutable bool m_indexStale = true;
 };
 
 } // namespace qcorvane

@@ -36,6 +36,9 @@ void LessonDownloadListView::appendItem(const LessonDownload &download)
 {
     auto *item = new LessonDownloadListViewItem(download, m_itemFrame);
     m_items.append(item);
+    const QPair<int, int> id(download.classId, download.lessonId);
+    if (!m_rows.contains(id))
+        m_rows.insert(id, item);
     item->resize(item->sizeHint());
     m_itemLayout->addWidget(item);
     item->show();
@@ -71,18 +74,21 @@ void LessonDownloadListView::addItem(const LessonDownload &download)
     addItems({ download });
 }
 
+LessonDownloadListViewItem *LessonDownloadListView::row(const LessonDownload &download) const
+{
+    return m_rows.value(qMakePair(download.classId, download.lessonId));
+}
+
 void LessonDownloadListView::updateItem(const LessonDownload &download)
 {
-    const int index = indexOf(download);
-    if (index >= 0)
-        m_items.at(index)->updateDownload(download);
+    if (LessonDownloadListViewItem *item = row(download))
+        item->updateDownload(download);
 }
 
 void LessonDownloadListView::updateStatus(const LessonDownload &download)
 {
-    const int index = indexOf(download);
-    if (index >= 0)
-        m_items.at(index)->updateStatus(download);
+    if (LessonDownloadListViewItem *item = row(download))
+        item->updateStatus(download);
 }
 
 void LessonDownloadListView::removeItem(const LessonDownload &download)
@@ -91,6 +97,12 @@ void LessonDownloadListView::removeItem(const LessonDownload &download)
     if (index < 0)
         return;
     LessonDownloadListViewItem *item = m_items.takeAt(index);
+    const QPair<int, int> id(download.classId, download.lessonId);
+    m_rows.remove(id);
+    // A second row of the same lesson, should one exist, takes its place.
+    const int next = indexOf(download);
+    if (next >= 0)
+        m_rows.insert(id, m_items.at(next));
     m_itemLayout->removeWidget(item);
     item->hide();
     item->deleteLater();
@@ -108,6 +120,7 @@ void LessonDownloadListView::clear()
         item->deleteLater();
     }
     m_items.clear();
+    m_rows.clear();
     resizeViewToContent();
     updateUiStatus();
 }

@@ -3,7 +3,9 @@
 #include "downloadlistview.h"
 #include "lessondownload.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 
 namespace qcorvane {
 
@@ -50,11 +52,14 @@ private:
     void appendItem(const LessonDownload &download);
     void updateUiStatus();
     QList<QPair<int, int>> lessons() const;
+    LessonDownloadListViewItem *row(const LessonDownload &download) const;
 
     QPushButton *m_start;
     QPushButton *m_pause;
     QPushButton *m_delete;
     QList<LessonDownloadListViewItem *> m_items;
+    // The first row of each (class id, lesson id), for the progress reports.
+    QHash<QPair<int, int>, LessonDownloadListViewItem *> m_rows;
 };
 
 } // namespace qcorvane
