@@ -1,6 +1,7 @@
 // The download page against the local school service, as a student meets it: the real model,
 // queue and downloader over real files, widgets offscreen.
 #include "checkdownloadlessonstask.h"
+#include "classdownloadlistdialog.h"
 #include "downloadpage.h"
 #include "downloadsschool.h"
 #include "downloadstorage.h"
@@ -8,6 +9,7 @@
 #include "lessondownloadedlistviewclassitem.h"
 #include "lessondownloadfinishtoast.h"
 #include "lessondownloadmanangerwidget.h"
+#include "lessonlist.h"
 #include "serviceanswer.h"
 #include "statuspictures.h"
 
@@ -163,6 +165,53 @@ private slots:
         QCOMPARE(toasts.first()->pos(), QPoint(351 + 35, 318));
         QVERIFY(!badge()->isVisible());
         QCOMPARE(counts.last().first().toInt(), 0);
+    }
+
+    // The lessons ticked in the class download dialog become records the page queues and
+    // downloads; a lesson with a record is ticked and fixed there.
+    void theDialogsLessonsAreDownloaded()
+    {
+        QVERIFY(download({ 6001 }));
+        qcorvane::LessonList lessons;
+        for (const int id : { 6001, 6003, 6004 }) {
+            qcorvane::LessonDisplayInfo lesson;
+            lesson.classId = kClass;
+            lesson.className = "class";
+            lesson.unitId = 1;
+            lesson.unitName = "unit";
+            lesson.lessonId = id;
+            lesson.lessonName = QStringLiteral("Lesson %1").arg(id);
+            lesson.publishStat = 1;
+            lessons << lesson;
+        }
+        qcorvane::ClassDownloadListDialog dialog(m_model.get(), &lessons, "class", 6003,
+                                                 m_window.get());
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (QApplication::activeModalWidget() != &dialog
+                || dialog.findChild<QLabel *>("count")->text() != "1")
+                return;
+            answer.stop();
+            for (QCheckBox *box : dialog.findChildren<QCheckBox *>("lesson")) {
+                if (box->text() == "Lesson 6001")
+                    QVERIFY(box->isChecked() && !box->isEnabled());
+                if (box->text() == "Lesson 6004")
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            }
+            QTest::mouseClick(dialog.findChild<QPushButton *>("download"), Qt::LeftButton);
+        });
+        answer.start(0);
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QList<LessonDownload> chosen;
+        for (const qcorvane::LessonDisplayInfo &lesson : dialog.checkedLessons())
+            chosen << addedLesson(lesson.classId, lesson.lessonId, lesson.unitId);
+        QCOMPARE(chosen.size(), 2);
+        m_model->addDownloads(chosen);
+        QVERIFY(m_widget->manager()->isDownloading(kClass, 6003));
+        QVERIFY(m_widget->manager()->isDownloading(kClass, 6004));
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isFinished(), 4 * kWaitMs);
+        QCOMPARE(downloaded()->lessonItems().size(), 3);
+        QCOMPARE(record(6004).coursewareId, sharedCoursewareOf(6004));
     }
 
     // Paused by a click on the row and by "pause", started again by a click and by "start".
