@@ -296,9 +296,7 @@ void ScriptInterpreter::setVariableValue(int id, const QScriptValue &value)
 void ScriptInterpreter::store(int id, const QScriptValue &value)
 {
     m_variableValues.insert(id, value);
-    const kiv::Operand operand { kVariable, id, std::string(), -1 };
-    if (m_watchedOperands.contains(operand))
-        emit variableValueChanged(operand);
+    onVariableValueChanged(id);
 }
 
 QScriptValue ScriptInterpreter::assignVariable(int id, const kiv::Operand &operand)
@@ -617,9 +615,13 @@ QScriptValue ScriptInterpreter::evaluate(const QString &program)
     }
     for (const QString &refusal : reply.refusals)
         kivqbase::logStream(3) << refusal;
-    // Triggers that the writes set off run after the program, each evaluation in its turn.
+    // Triggers that the writes set off run after the program, each evaluation in its turn,
+    // once all its values are in place: a later write stored after them would undo what they
+    // changed with a value the program computed before.
     for (const scriptprotocol::Assignment &write : reply.writes)
-        store(write.first, write.second);
+        m_variableValues.insert(write.first, write.second);
+    for (const scriptprotocol::Assignment &write : reply.writes)
+        onVariableValueChanged(write.first);
     return reply.failed ? error(reply.message) : reply.result;
 }
 

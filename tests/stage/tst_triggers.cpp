@@ -81,6 +81,8 @@ private slots:
     void triggersFeedingEachOtherStop();
     void fanOutStopsAtItsBound_data();
     void fanOutStopsAtItsBound();
+    void chainedAssignmentsReadTheLatestValue_data();
+    void chainedAssignmentsReadTheLatestValue();
     void startJumpsGoRoundOnce_data();
     void startJumpsGoRoundOnce();
     void repeatedClicksKeepComponentsBounded();
@@ -435,6 +437,67 @@ void TriggersTest::fanOutStopsAtItsBound()
     const int value = stage.script.variableValue(4).toInt32();
     QVERIFY2(value > 1 && value <= 1 + actions, qPrintable(QString::number(value)));
     QCOMPARE(lines.filter(QStringLiteral("bound")).size(), 1);
+}
+
+void TriggersTest::chainedAssignmentsReadTheLatestValue_data()
+{
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("total");
+
+    // Each action adds one to v (4) or a (2), so once v is set to 1 the two add up to one more
+    // than the actions run: the fan-out bound, or the nesting of 16 when one action per
+    // trigger reaches it first.
+    const auto watching = [](int id, int variable, const QString &actions) {
+        return trigger(id,
+                       QStringLiteral("<variableChangedCondition><observables>"
+                                      "<variableObservable index=\"1\" id=\"%1\"/>"
+                                      "</observables></variableChangedCondition>")
+                           .arg(variable),
+                       caseOf(actions));
+    };
+    const auto add = [](int variable, const QString &value) {
+        return QStringLiteral("<setVariableAction targetId=\"%1\" value=\"%2\"/>")
+            .arg(variable)
+            .arg(value);
+    };
+    const QString v = add(4, "v + 1");
+    const QString a = add(2, "a + 1");
+    // A comma makes the assignment no inert program: it runs in the script host.
+    const QString hostV = add(4, "(0, v + 1)");
+    const QString hostA = add(2, "(0, a + 1)");
+    QTest::newRow("v through its own change, below the nesting")
+        << 10 << triggers(watching(1, 4, v)) << "1" << 11;
+    QTest::newRow("v through its own change, at the nesting")
+        << 100 << triggers(watching(1, 4, v)) << "1" << 17;
+    QTest::newRow("v four times through its own change")
+        << 100 << triggers(watching(1, 4, v.repeated(4))) << "1" << 101;
+    QTest::newRow("v and a feeding each other")
+        << 100 << triggers(watching(1, 4, a + a) + watching(2, 2, v + v)) << "1" << 101;
+    QTest::newRow("v in the player and in the script host")
+        << 100 << triggers(watching(1, 4, v + hostV + v + hostV)) << "1" << 101;
+    QTest::newRow("v and a feeding each other through the script host")
+        << 100 << triggers(watching(1, 4, a + hostA) + watching(2, 2, hostV + v)) << "1" << 101;
+    // One program sets a to 1 and v to v + 1; the change of a adds one to v after it.
+    QTest::newRow("a program writing a, then v")
+        << 100 << triggers(watching(1, 2, v)) << "(kiv.a = 1, kiv.v + 1)" << 3;
+}
+
+void TriggersTest::chainedAssignmentsReadTheLatestValue()
+{
+    QFETCH(int, bound);
+    QFETCH(QString, page);
+    QFETCH(QString, start);
+    QFETCH(int, total);
+    SettingsFile deployment;
+    deployment.write(QByteArray("[limits]\ntriggerActions=") + QByteArray::number(bound) + '\n');
+    TriggerStage stage({ twoLayers(QString()) + page });
+    stage.show();
+    stage.set(4, start);
+    const int v = stage.script.variableValue(4).toInt32();
+    const int a = stage.script.variableValue(2).toInt32();
+    QVERIFY2(v + a == total, qPrintable(QStringLiteral("v %1, a %2").arg(v).arg(a)));
 }
 
 void TriggersTest::startJumpsGoRoundOnce_data()
