@@ -1,10 +1,10 @@
 // The navigation list building a class of 500 lessons from the local lesson services, in steps
 // of 50 rows, against a baseline that adds the same 500 row widgets with the same style sheets
-// to a list at once (its rows inserted in one go), alternated over 20 runs, shown offscreen. A step
-// is the time from the event loop's last turn before it to its end: the reply's handling with the
-// first 50 rows, then each tick of the step timer. Limits: the 95th percentile over the runs of
-// their longest step at most 30 ms, and the median of the steps' sum at most 1.2 times the
-// baseline's median.
+// (the rows' looks set once on the list, as the view does) to a list at once (its rows inserted in
+// one go), alternated over 20 runs, shown offscreen. A step is the time from the event loop's last
+// turn before it to its end: the reply's handling with the first 50 rows, then each tick of the
+// step timer. Limits: the 95th percentile over the runs of their longest step at most 30 ms, and
+// the median of the steps' sum at most 1.2 times the baseline's median.
 #include "benchfigures.h"
 #include "lessonbenchkit.h"
 #include "lessonlist.h"
@@ -102,6 +102,8 @@ double baselineRun(const qcorvane::LessonList &lessons)
     auto *layout = new QVBoxLayout(&frame);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *list = new QListWidget;
+    list->setStyleSheet(qcorvane::LessonListItemWidget::listStyleSheet());
+    list->setUniformItemSizes(true);
     layout->addWidget(list);
     frame.resize(kViewSize);
     frame.show();
@@ -109,7 +111,7 @@ double baselineRun(const qcorvane::LessonList &lessons)
     const std::int64_t start = benchfigures::nowNs();
     list->addItems(QStringList(QVector<QString>(lessons.size()).toList()));
     for (int i = 0; i < lessons.size(); ++i) {
-        auto *row = new qcorvane::LessonListItemWidget(lessons.at(i), &frame);
+        auto *row = new qcorvane::LessonListItemWidget(lessons.at(i), list->viewport());
         QObject::connect(row, &qcorvane::LessonListItemWidget::clicked, &frame, [] {});
         list->setItemWidget(list->item(i), row);
     }

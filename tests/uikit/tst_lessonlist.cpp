@@ -20,6 +20,7 @@ using localschool::RecordedRequest;
 using localschool::ScriptedReply;
 
 Q_DECLARE_METATYPE(ScriptedReply)
+Q_DECLARE_METATYPE(QList<QEvent::Type>)
 
 namespace {
 
@@ -303,6 +304,46 @@ private slots:
         QCOMPARE(item.findChild<QLabel *>("unpublished")->isVisible(), publishStat == 0);
         QCOMPARE(item.isEnabled(), open);
         QCOMPARE(item.cursor().shape(), open ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
+    void rowsTakeTheLookOfTheirState_data()
+    {
+        QTest::addColumn<int>("lessonId");
+        QTest::addColumn<QList<QEvent::Type>>("events");
+        QTest::addColumn<QColor>("colour"); // of the name
+        const QColor normal("#666666");
+        QTest::newRow("normal") << 1 << QList<QEvent::Type>() << normal;
+        QTest::newRow("selected") << 2 << QList<QEvent::Type>() << QColor("#ffffff");
+        QTest::newRow("locked") << 3 << QList<QEvent::Type>() << QColor("#ababab");
+        QTest::newRow("hovered") << 1 << QList<QEvent::Type> { QEvent::Enter } << QColor("#49B849");
+        QTest::newRow("left") << 1 << QList<QEvent::Type> { QEvent::Enter, QEvent::Leave }
+                              << normal;
+        QTest::newRow("selected, hovered")
+            << 2 << QList<QEvent::Type> { QEvent::Enter } << QColor("#ffffff");
+    }
+    void rowsTakeTheLookOfTheirState()
+    {
+        QFETCH(int, lessonId);
+        QFETCH(QList<QEvent::Type>, events);
+        QFETCH(QColor, colour);
+        const ScriptedReply reply = rows({ row(1, 1), row(2, 2), row(3, 3, 1) });
+        m_school->server.route(kNavigation, [reply](const RecordedRequest &) { return reply; });
+        QSignalSpy changed(view(), &LessonListView::changed);
+        m_widget->setClass(kClassId, 2, "Lesson 2", false);
+        QVERIFY(changed.wait(kWaitMs));
+        openPopup();
+        LessonListItemWidget *item = nullptr;
+        for (auto *candidate : view()->findChildren<LessonListItemWidget *>())
+            if (candidate->lesson().lessonId == lessonId)
+                item = candidate;
+        QVERIFY(item);
+        for (QEvent::Type type : events) {
+            QEvent event(type);
+            QApplication::sendEvent(item, &event);
+        }
+        const auto *name = item->findChild<QLabel *>("name");
+        const auto group = name->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        QCOMPARE(name->palette().color(group, name->foregroundRole()), colour);
     }
 
     void rowClickRule_data()

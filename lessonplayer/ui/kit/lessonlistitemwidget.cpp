@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 
 namespace qcorvane {
 
@@ -14,24 +15,50 @@ namespace {
 constexpr int kLockedState = 3;
 
 // The state icon by the label's "studyStat"; completed has a look of its own when selected.
-QString stateRules(const char *completed)
+// scope narrows every rule to the rows in one look; empty, the rules are a row's own sheet.
+QString stateRules(const QString &scope, const char *completed)
 {
     const QString images = QStringLiteral(":/corvane/style/images/lesson_list/");
-    return QStringLiteral("QLabel#state { min-width:16px; max-width:16px; min-height:16px; "
+    return QStringLiteral("%1QLabel#state { min-width:16px; max-width:16px; min-height:16px; "
                           "max-height:16px; border:none; background-repeat:no-repeat; "
                           "background-position:center; }"
-                          "QLabel#state[studyStat=\"0\"] { background-image:url(%1%2); }"
-                          "QLabel#state[studyStat=\"1\"] { background-image:url(%1%3); }"
-                          "QLabel#state[studyStat=\"2\"] { background-image:url(%1%4); }"
-                          "QLabel#state[studyStat=\"3\"] { background-image:url(%1%5); }")
-        .arg(images, QStringLiteral("study_unlearn.png"), QStringLiteral("study_learning.png"),
-             QLatin1String(completed), QStringLiteral("study_lock.png"));
+                          "%1QLabel#state[studyStat=\"0\"] { background-image:url(%2%3); }"
+                          "%1QLabel#state[studyStat=\"1\"] { background-image:url(%2%4); }"
+                          "%1QLabel#state[studyStat=\"2\"] { background-image:url(%2%5); }"
+                          "%1QLabel#state[studyStat=\"3\"] { background-image:url(%2%6); }")
+        .arg(scope, images, QStringLiteral("study_unlearn.png"),
+             QStringLiteral("study_learning.png"), QLatin1String(completed),
+             QStringLiteral("study_lock.png"));
 }
 
-QString nameRule(const char *colour)
+QString nameRule(const QString &scope, const char *colour)
 {
-    return QStringLiteral("QLabel#name { max-width:225px; color:%1; font-size:14px; }")
-        .arg(QLatin1String(colour));
+    return QStringLiteral("%1QLabel#name { max-width:225px; color:%2; font-size:14px; }")
+        .arg(scope, QLatin1String(colour));
+}
+
+QString normalLook(const QString &scope)
+{
+    return stateRules(scope, "study_complete.png") + nameRule(scope, "#666666")
+        + QStringLiteral("%1QLabel#name:disabled { max-width:225px; color:#ababab; }").arg(scope);
+}
+
+QString hoverLook(const QString &scope)
+{
+    return stateRules(scope, "study_complete.png") + nameRule(scope, "#49B849");
+}
+
+QString selectedLook(const QString &scope)
+{
+    return stateRules(scope, "study_completeSelected.png") + nameRule(scope, "#ffffff");
+}
+
+const char kLookProperty[] = "look";
+
+QString lookScope(const char *look)
+{
+    return QStringLiteral("qcorvane--LessonListItemWidget[%1=\"%2\"] ")
+        .arg(QLatin1String(kLookProperty), QLatin1String(look));
 }
 
 QLabel *passiveLabel(const char *name, QWidget *parent)
@@ -70,24 +97,39 @@ LessonListItemWidget::LessonListItemWidget(const LessonDisplayInfo &lesson, QWid
     setEnabled(open);
     if (open)
         setCursor(Qt::PointingHandCursor);
-    setStyleSheet(normalStyleSheet());
+    setProperty(kLookProperty, QStringLiteral("normal"));
     setMouseTracking(true);
 }
 
 QString LessonListItemWidget::normalStyleSheet()
 {
-    return stateRules("study_complete.png") + nameRule("#666666")
-        + QStringLiteral("QLabel#name:disabled { max-width:225px; color:#ababab; }");
+    return normalLook(QString());
 }
 
 QString LessonListItemWidget::hoverStyleSheet()
 {
-    return stateRules("study_complete.png") + nameRule("#49B849");
+    return hoverLook(QString());
 }
 
 QString LessonListItemWidget::selectedStyleSheet()
 {
-    return stateRules("study_completeSelected.png") + nameRule("#ffffff");
+    return selectedLook(QString());
+}
+
+QString LessonListItemWidget::listStyleSheet()
+{
+    return normalLook(lookScope("normal")) + hoverLook(lookScope("hover"))
+        + selectedLook(lookScope("selected"));
+}
+
+void LessonListItemWidget::setLook(const char *look)
+{
+    setProperty(kLookProperty, QLatin1String(look));
+    // The labels' rules hang on the row's property, which Qt does not watch.
+    for (QWidget *label : findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        style()->unpolish(label);
+        style()->polish(label);
+    }
 }
 
 void LessonListItemWidget::setSelected(bool selected)
@@ -95,21 +137,21 @@ void LessonListItemWidget::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
-    setStyleSheet(selected ? selectedStyleSheet() : normalStyleSheet());
+    setLook(selected ? "selected" : "normal");
 }
 
 void LessonListItemWidget::enterEvent(QEvent *event)
 {
     QFrame::enterEvent(event);
     if (!m_selected)
-        setStyleSheet(hoverStyleSheet());
+        setLook("hover");
 }
 
 void LessonListItemWidget::leaveEvent(QEvent *event)
 {
     QFrame::leaveEvent(event);
     if (!m_selected)
-        setStyleSheet(normalStyleSheet());
+        setLook("normal");
 }
 
 void LessonListItemWidget::mousePressEvent(QMouseEvent *event)

@@ -8,7 +8,8 @@
 namespace qcorvane {
 
 // One row of the navigation list: the lesson's study state, its name and whether it is
-// published. A locked or unpublished lesson's row takes no click.
+// published. A locked or unpublished lesson's row takes no click. Its looks come from
+// listStyleSheet() on an ancestor, parsed once for all rows rather than once per row.
 class LessonListItemWidget : public QFrame
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     static QString normalStyleSheet();
     static QString hoverStyleSheet();
     static QString selectedStyleSheet();
+    // The three looks at once, each for the rows that are in it.
+    static QString listStyleSheet();
 
 signals:
     // A left click without modifiers that moved less than the drag distance.
@@ -36,6 +39,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void setLook(const char *look);
+
     LessonDisplayInfo m_lesson;
     bool m_selected = false;
     bool m_armed = false;

@@ -52,6 +52,9 @@ LessonListView::LessonListView(UserSettings *userSettings, RequestTransport *tra
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_list->setStyleSheet(LessonListItemWidget::listStyleSheet());
+    // The items are alike and only carry the rows: each step's layout then measures one.
+    m_list->setUniformItemSizes(true);
     shadowLayout->addWidget(m_list);
 
     m_mask->setObjectName(QStringLiteral("GLOABLE_MASK_STYLE"));
@@ -156,7 +159,8 @@ void LessonListView::addItems(int from, int to)
 
 void LessonListView::addItem(QListWidgetItem *item, const LessonDisplayInfo &lesson)
 {
-    auto *row = new LessonListItemWidget(lesson, this);
+    // Born in the viewport, the row takes its look once rather than again when moved there.
+    auto *row = new LessonListItemWidget(lesson, m_list->viewport());
     connect(row, &LessonListItemWidget::clicked, this, &LessonListView::openLessonRequested);
     const bool selected = lesson.lessonId == m_lessonId;
     row->setSelected(selected);
