@@ -87,7 +87,7 @@ int oneLineWidth(const TextChoiceItemWidget &item)
 
 } // namespace
 
-class TestChoiceItem : public QObject
+class ChoiceItemTest : public QObject
 {
     Q_OBJECT
 
@@ -108,14 +108,14 @@ private slots:
     void longOptionsSettle();
 };
 
-void TestChoiceItem::initTestCase()
+void ChoiceItemTest::initTestCase()
 {
     kivqplayer::registerExerciseItems();
     QVERIFY(kiv::MediaEngine::init(QString()));
     QVERIFY(QFile::exists(TextChoiceWidget::feedbackSoundPath(true)));
 }
 
-void TestChoiceItem::viewFollowsTheFirstOption_data()
+void ChoiceItemTest::viewFollowsTheFirstOption_data()
 {
     QTest::addColumn<QString>("options");
     QTest::addColumn<int>("forceType");
@@ -133,7 +133,7 @@ void TestChoiceItem::viewFollowsTheFirstOption_data()
     QTest::newRow("no options") << QString() << -1 << QString() << QStringList();
 }
 
-void TestChoiceItem::viewFollowsTheFirstOption()
+void ChoiceItemTest::viewFollowsTheFirstOption()
 {
     QFETCH(QString, options);
     QFETCH(int, forceType);
@@ -159,7 +159,7 @@ void TestChoiceItem::viewFollowsTheFirstOption()
     }
 }
 
-void TestChoiceItem::oneAnswerWithItsSound_data()
+void ChoiceItemTest::oneAnswerWithItsSound_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("clicked");
@@ -175,7 +175,7 @@ void TestChoiceItem::oneAnswerWithItsSound_data()
     QTest::newRow("index out of range") << "7" << 0 << false << QList<bool> { true, false, false };
 }
 
-void TestChoiceItem::oneAnswerWithItsSound()
+void ChoiceItemTest::oneAnswerWithItsSound()
 {
     QFETCH(QString, answer);
     QFETCH(int, clicked);
@@ -206,7 +206,7 @@ void TestChoiceItem::oneAnswerWithItsSound()
     QCOMPARE(choice.question().GetChoicedId(), choice.question().GetOptionAt(clicked)->GetId());
 }
 
-void TestChoiceItem::missingSoundStillCounts()
+void ChoiceItemTest::missingSoundStillCounts()
 {
     const QString path = TextChoiceWidget::feedbackSoundPath(false);
     QVERIFY(QFile::rename(path, path + ".away"));
@@ -227,7 +227,7 @@ void TestChoiceItem::missingSoundStillCounts()
     QCOMPARE(lines, QStringList { QStringLiteral("can not find mp3 file: \"%1\"").arg(path) });
 }
 
-void TestChoiceItem::rebuildShowsTheChoiceSilently()
+void ChoiceItemTest::rebuildShowsTheChoiceSilently()
 {
     ChoiceStage choice(kThreeTexts, "a");
     choice.question().SetChoicedId("b");
@@ -241,7 +241,7 @@ void TestChoiceItem::rebuildShowsTheChoiceSilently()
     QVERIFY(!view->items().at(1)->isSelected());
 }
 
-void TestChoiceItem::soundOptionsPlayOneAtATime()
+void ChoiceItemTest::soundOptionsPlayOneAtATime()
 {
     ChoiceStage choice(soundOption("a", "snd") + soundOption("b", "snd") + soundOption("c", "gone"),
                        "a");
@@ -274,7 +274,7 @@ void TestChoiceItem::soundOptionsPlayOneAtATime()
     QCOMPARE(view->currentPlayingIndex(), -1);
 }
 
-void TestChoiceItem::pictureTicksWriteTheAnswer()
+void ChoiceItemTest::pictureTicksWriteTheAnswer()
 {
     QString options;
     for (const char *id : { "p", "q", "r", "s", "t" })
@@ -305,7 +305,7 @@ void TestChoiceItem::pictureTicksWriteTheAnswer()
     QVERIFY(answers.isEmpty());
 }
 
-void TestChoiceItem::contentPictureIsFitted_data()
+void ChoiceItemTest::contentPictureIsFitted_data()
 {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QSize>("label");
@@ -317,7 +317,7 @@ void TestChoiceItem::contentPictureIsFitted_data()
     QTest::newRow("unreadable") << QSize() << QSize(18, 18) << QSize(0, 0);
 }
 
-void TestChoiceItem::contentPictureIsFitted()
+void ChoiceItemTest::contentPictureIsFitted()
 {
     QFETCH(QSize, picture);
     QFETCH(QSize, label);
@@ -334,7 +334,7 @@ void TestChoiceItem::contentPictureIsFitted()
     QCOMPARE(view->imageLabel()->pixmap(Qt::ReturnByValue).size(), shown);
 }
 
-void TestChoiceItem::longOptionsSettle_data()
+void ChoiceItemTest::longOptionsSettle_data()
 {
     QTest::addColumn<int>("characters");
     QTest::addColumn<int>("hostWidth");
@@ -345,7 +345,7 @@ void TestChoiceItem::longOptionsSettle_data()
     QTest::newRow("2000 characters, narrow host") << 2000 << 700;
 }
 
-void TestChoiceItem::longOptionsSettle()
+void ChoiceItemTest::longOptionsSettle()
 {
     QFETCH(int, characters);
     QFETCH(int, hostWidth);
@@ -376,5 +376,5 @@ void TestChoiceItem::longOptionsSettle()
     QCOMPARE(view->items().at(1)->isItemLengthy(), true);
 }
 
-QTEST_MAIN(TestChoiceItem)
+QTEST_MAIN(ChoiceItemTest)
 #include "tst_choiceitem.moc"

@@ -9,13 +9,15 @@ using kivqplayer::DragDropExerciseComponent;
 
 namespace {
 
+// States follow a drag through the event loop; a sanitizer build on a busy machine is slow.
+constexpr int kStateWaitMs = 5000 * KIV_TEST_TIME_SCALE;
 const QPointF kOnFirst(550, 100);
 const QPointF kOnSecond(550, 400);
 const QPointF kEmpty(900, 650);
 
 } // namespace
 
-class TestDragDrop : public QObject
+class DragDropTest : public QObject
 {
     Q_OBJECT
 
@@ -35,7 +37,7 @@ private slots:
     void movesByASceneDistance();
 };
 
-void TestDragDrop::layoutByAlignment_data()
+void DragDropTest::layoutByAlignment_data()
 {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QList<QPointF>>("places");
@@ -52,7 +54,7 @@ void TestDragDrop::layoutByAlignment_data()
                           << QList<QPointF> { { 416, 16 }, { 526, 16 }, { 416, 66 } };
 }
 
-void TestDragDrop::layoutByAlignment()
+void DragDropTest::layoutByAlignment()
 {
     QFETCH(QString, layout);
     QFETCH(QList<QPointF>, places);
@@ -64,14 +66,17 @@ void TestDragDrop::layoutByAlignment()
     QCOMPARE(stage.topLeft(11), places.at(0));
     QCOMPARE(stage.topLeft(12), places.at(1));
     QCOMPARE(stage.topLeft(13), places.at(2));
-    QTRY_COMPARE(stage.element(21)->currentState, QStringLiteral("acceptDrop"));
+    QTRY_COMPARE_WITH_TIMEOUT(stage.element(21)->currentState, QStringLiteral("acceptDrop"),
+                              kStateWaitMs);
     // The question's three inputs are in: its trigger has run, and the states are set.
     QVERIFY(stage.answered());
-    QTRY_COMPARE(stage.element(11)->currentState, QStringLiteral("correct"));
-    QTRY_COMPARE(stage.element(13)->currentState, QStringLiteral("correct"));
+    QTRY_COMPARE_WITH_TIMEOUT(stage.element(11)->currentState, QStringLiteral("correct"),
+                              kStateWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stage.element(13)->currentState, QStringLiteral("correct"),
+                              kStateWaitMs);
 }
 
-void TestDragDrop::refusedInputGoesBack_data()
+void DragDropTest::refusedInputGoesBack_data()
 {
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("sets");
@@ -85,7 +90,7 @@ void TestDragDrop::refusedInputGoesBack_data()
     QTest::newRow("no sets, kept") << QString() << QString() << false;
 }
 
-void TestDragDrop::refusedInputGoesBack()
+void DragDropTest::refusedInputGoesBack()
 {
     QFETCH(QString, attributes);
     QFETCH(QString, sets);
@@ -106,11 +111,12 @@ void TestDragDrop::refusedInputGoesBack()
     QCOMPARE(stage.topLeft(12) == QPointF(20, 100), refused);
     QVERIFY(!stage.answered());
     // Kept wrong inputs are not marked before states are updated.
-    QTRY_COMPARE(stage.element(12)->currentState,
-                 refused ? QStringLiteral("normal") : QStringLiteral("drop"));
+    QTRY_COMPARE_WITH_TIMEOUT(stage.element(12)->currentState,
+                              refused ? QStringLiteral("normal") : QStringLiteral("drop"),
+                              kStateWaitMs);
 }
 
-void TestDragDrop::overflowPushesOutTheOldest()
+void DragDropTest::overflowPushesOutTheOldest()
 {
     // The submit button keeps the full target from submitting by itself.
     DragDropStage stage("rejectOverflow=\"true\" submitButton=\"31\"", question(21, "11,12;12,13"));
@@ -124,7 +130,7 @@ void TestDragDrop::overflowPushesOutTheOldest()
     QVERIFY(stage.answered());
 }
 
-void TestDragDrop::movingBetweenTargetsCompletesTheLeftOneAgain()
+void DragDropTest::movingBetweenTargetsCompletesTheLeftOneAgain()
 {
     DragDropStage stage("submitButton=\"31\"",
                         question(21, "11") + question(22, "12;13", QString(), false));
@@ -143,7 +149,7 @@ void TestDragDrop::movingBetweenTargetsCompletesTheLeftOneAgain()
     QCOMPARE(stage.topLeft(12), QPointF(500, 380));
 }
 
-void TestDragDrop::dropsOutsideEveryTarget()
+void DragDropTest::dropsOutsideEveryTarget()
 {
     DragDropStage stage("submitButton=\"31\"", question(21, "11;12"));
     stage.drag(11, kOnFirst);
@@ -156,7 +162,7 @@ void TestDragDrop::dropsOutsideEveryTarget()
     QCOMPARE(stage.topLeft(12), QPointF(20, 100));
 }
 
-void TestDragDrop::completingSubmitsWithoutAButton()
+void DragDropTest::completingSubmitsWithoutAButton()
 {
     // Complete means as many inputs as the first set, right or wrong.
     DragDropStage stage(QString(), question(21, "11,12") + question(22, "13"));
@@ -167,10 +173,11 @@ void TestDragDrop::completingSubmitsWithoutAButton()
     QVERIFY(stage.exercise()->submitted);
     QVERIFY(!stage.element(11)->currentDragEnabled);
     QVERIFY(!stage.element(21)->currentAcceptDrops);
-    QTRY_COMPARE(stage.element(13)->currentState, QStringLiteral("correct"));
+    QTRY_COMPARE_WITH_TIMEOUT(stage.element(13)->currentState, QStringLiteral("correct"),
+                              kStateWaitMs);
 }
 
-void TestDragDrop::buttonsFollowTheirRules()
+void DragDropTest::buttonsFollowTheirRules()
 {
     DragDropStage stage("submitButton=\"31\" resetButton=\"32\" redoButton=\"33\"",
                         question(21, "11"));
@@ -182,12 +189,14 @@ void TestDragDrop::buttonsFollowTheirRules()
     stage.click(32);
     QVERIFY(stage.exercise()->inputs.isEmpty());
     QCOMPARE(stage.topLeft(11), QPointF(20, 20));
-    QTRY_COMPARE(stage.element(11)->currentState, QStringLiteral("normal"));
+    QTRY_COMPARE_WITH_TIMEOUT(stage.element(11)->currentState, QStringLiteral("normal"),
+                              kStateWaitMs);
 
     stage.drag(12, kOnFirst);
     stage.click(31);
     QVERIFY(stage.exercise()->submitted);
-    QTRY_COMPARE(stage.element(12)->currentState, QStringLiteral("error"));
+    QTRY_COMPARE_WITH_TIMEOUT(stage.element(12)->currentState, QStringLiteral("error"),
+                              kStateWaitMs);
     QVERIFY(!stage.element(31)->clickable);
     QVERIFY(!stage.element(32)->clickable);
     QVERIFY(stage.element(33)->clickable);
@@ -206,7 +215,7 @@ void TestDragDrop::buttonsFollowTheirRules()
     QCOMPARE(stage.onTarget(21), QList<int> { 11 });
 }
 
-void TestDragDrop::reattachingAndSeekingReapply()
+void DragDropTest::reattachingAndSeekingReapply()
 {
     DragDropStage stage("submitButton=\"31\"",
                         question(21, "11", "inputAlignment=\"2\" inputPadding=\"16,16,16,16\""));
@@ -219,14 +228,15 @@ void TestDragDrop::reattachingAndSeekingReapply()
     QVERIFY(stage.controller()->isListening());
     QCOMPARE(stage.topLeft(11), QPointF(416, 16));
     QVERIFY(!stage.element(11)->currentDragEnabled);
-    QTRY_COMPARE(stage.element(11)->currentState, QStringLiteral("correct"));
+    QTRY_COMPARE_WITH_TIMEOUT(stage.element(11)->currentState, QStringLiteral("correct"),
+                              kStateWaitMs);
 
     stage.item(11)->setPos(0, 0);
     stage.view.seek(1500);
     QCOMPARE(stage.topLeft(11), QPointF(416, 16));
 }
 
-void TestDragDrop::listensOnlyWithQuestions()
+void DragDropTest::listensOnlyWithQuestions()
 {
     DragDropStage stage { QString(), QString() };
     QVERIFY(stage.controller());
@@ -235,7 +245,7 @@ void TestDragDrop::listensOnlyWithQuestions()
     QVERIFY(asked.controller()->isListening());
 }
 
-void TestDragDrop::movesByASceneDistance()
+void DragDropTest::movesByASceneDistance()
 {
     DragDropStage stage { QString(), question(21, "11") };
     kivqplayer::ElementItem *input = stage.item(11);
@@ -249,5 +259,5 @@ void TestDragDrop::movesByASceneDistance()
     parent->setPos(0, 0);
 }
 
-QTEST_MAIN(TestDragDrop)
+QTEST_MAIN(DragDropTest)
 #include "tst_dragdrop.moc"

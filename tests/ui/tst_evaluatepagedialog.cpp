@@ -14,7 +14,7 @@
 
 using qcorvane::EvaluatePageDialog;
 
-class TestEvaluatePageDialog : public QObject
+class EvaluatePageDialogTest : public QObject
 {
     Q_OBJECT
 
@@ -38,13 +38,13 @@ private:
     QPointer<EvaluatePageDialog> m_dialog;
 };
 
-void TestEvaluatePageDialog::initTestCase()
+void EvaluatePageDialogTest::initTestCase()
 {
     QString error;
     QVERIFY2(m_school.start(&error), qPrintable(error));
 }
 
-void TestEvaluatePageDialog::init()
+void EvaluatePageDialogTest::init()
 {
     m_parent = std::make_unique<QWidget>();
     m_parent->setGeometry(100, 80, 1000, 700);
@@ -63,19 +63,19 @@ void TestEvaluatePageDialog::init()
     QCOMPARE(loaded.value("closeEvaluationWindow").toString(), QStringLiteral("function"));
 }
 
-void TestEvaluatePageDialog::cleanup()
+void EvaluatePageDialogTest::cleanup()
 {
     delete m_dialog;
     m_parent.reset();
 }
 
-QPoint TestEvaluatePageDialog::expectedCentre() const
+QPoint EvaluatePageDialogTest::expectedCentre() const
 {
     const QPoint topLeft = m_parent->mapToGlobal(QPoint(0, 0));
     return topLeft + QPoint(m_parent->width() / 2, m_parent->height() / 2 - 20);
 }
 
-void TestEvaluatePageDialog::submitShrinksAndAsksForTheCheck()
+void EvaluatePageDialogTest::submitShrinksAndAsksForTheCheck()
 {
     QSignalSpy checks(m_dialog, &EvaluatePageDialog::checkEvaluatedRequested);
     page()->runJavaScript(QStringLiteral("submitEvaluation()"));
@@ -92,13 +92,13 @@ void TestEvaluatePageDialog::submitShrinksAndAsksForTheCheck()
     QCOMPARE(m_dialog->geometry().center(), expectedCentre());
 }
 
-void TestEvaluatePageDialog::closeDeletes()
+void EvaluatePageDialogTest::closeDeletes()
 {
     page()->runJavaScript(QStringLiteral("closeEvaluationWindow()"));
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kWaitMs);
 }
 
-void TestEvaluatePageDialog::otherMethodsUnreachable_data()
+void EvaluatePageDialogTest::otherMethodsUnreachable_data()
 {
     QTest::addColumn<QByteArray>("method");
     QTest::newRow("the dialog's close") << QByteArray("close()");
@@ -107,7 +107,7 @@ void TestEvaluatePageDialog::otherMethodsUnreachable_data()
     QTest::newRow("the dialog's deleteLater") << QByteArray("deleteLater()");
 }
 
-void TestEvaluatePageDialog::otherMethodsUnreachable()
+void EvaluatePageDialogTest::otherMethodsUnreachable()
 {
     QFETCH(QByteArray, method);
 
@@ -127,5 +127,5 @@ void TestEvaluatePageDialog::otherMethodsUnreachable()
     QCOMPARE(m_dialog->result(), 0);
 }
 
-QTEST_MAIN(TestEvaluatePageDialog)
+QTEST_MAIN(EvaluatePageDialogTest)
 #include "tst_evaluatepagedialog.moc"

@@ -36,7 +36,7 @@ constexpr int kSummaryPageId = 2003;
 
 } // namespace
 
-class TestLessonPlayer : public QObject
+class LessonPlayerTest : public QObject
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ private:
     QStringList m_log;
 };
 
-void TestLessonPlayer::initTestCase()
+void LessonPlayerTest::initTestCase()
 {
     QString error;
     QVERIFY2(m_school.start(&error), qPrintable(error));
@@ -103,7 +103,7 @@ void TestLessonPlayer::initTestCase()
     m_downloads->addDownloads({ download });
 }
 
-void TestLessonPlayer::init()
+void LessonPlayerTest::init()
 {
     m_progressStatus = 200;
     m_progressDelayMs = 0;
@@ -120,13 +120,13 @@ void TestLessonPlayer::init()
     m_log.clear();
 }
 
-void TestLessonPlayer::cleanup()
+void LessonPlayerTest::cleanup()
 {
     m_lessonPlayer->closeLesson();
     m_window.reset();
 }
 
-bool TestLessonPlayer::open(const LessonInfo &info, bool offline)
+bool LessonPlayerTest::open(const LessonInfo &info, bool offline)
 {
     QSignalSpy opened(m_lessonPlayer, &LessonPlayer::openFinished);
     m_lessonPlayer->openLesson(info, offline);
@@ -137,14 +137,14 @@ bool TestLessonPlayer::open(const LessonInfo &info, bool offline)
     return QTest::qWaitFor([this] { return m_lessonPlayer->isPlaying(); }, kWaitMs);
 }
 
-bool TestLessonPlayer::played(qint64 ms)
+bool LessonPlayerTest::played(qint64 ms)
 {
     return QTest::qWaitFor(
         [&] { return player()->totalPlayDuration() - player()->reportPlayDuration() >= ms; },
         ms + kWaitMs);
 }
 
-int TestLessonPlayer::requestsTo(const QByteArray &path) const
+int LessonPlayerTest::requestsTo(const QByteArray &path) const
 {
     int count = 0;
     for (const RecordedRequest &request : m_school.server.requests())
@@ -152,7 +152,7 @@ int TestLessonPlayer::requestsTo(const QByteArray &path) const
     return count;
 }
 
-void TestLessonPlayer::goOfflineAndBack(int flaps)
+void LessonPlayerTest::goOfflineAndBack(int flaps)
 {
     for (int i = 0; i < flaps; ++i) {
         m_school.user.notifyNetworkState(false);
@@ -160,7 +160,7 @@ void TestLessonPlayer::goOfflineAndBack(int flaps)
     }
 }
 
-void TestLessonPlayer::opensWhereLeft_data()
+void LessonPlayerTest::opensWhereLeft_data()
 {
     QTest::addColumn<bool>("offline");
     QTest::addColumn<int>("stored");
@@ -172,7 +172,7 @@ void TestLessonPlayer::opensWhereLeft_data()
     QTest::newRow("offline, a few milliseconds") << true << 125 << qint64(125);
 }
 
-void TestLessonPlayer::opensWhereLeft()
+void LessonPlayerTest::opensWhereLeft()
 {
     QFETCH(bool, offline);
     QFETCH(int, stored);
@@ -199,7 +199,7 @@ void TestLessonPlayer::opensWhereLeft()
     QTRY_VERIFY_WITH_TIMEOUT(m_lessonPlayer->currentPosition() > startMs, kWaitMs);
 }
 
-void TestLessonPlayer::renewsRefusedSign()
+void LessonPlayerTest::renewsRefusedSign()
 {
     LessonInfo info = m_school.lessonInfo(m_school.firstLessonId);
     m_school.server.clearRequests();
@@ -209,14 +209,14 @@ void TestLessonPlayer::renewsRefusedSign()
     QVERIFY(m_log.contains(QStringLiteral("corvane: reset authentication")));
 }
 
-void TestLessonPlayer::progressCarriesUnconfirmedTime_data()
+void LessonPlayerTest::progressCarriesUnconfirmedTime_data()
 {
     QTest::addColumn<int>("firstStatus");
     QTest::newRow("first confirmed") << 200;
     QTest::newRow("first refused") << 500;
 }
 
-void TestLessonPlayer::progressCarriesUnconfirmedTime()
+void LessonPlayerTest::progressCarriesUnconfirmedTime()
 {
     QFETCH(int, firstStatus);
 
@@ -249,14 +249,14 @@ void TestLessonPlayer::progressCarriesUnconfirmedTime()
     QCOMPARE(second.value("playPosition").toInt(), int(m_lessonPlayer->currentPosition() / 1000));
 }
 
-void TestLessonPlayer::summaryPage_data()
+void LessonPlayerTest::summaryPage_data()
 {
     QTest::addColumn<bool>("online");
     QTest::newRow("online") << true;
     QTest::newRow("offline") << false;
 }
 
-void TestLessonPlayer::summaryPage()
+void LessonPlayerTest::summaryPage()
 {
     QFETCH(bool, online);
 
@@ -284,7 +284,7 @@ void TestLessonPlayer::summaryPage()
     }
 }
 
-void TestLessonPlayer::networkReturn()
+void LessonPlayerTest::networkReturn()
 {
     QVERIFY(open(m_school.lessonInfo(m_school.firstLessonId)));
     player()->setLearned(true);
@@ -307,7 +307,7 @@ void TestLessonPlayer::networkReturn()
                          3 * kNetworkReturnMs));
 }
 
-void TestLessonPlayer::resultInFlight()
+void LessonPlayerTest::resultInFlight()
 {
     QVERIFY(open(m_school.lessonInfo(m_school.firstLessonId)));
     QVERIFY2(!m_lessonPlayer->submitStudyResult(), "not learned yet");
@@ -319,14 +319,14 @@ void TestLessonPlayer::resultInFlight()
     QVERIFY(m_lessonPlayer->submitStudyResult());
 }
 
-void TestLessonPlayer::evaluationCheck_data()
+void LessonPlayerTest::evaluationCheck_data()
 {
     QTest::addColumn<bool>("evaluated");
     QTest::newRow("still to evaluate") << false;
     QTest::newRow("evaluated") << true;
 }
 
-void TestLessonPlayer::evaluationCheck()
+void LessonPlayerTest::evaluationCheck()
 {
     QFETCH(bool, evaluated);
 
@@ -338,7 +338,7 @@ void TestLessonPlayer::evaluationCheck()
     QCOMPARE(player()->hasEvaluated(), evaluated);
 }
 
-void TestLessonPlayer::closingSubmissionKeptUntilConfirmed()
+void LessonPlayerTest::closingSubmissionKeptUntilConfirmed()
 {
     QVERIFY(open(m_school.lessonInfo(m_school.firstLessonId)));
     QVERIFY(played(1000));
@@ -369,7 +369,7 @@ void TestLessonPlayer::closingSubmissionKeptUntilConfirmed()
         !QTest::qWaitFor([this] { return requestsTo(kProgressPath) > 2; }, 3 * kNetworkReturnMs));
 }
 
-void TestLessonPlayer::lateReplyOfClosedLesson()
+void LessonPlayerTest::lateReplyOfClosedLesson()
 {
     const LessonInfo info = m_school.lessonInfo(m_school.firstLessonId);
     QVERIFY(open(info));
@@ -392,7 +392,7 @@ void TestLessonPlayer::lateReplyOfClosedLesson()
     QVERIFY(player()->reportPlayDuration() > reported);
 }
 
-void TestLessonPlayer::closeSavesPlayerSettings()
+void LessonPlayerTest::closeSavesPlayerSettings()
 {
     QVERIFY(open(m_school.lessonInfo(m_school.firstLessonId)));
     player()->setSpeed(1.5);
@@ -403,14 +403,14 @@ void TestLessonPlayer::closeSavesPlayerSettings()
     QCOMPARE(next.findChild<kivqplayer::Player *>()->settings()->speed(), 1.5);
 }
 
-void TestLessonPlayer::closeRecordsStudyState_data()
+void LessonPlayerTest::closeRecordsStudyState_data()
 {
     QTest::addColumn<bool>("learned");
     QTest::newRow("studying") << false;
     QTest::newRow("learned") << true;
 }
 
-void TestLessonPlayer::closeRecordsStudyState()
+void LessonPlayerTest::closeRecordsStudyState()
 {
     QFETCH(bool, learned);
 
@@ -431,5 +431,5 @@ void TestLessonPlayer::closeRecordsStudyState()
     QVERIFY(download.playPosition >= 1000);
 }
 
-QTEST_MAIN(TestLessonPlayer)
+QTEST_MAIN(LessonPlayerTest)
 #include "tst_lessonplayer.moc"

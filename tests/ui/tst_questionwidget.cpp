@@ -39,7 +39,7 @@ QString literal(const QString &text)
 
 } // namespace
 
-class TestQuestionWidget : public QObject
+class QuestionWidgetTest : public QObject
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ private:
     QStringList m_log;
 };
 
-void TestQuestionWidget::initTestCase()
+void QuestionWidgetTest::initTestCase()
 {
     QString error;
     QVERIFY2(m_school.start(&error), qPrintable(error));
@@ -90,7 +90,7 @@ void TestQuestionWidget::initTestCase()
                                   this });
 }
 
-void TestQuestionWidget::init()
+void QuestionWidgetTest::init()
 {
     m_window = std::make_unique<QWidget>();
     m_window->resize(1280, 720);
@@ -105,26 +105,26 @@ void TestQuestionWidget::init()
     m_log.clear();
 }
 
-void TestQuestionWidget::cleanup()
+void QuestionWidgetTest::cleanup()
 {
     m_lessonPlayer->closeLesson();
     m_window.reset();
 }
 
-bool TestQuestionWidget::loadPage()
+bool QuestionWidgetTest::loadPage()
 {
     QSignalSpy loaded(view(), &QWebEngineView::loadFinished);
     m_widget->setLesson(m_school.lessons.schoolClass().classId, m_school.firstLessonId);
     return loaded.wait(kWaitMs) && loaded.first().at(0).toBool();
 }
 
-void TestQuestionWidget::ask(const QString &method, const QString &data, const QString &callbackId)
+void QuestionWidgetTest::ask(const QString &method, const QString &data, const QString &callbackId)
 {
     view()->page()->runJavaScript(
         QStringLiteral("ask(%1, %2, %3)").arg(literal(method), data, literal(callbackId)));
 }
 
-int TestQuestionWidget::pageLoads() const
+int QuestionWidgetTest::pageLoads() const
 {
     int count = 0;
     for (const RecordedRequest &request : m_school.server.requests())
@@ -132,7 +132,7 @@ int TestQuestionWidget::pageLoads() const
     return count;
 }
 
-QVariant TestQuestionWidget::evaluate(const QString &script)
+QVariant QuestionWidgetTest::evaluate(const QString &script)
 {
     QVariant result;
     bool done = false;
@@ -145,7 +145,7 @@ QVariant TestQuestionWidget::evaluate(const QString &script)
     return result;
 }
 
-void TestQuestionWidget::answers_data()
+void QuestionWidgetTest::answers_data()
 {
     QTest::addColumn<qint64>("atMs");
     QTest::addColumn<QString>("method");
@@ -183,7 +183,7 @@ void TestQuestionWidget::answers_data()
                                              << "{}" << moved << qint64(500) << QSize();
 }
 
-void TestQuestionWidget::answers()
+void QuestionWidgetTest::answers()
 {
     QFETCH(qint64, atMs);
     QFETCH(QString, method);
@@ -214,7 +214,7 @@ void TestQuestionWidget::answers()
         QCOMPARE(previews.first().at(1).toSize(), preview);
 }
 
-void TestQuestionWidget::escapesForSingleQuotes_data()
+void QuestionWidgetTest::escapesForSingleQuotes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("escaped");
@@ -228,14 +228,14 @@ void TestQuestionWidget::escapesForSingleQuotes_data()
                                    << R"(<\/script>1/2)";
 }
 
-void TestQuestionWidget::escapesForSingleQuotes()
+void QuestionWidgetTest::escapesForSingleQuotes()
 {
     QFETCH(QString, text);
     QFETCH(QString, escaped);
     QCOMPARE(qcorvane::WebBridge::escapeForSingleQuotes(text), escaped);
 }
 
-void TestQuestionWidget::callbackIdsStayStrings_data()
+void QuestionWidgetTest::callbackIdsStayStrings_data()
 {
     QTest::addColumn<QString>("callbackId");
     QTest::newRow("ends its string") << QStringLiteral("x');evil();//");
@@ -243,7 +243,7 @@ void TestQuestionWidget::callbackIdsStayStrings_data()
     QTest::newRow("line breaks") << QStringLiteral("a\nb\r\u2028\u2029c");
 }
 
-void TestQuestionWidget::callbackIdsStayStrings()
+void QuestionWidgetTest::callbackIdsStayStrings()
 {
     QFETCH(QString, callbackId);
 
@@ -254,7 +254,7 @@ void TestQuestionWidget::callbackIdsStayStrings()
     QCOMPARE(evaluate(QStringLiteral("window.evilRan === true")).toBool(), false);
 }
 
-void TestQuestionWidget::otherOriginIsNotServed()
+void QuestionWidgetTest::otherOriginIsNotServed()
 {
     // The same page from another port of the same host: another origin.
     localschool::SchoolServer other;
@@ -278,7 +278,7 @@ void TestQuestionWidget::otherOriginIsNotServed()
     QCOMPARE(m_log.indexOf(QRegularExpression("js invoke: .*")), -1);
 }
 
-void TestQuestionWidget::tokenCookieOnLessonPagesOnly()
+void QuestionWidgetTest::tokenCookieOnLessonPagesOnly()
 {
     view()->page()->profile()->cookieStore()->deleteAllCookies();
     // "localhost" names the same server, but no lesson page lives there.
@@ -306,7 +306,7 @@ void TestQuestionWidget::tokenCookieOnLessonPagesOnly()
     QVERIFY2(!sent.last().contains(token), sent.last());
 }
 
-void TestQuestionWidget::comesBackAfterRendererCrash()
+void QuestionWidgetTest::comesBackAfterRendererCrash()
 {
     QVERIFY(loadPage());
     QSignalSpy loaded(view(), &QWebEngineView::loadFinished);
@@ -334,5 +334,5 @@ void TestQuestionWidget::comesBackAfterRendererCrash()
     QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWaitMs);
 }
 
-QTEST_MAIN(TestQuestionWidget)
+QTEST_MAIN(QuestionWidgetTest)
 #include "tst_questionwidget.moc"
