@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QUrlQuery>
 
 #include <openssl/evp.h>
 
@@ -17,6 +18,18 @@ namespace localschool {
 namespace {
 
 const QByteArray kPassAppKey = "0123456789abcdef0123456789abcdef";
+
+// The pass service's sample accounts: name, MD5 of the password, the club-auth value issued.
+struct SampleAccount
+{
+    const char *account;
+    const char *passwordMd5;
+    const char *clubAuth;
+};
+const SampleAccount kSampleAccounts[] = {
+    // "learner-pass"
+    { "learner", "ee3ad1e796f587fe6749c77f5e003e48", "club-learner-1001" },
+};
 
 QByteArray token(const char *prefix)
 {
@@ -68,6 +81,31 @@ struct AppServices::State
                       { "userId", qint64(learnerId()) },
                       { "accessToken", QString::fromLatin1(accessToken) },
                       { "refreshToken", QString::fromLatin1(refreshToken) } });
+    }
+
+    // The page's own sign-in: a form body, answered to any page origin.
+    static ScriptedReply signIn(const RecordedRequest &request)
+    {
+        if (request.method == "OPTIONS")
+            return ScriptedReply::text("", 204)
+                .withHeader("Access-Control-Allow-Origin", "*")
+                .withHeader("Access-Control-Allow-Methods", "POST")
+                .withHeader("Access-Control-Allow-Headers", "*");
+        const QUrlQuery form(QString::fromUtf8(request.body));
+        const QString account = form.queryItemValue("account");
+        const QString password = form.queryItemValue("password");
+        QJsonObject reply { { "status", 1001 }, { "message", "This account does not exist." } };
+        for (const SampleAccount &sample : kSampleAccounts) {
+            if (account != QLatin1String(sample.account))
+                continue;
+            if (password == QLatin1String(sample.passwordMd5))
+                reply = { { "status", 0 },
+                          { "message", "" },
+                          { "data", QJsonObject { { "club_auth", sample.clubAuth } } } };
+            else
+                reply = { { "status", 1002 }, { "message", "The password is wrong." } };
+        }
+        return json(reply).withHeader("Access-Control-Allow-Origin", "*");
     }
 
     ScriptedReply login(const RecordedRequest &request)
@@ -129,6 +167,7 @@ AppServices::AppServices(SchoolServer *server)
     State *state = m_state.get();
     server->route("/pass/exchange",
                   [state](const RecordedRequest &r) { return state->exchange(r); });
+    server->route("/pass/signin", &State::signIn);
     server->route("/kernel/login", [state](const RecordedRequest &r) { return state->login(r); });
     server->route("/kernel/events",
                   [state](const RecordedRequest &r) { return state->pollEvents(r); });
@@ -192,7 +231,16 @@ bool AppServices::writeAppSettings(const QString &path, QString *error) const
     settings.setValue("app/clubAuthName", "club_auth");
     settings.setValue("app/cookieDomains", m_state->server->url("/").host());
     settings.setValue("keys/packagePublicKey", QString::fromLatin1(publicKey()));
-    settings.setValue("keys/passAppKey", QString::fromLatin1(kPassAppKey));
+    for (const char *prefix : { "keys/pass", "keys/passTest" }) {
+        settings.setValue(prefix + QStringLiteral("AppKey"), QString::fromLatin1(kPassAppKey));
+        settings.setValue(prefix + QStringLiteral("AppSign"), "1123456789abcdef0123456789abcdef");
+        settings.setValue(prefix + QStringLiteral("Credential3"),
+                          "2123456789abcdef0123456789abcdef");
+        settings.setValue(prefix + QStringLiteral("Credential4"),
+                          "3123456789abcdef0123456789abcdef");
+    }
+    for (const char *name : { "urls/apiSld", "urls/apiSldTest", "urls/apiSldStaging" })
+        settings.setValue(name, origin);
     settings.sync();
     if (settings.status() != QSettings::NoError) {
         *error = QStringLiteral("cannot write %1").arg(path);

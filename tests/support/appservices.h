@@ -25,6 +25,8 @@ public:
     // The club-auth value the pass service issued to the sample learner.
     static QByteArray learnerClubAuth() { return "club-learner-1001"; }
     static QByteArray learnerAccount() { return "learner"; }
+    // What the learner types on the login page; the pass sign-in ("/pass/signin") takes its MD5.
+    static QByteArray learnerPassword() { return "learner-pass"; }
     static unsigned learnerId() { return 1001; }
 
     // The next login gets this reply instead of the sample learner's.

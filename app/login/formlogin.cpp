@@ -1,0 +1,202 @@
+#include "formlogin.h"
+
+#include "basewidgets.h"
+#include "commonwnddelegate.h"
+#include "iminorservices.h"
+#include "iuserinfo.h"
+#include "iuserstore.h"
+#include "kernelref.h"
+#include "loginh5.h"
+#include "settings.h"
+#include "utildata.h"
+#include "utilvnbase.h"
+#include "vntrace.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kDragBarShare = 30;
+
+} // namespace
+
+FormLogin::FormLogin(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormLogin"));
+    resize(370, 536);
+    setWindowTitle(tr("Form"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_dragBar = new QWidget(this);
+    m_dragBar->setObjectName(QStringLiteral("drag_move_window"));
+    m_dragBar->setFixedHeight(25);
+    m_dragBar->setStyleSheet(QStringLiteral(
+        "QWidget#drag_move_window {\n\tbackground-color:rgba(255,255,255,100%);\n}"));
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("widgetContent"));
+    content->setStyleSheet(
+        QStringLiteral("QWidget#widgetContent {\n\tbackground-color:rgba(255,255,255,100%);\n}"));
+    layout->addWidget(m_dragBar);
+    layout->addWidget(content);
+    m_stack = new QStackedLayout(content);
+    m_stack->setStackingMode(QStackedLayout::StackOne);
+
+    m_settingButton = new QPushButton(this);
+    m_settingButton->setObjectName(QStringLiteral("btnSetting"));
+    m_settingButton->setFixedSize(20, 20);
+    m_settingButton->setFocusPolicy(Qt::TabFocus);
+    m_settingButton->setStyleSheet(QStringLiteral(
+        "QPushButton{ \n\timage: url(:/res/login/setting_normal.png);\n    border: none;\n}\n"
+        "QPushButton:hover{ \n\timage: url(:/res/login/setting_hover.png);\n    border: "
+        "none;\n}"));
+    m_settingButton->raise();
+    initDragMoveBar();
+    openLoginH5();
+    if (KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() })
+        login->addLoginObserver(this);
+}
+
+FormLogin::~FormLogin()
+{
+    if (KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() })
+        login->removeLoginObserver(this);
+}
+
+void FormLogin::initDragMoveBar()
+{
+    m_dragBar->setGeometry(0, 0, width(), kDragBarShare);
+    auto *bar = new QHBoxLayout(m_dragBar);
+    bar->setSpacing(0);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(new CommonDragMoveBar(this));
+}
+
+void FormLogin::openLoginH5()
+{
+    if (!m_stack)
+        return;
+    if (!m_loginH5) {
+        m_loginH5 = new LoginH5(this);
+        connect(m_loginH5, &LoginH5::loginIn, this, &FormLogin::loginIn);
+        connect(this, &FormLogin::notifyLoginResult, m_loginH5, &LoginH5::notifyLoginResult);
+        connect(this, &FormLogin::showLivingCheckMessageBoxInLoginWindow, m_loginH5,
+                &LoginH5::showLivingCheckMessageBoxInLoginWindowSlot);
+        connect(m_loginH5, &LoginH5::notifyChangedSize, this, &FormLogin::onNotifyChangeSize);
+        m_stack->addWidget(m_loginH5);
+    }
+    m_stack->setCurrentWidget(m_loginH5);
+}
+
+QWidget *FormLogin::currentPage() const
+{
+    return m_stack->currentWidget();
+}
+
+void FormLogin::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_settingButton->move(width() - 36, height() - 38);
+    m_settingButton->raise();
+}
+
+void FormLogin::onNotifyChangeSize(bool, int width, int height)
+{
+    if (!m_delegate)
+        return;
+    m_delegate->setWndSize(width, height + kDragBarShare);
+    m_dragBar->setGeometry(0, 0, width, kDragBarShare);
+    m_delegate->centerWnd();
+}
+
+void FormLogin::loginIn(const tAccountInfo &accountInfo)
+{
+    m_loginTimer.start();
+    m_settingButton->hide();
+    m_accountInfo = accountInfo;
+    KernelRef<IUserInfo> user { Util::Data::getMySelfUser() };
+    if (user)
+        user->setClubAuthName(Settings::clubAuthName().toUtf8());
+    if (Settings::checkApptype(16)) {
+        if (user) {
+            user->setUserId(m_accountInfo.userId);
+            user->setAccessToken(m_accountInfo.accessToken);
+            user->setRefreshToken(m_accountInfo.refreshToken);
+        }
+        loadCompanyList(true);
+        return;
+    }
+    if (Settings::checkApptype(32) && user) {
+        user->setAccountInfo(m_accountInfo);
+        user->setAccessToken(m_accountInfo.accessToken);
+        user->setRefreshToken(m_accountInfo.refreshToken);
+    }
+    doLoginIn();
+}
+
+// The school choice of the school edition is its own subject; until it comes, the school
+// edition logs in without one.
+void FormLogin::loadCompanyList(bool)
+{
+    doLoginIn();
+}
+
+void FormLogin::onInvalidCompany()
+{
+    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
+    KernelRef<IUserStore> store { files ? files->getUserStore() : nullptr };
+    if (store)
+        store->setString(QByteArray("companykeyJson-") + QByteArray(m_accountInfo.account), "");
+    // Until the school pages come, the page is let back to its form as from a school page.
+    emit notifyLoginResult(888, QString());
+}
+
+void FormLogin::doLoginIn()
+{
+    KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() };
+    if (!login)
+        return;
+    KernelRef<IUserInfo> user { Util::Data::getMySelfUser() };
+    const QByteArray clubAuth = user ? user->getClubAuth() : QByteArray();
+    tLoginRequest request;
+    request.account = m_accountInfo.account;
+    request.password = m_accountInfo.password;
+    request.clubAuth = clubAuth.constData();
+    request.accessToken = m_accountInfo.accessToken;
+    request.refreshToken = m_accountInfo.refreshToken;
+    request.companyId = 0;
+    request.broadcastCheck = m_accountInfo.broadcastCheck;
+    if (m_accountInfo.accessToken[0] != '\0' || !clubAuth.isEmpty()) {
+        login->login(&request, 1);
+        return;
+    }
+    m_settingButton->show();
+    VN_TRACE(4, 7, 0, "%s : (auto login)Token and password is empty!", "doLoginIn");
+    emit notifyLoginResult(999, QStringLiteral("Token is incorrect, please re-enter!"));
+}
+
+void FormLogin::OnLoginResult(short result, bool, unsigned, const char *, unsigned blockEnd,
+                              const char *reason)
+{
+    KernelRef<IDataReportLogin> report { vn::UtilVnBase::getDataReportLogin() };
+    if (!report)
+        return;
+    if (result == 2) {
+        report->reportLoginSuccess(Util::Data::getMyselfID(), m_loginTimer.elapsed());
+        return;
+    }
+    VN_TRACE(2048, 7, 0, "%s: login failed, retcode: %d", "OnLoginResult", result);
+    if (result == 18) {
+        onInvalidCompany();
+        return;
+    }
+    m_settingButton->show();
+    QString message;
+    const quint16 code = convertLoginFailCode(result, message, blockEnd, reason);
+    emit notifyLoginResult(code, message);
+}
