@@ -89,4 +89,82 @@
         <translation>Select All</translation>
     </message>
 </context>
+<context>
+    <name>FormLogin</name>
+    <message>
+        <source>Form</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>Your ks is too old, please check authority for write in ks installation path, or retry by downloading new ks.</source>
+        <translation>Kestal version is old! You can check your read-write access to Kestal installation path or download the latest Kestal.</translation>
+    </message>
+    <message>
+        <source>IP address blocked. Please contact customer service.</source>
+        <translation>IP address blocked. Please contact customer service.</translation>
+    </message>
+    <message>
+        <source>MAC address blocked. Please contact customer service.</source>
+        <translation>MAC address blocked. Please contact customer service.</translation>
+    </message>
+    <message>
+        <source>This Kestal ID doesn't exist. Please check your spelling.</source>
+        <translation>This Kestal ID doesn't exist. Please check your spelling.</translation>
+    </message>
+    <message>
+        <source>You haven't login for a long time, please re-enter your username and password again</source>
+        <translation>You haven't login for a long time, please re-enter your username and password again</translation>
+    </message>
+    <message>
+        <source>Your internet connection is unstable. Login timeout. Please try later.</source>
+        <translation>Your internet connection is unstable. Login timeout. Please try later.</translation>
+    </message>
+    <message>
+        <source>User name or password is incorrect. Please check your spelling.</source>
+        <translation>User name or password is incorrect. Please check your spelling.</translation>
+    </message>
+    <message>
+        <source>Your device ID is limited.</source>
+        <translation>Your device ID is limited.</translation>
+    </message>
+    <message>
+        <source>Server is full, please try again later</source>
+        <translation>Server is full, please try again later</translation>
+    </message>
+    <message>
+        <source>Login failed for network error. Please try later.</source>
+        <translation>Login failed for network error. Please try later.</translation>
+    </message>
+    <message>
+        <source>We are sorry to inform you that your account has been blocked until %1 due to &quot;%2&quot;.</source>
+        <translation>We are sorry to inform you that your account has been blocked until %1 due to &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>We are sorry to inform you that your account has been permanently blocked due to &quot;%1&quot;.</source>
+        <translation>We are sorry to inform you that your account has been permanently blocked due to &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>LoginH5</name>
+    <message>
+        <source>Kestal</source>
+        <translation>Kestal</translation>
+    </message>
+    <message>
+        <source>Kestal ID %1 is already logged in,please try another one.</source>
+        <translation>Kestal ID %1 is already logged in,please try another one.</translation>
+    </message>
+    <message>
+        <source>A maximum of 5 users can login on one machine.</source>
+        <translation>A maximum of 5 users can login on one machine.</translation>
+    </message>
+    <message>
+        <source>It is found that your account is broadcasting on the other terminal. If you log in, that broadcast will be interrupted. Do you want to continue logging in?</source>
+        <translation>It is found that your account is broadcasting on the other terminal. If you log in, that broadcast will be interrupted. Do you want to continue logging in?</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+</context>
 </TS>

@@ -89,4 +89,82 @@
         <translation>全选</translation>
     </message>
 </context>
+<context>
+    <name>FormLogin</name>
+    <message>
+        <source>Form</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>Your ks is too old, please check authority for write in ks installation path, or retry by downloading new ks.</source>
+        <translation>客户端版本过旧，请检查安装目录的写入权限，或下载最新版本。</translation>
+    </message>
+    <message>
+        <source>IP address blocked. Please contact customer service.</source>
+        <translation>IP 地址已被封禁，请联系客服。</translation>
+    </message>
+    <message>
+        <source>MAC address blocked. Please contact customer service.</source>
+        <translation>MAC 地址已被封禁，请联系客服。</translation>
+    </message>
+    <message>
+        <source>This Kestal ID doesn't exist. Please check your spelling.</source>
+        <translation>该账号不存在，请检查拼写。</translation>
+    </message>
+    <message>
+        <source>You haven't login for a long time, please re-enter your username and password again</source>
+        <translation>您已很久未登录，请重新输入用户名和密码</translation>
+    </message>
+    <message>
+        <source>Your internet connection is unstable. Login timeout. Please try later.</source>
+        <translation>网络连接不稳定，登录超时，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>User name or password is incorrect. Please check your spelling.</source>
+        <translation>用户名或密码错误，请检查拼写。</translation>
+    </message>
+    <message>
+        <source>Your device ID is limited.</source>
+        <translation>您的设备已被限制。</translation>
+    </message>
+    <message>
+        <source>Server is full, please try again later</source>
+        <translation>服务器已满，请稍后再试</translation>
+    </message>
+    <message>
+        <source>Login failed for network error. Please try later.</source>
+        <translation>网络错误，登录失败，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>We are sorry to inform you that your account has been blocked until %1 due to &quot;%2&quot;.</source>
+        <translation>很抱歉，您的账号因“%2”被封禁至 %1。</translation>
+    </message>
+    <message>
+        <source>We are sorry to inform you that your account has been permanently blocked due to &quot;%1&quot;.</source>
+        <translation>很抱歉，您的账号因“%1”被永久封禁。</translation>
+    </message>
+</context>
+<context>
+    <name>LoginH5</name>
+    <message>
+        <source>Kestal</source>
+        <translation>Kestal</translation>
+    </message>
+    <message>
+        <source>Kestal ID %1 is already logged in,please try another one.</source>
+        <translation>账号 %1 已登录，请换一个账号。</translation>
+    </message>
+    <message>
+        <source>A maximum of 5 users can login on one machine.</source>
+        <translation>一台电脑最多可登录 5 个用户。</translation>
+    </message>
+    <message>
+        <source>It is found that your account is broadcasting on the other terminal. If you log in, that broadcast will be interrupted. Do you want to continue logging in?</source>
+        <translation>您的账号正在其他终端直播，继续登录将中断该直播。是否继续登录？</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
 </TS>

@@ -36,6 +36,14 @@ private slots:
         QTest::newRow("zh select all") << ":/i18n/zh.qm"
                                        << "PlatformLineEditBase"
                                        << "Select All" << QString::fromUtf8("全选");
+        QTest::newRow("en old client") << ":/i18n/en.qm"
+                                       << "FormLogin"
+                                       << "Your ks is too old, please check authority for write "
+                                          "in ks installation path, or retry by downloading new "
+                                          "ks."
+                                       << "Kestal version is old! You can check your read-write "
+                                          "access to Kestal installation path or download the "
+                                          "latest Kestal.";
     }
 
     void cataloguesTranslate()
