@@ -167,4 +167,71 @@
         <translation>Prompt</translation>
     </message>
 </context>
+<context>
+    <name>LoginNetSetting</name>
+    <message>
+        <source>Form</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>Connecting type:</source>
+        <translation>Connecting type:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>Addr:</source>
+        <translation>Addr:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>UserName:</source>
+        <translation>UserName:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Domain:</source>
+        <translation>Domain:</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Do not use proxy</source>
+        <translation>Do not use proxy</translation>
+    </message>
+    <message>
+        <source>HTTP proxy</source>
+        <translation>HTTP proxy</translation>
+    </message>
+    <message>
+        <source>SOCKS5 proxy</source>
+        <translation>SOCKS5 proxy</translation>
+    </message>
+    <message>
+        <source>Can't connect to proxy server.</source>
+        <translation>Can't connect to proxy server.</translation>
+    </message>
+    <message>
+        <source>Successfully connected to proxy server.</source>
+        <translation>Successfully connected to proxy server.</translation>
+    </message>
+</context>
 </TS>

@@ -7,6 +7,7 @@
 #include "iuserstore.h"
 #include "kernelref.h"
 #include "loginh5.h"
+#include "loginnetsetting.h"
 #include "settings.h"
 #include "utildata.h"
 #include "utilvnbase.h"
@@ -56,6 +57,7 @@ FormLogin::FormLogin(QWidget *parent)
         "QPushButton:hover{ \n\timage: url(:/res/login/setting_hover.png);\n    border: "
         "none;\n}"));
     m_settingButton->raise();
+    connect(m_settingButton, &QPushButton::clicked, this, &FormLogin::onClickedSetting);
     initDragMoveBar();
     openLoginH5();
     if (KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() })
@@ -112,6 +114,34 @@ void FormLogin::onNotifyChangeSize(bool, int width, int height)
     m_delegate->setWndSize(width, height + kDragBarShare);
     m_dragBar->setGeometry(0, 0, width, kDragBarShare);
     m_delegate->centerWnd();
+}
+
+void FormLogin::onClickedSetting()
+{
+    m_settingButton->hide();
+    openNetWidget(false);
+}
+
+void FormLogin::openNetWidget(bool native)
+{
+    if (!m_stack)
+        return;
+    if (!m_netSetting) {
+        m_netSetting = new LoginNetSetting(this);
+        connect(m_netSetting, &LoginNetSetting::onNotifyChangeSize, this,
+                &FormLogin::onNotifyChangeSize);
+        connect(m_netSetting, &LoginNetSetting::clostNetWidget, this, &FormLogin::clostNetWidget);
+        m_stack->addWidget(m_netSetting);
+    }
+    m_netSetting->setCurLoing(native);
+    m_stack->setCurrentWidget(m_netSetting);
+}
+
+void FormLogin::clostNetWidget(bool)
+{
+    m_settingButton->show();
+    m_settingButton->raise();
+    openLoginH5();
 }
 
 void FormLogin::loginIn(const tAccountInfo &accountInfo)

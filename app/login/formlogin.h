@@ -9,6 +9,7 @@
 
 class CommonWndDelegate;
 class LoginH5;
+class LoginNetSetting;
 class QPushButton;
 class QStackedLayout;
 
@@ -40,6 +41,7 @@ public:
                                         const char *reason);
 
     LoginH5 *loginH5() const { return m_loginH5; }
+    LoginNetSetting *netSetting() const { return m_netSetting; }
     QPushButton *settingButton() const { return m_settingButton; }
     QWidget *currentPage() const;
 
@@ -49,7 +51,10 @@ signals:
 
 public slots:
     void onNotifyChangeSize(bool native, int width, int height);
+    void openNetWidget(bool native);
+    void clostNetWidget(bool native);
     void loginIn(const tAccountInfo &accountInfo);
+    void onClickedSetting();
     void loadCompanyList(bool oneAutoLogin = true);
     void doLoginIn();
 
@@ -60,6 +65,7 @@ private:
     QWidget *m_dragBar = nullptr;
     QStackedLayout *m_stack = nullptr;
     LoginH5 *m_loginH5 = nullptr;
+    LoginNetSetting *m_netSetting = nullptr;
     QPushButton *m_settingButton = nullptr;
     tAccountInfo m_accountInfo;
     QElapsedTimer m_loginTimer;

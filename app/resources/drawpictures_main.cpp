@@ -118,6 +118,11 @@ std::vector<Picture> pictures()
     add("content_bottom/conversation/btn_minimode_hover.png", 30, 30, chevron(blue));
     add("login/btn_back.png", 24, 24, chevron(ink));
     add("login/btn_back_hover.png", 24, 24, chevron(blue));
+    add("login/backButton.png", 28, 28, chevron(ink));
+    add("login/setting_normal.png", 20, 20,
+        [ink](QPainter &p, const QRectF &b) { spinner(p, b, ink, 0, 8); });
+    add("login/setting_hover.png", 20, 20,
+        [blue](QPainter &p, const QRectF &b) { spinner(p, b, blue, 0, 8); });
     add("error_hint/close.png", 24, 24,
         [](QPainter &p, const QRectF &b) { cross(p, b.adjusted(7, 7, -7, -7), Qt::white, 2); });
     add("wnd_shadow_win/shadow_normal.png", 60, 60, shadow);

@@ -6,6 +6,7 @@
 #include "journal.h"
 #include "kswebcombinationwidget.h"
 #include "loginh5.h"
+#include "loginnetsetting.h"
 #include "outsidefixture.h"
 #include "processinfo.h"
 #include "recordedrequest.h"
@@ -81,6 +82,7 @@ private slots:
     void serviceViewAnswersOnlyItsTwoCalls();
     void closingDuringAnExchangeIsSafe();
     void settingButtonKeepsItsCorner();
+    void proxyPageIsOneAndReturnsToTheLoginPage();
 
 private:
     void writeSettings(int appType);
@@ -589,6 +591,26 @@ void LoginWindowTest::settingButtonKeepsItsCorner()
         QCOMPARE(size.width() - button.right() - 1, 16);
         QCOMPARE(size.height() - button.bottom() - 1, 18);
     }
+}
+
+void LoginWindowTest::proxyPageIsOneAndReturnsToTheLoginPage()
+{
+    openWindow();
+    FormLogin *form = m_window->getClient();
+    form->onClickedSetting();
+    LoginNetSetting *first = form->netSetting();
+    QVERIFY(first);
+    QCOMPARE(form->currentPage(), first);
+    QVERIFY(!form->settingButton()->isVisible());
+    // The page asks for its own size; OK and Cancel both lead back to the login page.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->getWndWidth(), 460, kWaitMs);
+    first->findChild<QPushButton *>("btnClose")->click();
+    QCOMPARE(form->currentPage(), form->loginH5());
+    QVERIFY(form->settingButton()->isVisible());
+    form->settingButton()->click();
+    QCOMPARE(form->netSetting(), first);
+    first->findChild<QPushButton *>("btnConfirm")->click();
+    QCOMPARE(form->currentPage(), form->loginH5());
 }
 
 int main(int argc, char **argv)
