@@ -2,14 +2,22 @@
 // HEAD replies and the settings they write for the library.
 #include "lessonfixture.h"
 
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
+using localschool::LessonServices;
 using qcorvane::AuthInfo;
+using qcorvane::NoteType;
 using qcorvane::Response;
+
+Q_DECLARE_METATYPE(LessonServices::Misstep)
 
 namespace {
 
@@ -157,6 +165,110 @@ private slots:
         QCOMPARE(response.status, 0);
         QVERIFY(response.raw.isEmpty());
         QCOMPARE(response.lastModified, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    }
+
+    void notePagesFollowTheSetPaging_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("statedTotal");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<int>("total");
+        QTest::newRow("last partial page") << 2 << -1 << 3 << 1 << 5;
+        QTest::newRow("past the end") << 2 << -1 << 4 << 0 << 5;
+        QTest::newRow("stated total") << 10 << 25 << 1 << 5 << 25;
+    }
+    void notePagesFollowTheSetPaging()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(int, statedTotal);
+        QFETCH(int, page);
+        QVERIFY(m_school->signIn());
+        auto &services = m_school->services;
+        const int lessonId = services.schoolClass().lessons.first().lessonId;
+        for (int i = 0; i < 5; ++i)
+            services.addClassmateNote(lessonId, "Mara", QString::number(i));
+        services.setNotePaging(pageSize, statedTotal);
+        const Response all = answerOf([&](auto &client, auto &handler) {
+            return client.getNoteList(NoteType::All, services.schoolClass().classId, lessonId, page,
+                                      handler);
+        });
+        QCOMPARE(all.status, 0);
+        const QJsonObject data = all.data.toObject();
+        QTEST(data.value("resultData").toArray().size(), "listed");
+        const QJsonObject pagination = data.value("pagination").toObject();
+        QCOMPARE(pagination.value("pageSize").toInt(), pageSize);
+        QTEST(pagination.value("totalCount").toInt(), "total");
+        const Response mine = answerOf([&](auto &client, auto &handler) {
+            return client.getNoteList(NoteType::Mine, services.schoolClass().classId, lessonId, 1,
+                                      handler);
+        });
+        QCOMPARE(mine.data.toObject().value("resultData").toArray().size(), 0);
+    }
+
+    void scriptedNoteMisstepsComeOnceEach_data()
+    {
+        QTest::addColumn<LessonServices::Misstep>("misstep");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("refusal") << LessonServices::Misstep::Refuse << true << false;
+        QTest::newRow("silence") << LessonServices::Misstep::Silence << false << false;
+        QTest::newRow("late") << LessonServices::Misstep::Late << true << true;
+    }
+    void scriptedNoteMisstepsComeOnceEach()
+    {
+        QFETCH(LessonServices::Misstep, misstep);
+        QFETCH(bool, answered);
+        QFETCH(bool, kept);
+        QSettings(m_school->dir() + "/corvane.ini", QSettings::IniFormat)
+            .setValue("timeouts/serviceMs", 500);
+        qcorvane::DeploymentSettings::reload(m_school->dir() + "/corvane.ini");
+        QVERIFY(m_school->signIn());
+        auto &services = m_school->services;
+        services.scriptNoteCall(LessonServices::NoteCall::Add, misstep, 200);
+        qcorvane::NoteItemData note;
+        note.classId = services.schoolClass().classId;
+        note.lessonId = services.schoolClass().lessons.first().lessonId;
+        note.noteContent = "first";
+        QElapsedTimer clock;
+        clock.start();
+        const Response first
+            = answerOf([&](auto &client, auto &handler) { return client.addNote(note, handler); });
+        QCOMPARE(first.status == 0, answered && kept);
+        QCOMPARE(first.status == Response::Timeout, !answered);
+        if (misstep == LessonServices::Misstep::Late)
+            QVERIFY(clock.elapsed() >= 200);
+        QCOMPARE(services.notes().size(), kept ? 1 : 0);
+        note.noteContent = "second";
+        const Response second
+            = answerOf([&](auto &client, auto &handler) { return client.addNote(note, handler); });
+        QCOMPARE(second.status, 0);
+        QCOMPARE(services.notes().last().value("noteContent").toString(), QString("second"));
+    }
+
+    void marksAndUploadNamesAreKept()
+    {
+        QVERIFY(m_school->signIn());
+        auto &services = m_school->services;
+        const int id = services.addClassmateNote(services.schoolClass().lessons.first().lessonId,
+                                                 "Mara", "hers", 42);
+        QCOMPARE(answerOf([&](auto &client, auto &handler) {
+                     return client.markOtherNote(id, handler);
+                 }).status,
+                 0);
+        QCOMPARE(services.marks(), QList<int> { id });
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QCOMPARE(answerOf([&](auto &client, auto &handler) {
+                     return client.addPicImg(picture, handler);
+                 }).status,
+                 0);
+        QCOMPARE(services.uploadNames().size(), 1);
+        QVERIFY(QRegularExpression("^kiv_note_\\d{14}\\.png$")
+                    .match(QString::fromLatin1(services.uploadNames().first()))
+                    .hasMatch());
+        QCOMPARE(QImage::fromData(services.uploads().first(), "PNG").pixel(1, 1),
+                 picture.pixel(1, 1));
     }
 
     void settingsPointAtTheServices()

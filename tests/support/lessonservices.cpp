@@ -14,6 +14,8 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -296,7 +298,7 @@ ScriptedReply LessonServices::notePage(const QString &userName, bool mine,
                                        const RecordedRequest &request, int classId,
                                        int lessonId) const
 {
-    constexpr int kPageSize = 10;
+    const int pageSize = qMax(1, m_notePageSize);
     const int page = request.query.queryItemValue("pageNum").toInt();
     if (page <= 0)
         return serviceRefusal(400, QStringLiteral("pageNum counts from 1"));
@@ -309,13 +311,64 @@ ScriptedReply LessonServices::notePage(const QString &userName, bool mine,
         listed.append(note);
     }
     QJsonArray pageNotes;
-    for (int i = (page - 1) * kPageSize; i < qMin(listed.size(), page * kPageSize); ++i)
+    for (int i = (page - 1) * pageSize; i < qMin(listed.size(), page * pageSize); ++i)
         pageNotes.append(listed.at(i));
-    return serviceSuccess(QJsonObject { { "resultData", pageNotes },
-                                        { "pagination",
-                                          QJsonObject { { "currentPageIndex", page },
-                                                        { "pageSize", kPageSize },
-                                                        { "totalCount", listed.size() } } } });
+    return serviceSuccess(QJsonObject {
+        { "resultData", pageNotes },
+        { "pagination",
+          QJsonObject {
+              { "currentPageIndex", page },
+              { "pageSize", m_notePageSize },
+              { "totalCount", m_statedNoteTotal >= 0 ? m_statedNoteTotal : listed.size() } } } });
+}
+
+int LessonServices::addClassmateNote(int lessonId, const QString &userName, const QString &text,
+                                     int secondPoint)
+{
+    m_notes.insert(m_nextNoteId,
+                   QJsonObject { { "class_id", m_class.classId },
+                                 { "lesson_id", lessonId },
+                                 { "isDisplayTime", true },
+                                 { "isPublic", true },
+                                 { "noteContent", text },
+                                 { "notePicture", QString() },
+                                 { "secondPoint", secondPoint },
+                                 { "noteId", m_nextNoteId },
+                                 { "userName", userName },
+                                 { "isFavoriteByOne", false } });
+    return m_nextNoteId++;
+}
+
+void LessonServices::setNotePaging(int pageSize, int statedTotal)
+{
+    m_notePageSize = pageSize;
+    m_statedNoteTotal = statedTotal;
+}
+
+void LessonServices::scriptNoteCall(NoteCall call, Misstep misstep, int delayMs)
+{
+    m_scripted.append({ call, misstep, delayMs });
+}
+
+ScriptedReply LessonServices::noteCall(NoteCall call, const std::function<ScriptedReply()> &honest)
+{
+    const auto scripted = std::find_if(m_scripted.begin(), m_scripted.end(),
+                                       [call](const Scripted &s) { return s.call == call; });
+    if (scripted == m_scripted.end())
+        return honest();
+    const Scripted step = *scripted;
+    m_scripted.erase(scripted);
+    switch (step.misstep) {
+    case Misstep::Refuse:
+        return serviceRefusal(500, QStringLiteral("The note service is not available."));
+    case Misstep::Silence:
+        return ScriptedReply::silence();
+    case Misstep::Late:
+        break;
+    }
+    ScriptedReply reply = honest();
+    reply.delayMs = step.delayMs;
+    return reply;
 }
 
 void LessonServices::addRoutes()
@@ -438,49 +491,64 @@ void LessonServices::addRoutes()
         });
     add("GET", "/v1/note_oem/classes/(\\d+)/lessons/(\\d+)/(my|all)", true,
         [this](const RecordedRequest &request, const QStringList &parts) {
-            return notePage(m_class.userName, parts.at(2) == QLatin1String("my"), request,
-                            parts.at(0).toInt(), parts.at(1).toInt());
+            return noteCall(NoteCall::List, [&] {
+                return notePage(m_class.userName, parts.at(2) == QLatin1String("my"), request,
+                                parts.at(0).toInt(), parts.at(1).toInt());
+            });
         });
     add("POST", "/v1/note_oem", true, [this](const RecordedRequest &request, const QStringList &) {
-        QJsonObject note = bodyObject(request);
-        note.insert("noteId", m_nextNoteId);
-        note.insert("userName", m_class.userName);
-        note.insert("isFavoriteByOne", false);
-        m_notes.insert(m_nextNoteId++, note);
-        return serviceSuccess(note);
+        return noteCall(NoteCall::Add, [&] {
+            QJsonObject note = bodyObject(request);
+            note.insert("noteId", m_nextNoteId);
+            note.insert("userName", m_class.userName);
+            note.insert("isFavoriteByOne", false);
+            m_notes.insert(m_nextNoteId++, note);
+            return serviceSuccess(note);
+        });
     });
     add("PUT", "/v1/note_oem/(\\d+)", true,
         [this](const RecordedRequest &request, const QStringList &ids) {
-            auto note = m_notes.find(ids.at(0).toInt());
-            if (note == m_notes.end())
-                return serviceRefusal(404, QStringLiteral("No such note."));
-            const QJsonObject body = bodyObject(request);
-            for (const char *key : { "isPublic", "noteContent", "notePicture" })
-                note->insert(key, body.value(key));
-            return serviceSuccess(*note);
+            return noteCall(NoteCall::Edit, [&] {
+                auto note = m_notes.find(ids.at(0).toInt());
+                if (note == m_notes.end())
+                    return serviceRefusal(404, QStringLiteral("No such note."));
+                const QJsonObject body = bodyObject(request);
+                for (const char *key : { "isPublic", "noteContent", "notePicture" })
+                    note->insert(key, body.value(key));
+                return serviceSuccess(*note);
+            });
         });
     add("DELETE", "/v1/note_oem/(\\d+)", true,
         [this, ok](const RecordedRequest &, const QStringList &ids) {
-            return m_notes.remove(ids.at(0).toInt())
-                ? ok()
-                : serviceRefusal(404, QStringLiteral("No such note."));
+            return noteCall(NoteCall::Delete, [&] {
+                return m_notes.remove(ids.at(0).toInt())
+                    ? ok()
+                    : serviceRefusal(404, QStringLiteral("No such note."));
+            });
         });
     add("POST", "/v1/note_oem/noteId/(\\d+)/favorite", true,
         [this, ok](const RecordedRequest &, const QStringList &ids) {
-            auto note = m_notes.find(ids.at(0).toInt());
-            if (note == m_notes.end())
-                return serviceRefusal(404, QStringLiteral("No such note."));
-            note->insert("isFavoriteByOne", true);
-            return ok();
+            return noteCall(NoteCall::Mark, [&] {
+                auto note = m_notes.find(ids.at(0).toInt());
+                if (note == m_notes.end())
+                    return serviceRefusal(404, QStringLiteral("No such note."));
+                note->insert("isFavoriteByOne", true);
+                m_marks.append(ids.at(0).toInt());
+                return ok();
+            });
         });
     add("POST", "/v1/file", true, [this](const RecordedRequest &request, const QStringList &) {
-        const QList<FormPart> parts = parseFormData(request.header("Content-Type"), request.body);
-        if (parts.size() != 1 || parts.first().name != "file")
-            return serviceRefusal(400, QStringLiteral("One part named file is expected."));
-        m_uploads.append(parts.first().body);
-        const QString url = origin().toString(QUrl::StripTrailingSlash)
-            + QStringLiteral("/uploads/%1.png").arg(m_uploads.size());
-        return serviceSuccess(QJsonArray { QJsonObject { { "publishUrl", url } } });
+        return noteCall(NoteCall::Upload, [&] {
+            const QList<FormPart> parts
+                = parseFormData(request.header("Content-Type"), request.body);
+            if (parts.size() != 1 || parts.first().name != "file")
+                return serviceRefusal(400, QStringLiteral("One part named file is expected."));
+            m_uploads.append(parts.first().body);
+            m_uploadNames.append(parts.first().fileName);
+            const QString url = origin().toString(QUrl::StripTrailingSlash)
+                + QStringLiteral("/uploads/%1.png").arg(m_uploads.size());
+            return serviceSuccess(QJsonArray { QJsonObject { { "publishUrl", url } } });
+        });
     });
     add("GET", "/uploads/(\\d+)\\.png", false,
         [this](const RecordedRequest &, const QStringList &ids) {

@@ -108,6 +108,20 @@ public:
     void setLessonState(int lessonId, int playPosition, int studyStatus);
     // The evaluation check's "result": whether the lesson has been evaluated.
     void setEvaluated(bool evaluated) { m_evaluated = evaluated; }
+    // A public note of a classmate on a lesson of the class, listed under "all"; its id.
+    int addClassmateNote(int lessonId, const QString &userName, const QString &text,
+                         int secondPoint = 0);
+    // Note list pages hold pageSize notes and state statedTotal as their total count, or the
+    // true count while it is below 0.
+    void setNotePaging(int pageSize, int statedTotal = -1);
+    enum class NoteCall { List, Add, Edit, Delete, Mark, Upload };
+    enum class Misstep {
+        Refuse, // a refusal; the call changes nothing
+        Silence, // never answered; the call changes nothing
+        Late // done, and answered after the given delay
+    };
+    // The next call of that kind goes wrong so; scripted missteps of one kind come in order.
+    void scriptNoteCall(NoteCall call, Misstep misstep, int delayMs = 0);
 
     // What the services kept, in arrival order: bodies as JSON objects.
     QList<QJsonObject> progress() const { return m_progress; }
@@ -118,6 +132,10 @@ public:
     QList<QByteArray> uploads() const { return m_uploads; }
     // What the question and evaluation pages posted of what the client told them.
     QList<QJsonObject> pageAnswers() const { return m_pageAnswers; }
+    // The file name of each upload's part.
+    QList<QByteArray> uploadNames() const { return m_uploadNames; }
+    // The ids of the notes marked, in order.
+    QList<int> marks() const { return m_marks; }
 
 private:
     using Route = std::function<ScriptedReply(const RecordedRequest &, const QStringList &)>;
@@ -130,6 +148,7 @@ private:
     const Lesson *lesson(int lessonId) const;
     QJsonObject lessonInfo(const Lesson &lesson) const;
     QString signedWatermark() const;
+    ScriptedReply noteCall(NoteCall call, const std::function<ScriptedReply()> &honest);
     ScriptedReply notePage(const QString &userName, bool mine, const RecordedRequest &request,
                            int classId, int lessonId) const;
 
@@ -154,6 +173,17 @@ private:
     QByteArray m_questionPage;
     QByteArray m_evaluationPage;
     QList<QJsonObject> m_pageAnswers;
+    QList<QByteArray> m_uploadNames;
+    QList<int> m_marks;
+    int m_notePageSize = 10;
+    int m_statedNoteTotal = -1;
+    struct Scripted
+    {
+        NoteCall call;
+        Misstep misstep;
+        int delayMs;
+    };
+    QList<Scripted> m_scripted;
 };
 
 } // namespace localschool
