@@ -1,11 +1,11 @@
 // The picture preview fetching its picture from the local school service, against replies
 // that are no picture, too large, endless or silent.
 #include "corvanesettings.h"
+#include "filledpng.h"
 #include "hostilereplies.h"
 #include "imagewidget.h"
 #include "schoolserver.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -22,17 +22,6 @@ namespace {
 constexpr int kWaitMs = 5000;
 constexpr int kStallMs = 300;
 constexpr int kPictureBytes = 1024 * 1024;
-
-QByteArray png(const QSize &size, Qt::GlobalColor colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 ScriptedReply picture(const QByteArray &bytes)
 {
@@ -72,12 +61,12 @@ private slots:
         // Bytes keep coming: only the size bound ends the transfer in time.
         QTest::addColumn<bool>("flows");
         QTest::newRow("picture, fitted to the size")
-            << picture(png({ 200, 100 }, Qt::blue)) << QSize(100, 50) << false;
+            << picture(filledPng({ 200, 100 }, Qt::blue)) << QSize(100, 50) << false;
         QTest::newRow("not a picture") << picture("<html>no</html>") << QSize(0, 0) << false;
         QTest::newRow("service error") << ScriptedReply::text("gone", 404) << QSize(0, 0) << false;
         QTest::newRow("declared too large")
             << picture(QByteArray(kPictureBytes + 1, 'x')) << QSize(0, 0) << true;
-        ScriptedReply cut = picture(png({ 200, 100 }, Qt::red));
+        ScriptedReply cut = picture(filledPng({ 200, 100 }, Qt::red));
         cut.cutAfter = cut.compose().size() - 10;
         cut.ending = ScriptedReply::Ending::Close;
         QTest::newRow("cut short") << cut << QSize(0, 0) << false;
@@ -87,9 +76,9 @@ private slots:
             << localschool::gzipBomb(64) << QSize(0, 0) << true;
         // 36 MB once decoded, from a few kilobytes.
         QTest::newRow("decodes too large")
-            << picture(png({ 3000, 3000 }, Qt::green)) << QSize(0, 0) << false;
+            << picture(filledPng({ 3000, 3000 }, Qt::green)) << QSize(0, 0) << false;
         QTest::newRow("silent") << ScriptedReply::silence() << QSize(0, 0) << false;
-        ScriptedReply stalling = picture(png({ 200, 100 }, Qt::red));
+        ScriptedReply stalling = picture(filledPng({ 200, 100 }, Qt::red));
         stalling.pauseAfter = 100;
         stalling.pauseMs = 60000;
         QTest::newRow("stalls") << stalling << QSize(0, 0) << false;
@@ -116,7 +105,7 @@ private slots:
             << QUrl::fromLocalFile(QFINDTESTDATA("tst_imagewidget.cpp")).toString();
         QTest::newRow("resource") << "qrc:/corvane/style/images/close.png";
         QTest::newRow("data") << "data:image/png;base64,"
-                + QString::fromLatin1(png({ 4, 4 }, Qt::red).toBase64());
+                + QString::fromLatin1(filledPng({ 4, 4 }, Qt::red).toBase64());
         QTest::newRow("empty") << "";
     }
     void onlyTheWebIsAsked()
@@ -131,7 +120,7 @@ private slots:
 
     void aSecondPictureCancelsTheFirst()
     {
-        ScriptedReply slow = picture(png({ 200, 100 }, Qt::red));
+        ScriptedReply slow = picture(filledPng({ 200, 100 }, Qt::red));
         slow.delayMs = 100;
         ScriptedReply slower = ScriptedReply::text("gone", 404);
         slower.delayMs = 400;

@@ -1,41 +1,14 @@
 #include "imagewidget.h"
 
-#include "corvanesettings.h"
+#include "picturefetch.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QLabel>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QVBoxLayout>
 
 namespace qcorvane {
 
 namespace {
-
-// What the reply may hold back before it is read; it reads no faster than the preview takes.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
-
-bool fetchable(const QUrl &url)
-{
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-
-QImage decode(const QByteArray &data)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // Qt 5's reader takes no allocation limit, so the size a picture declares is checked
-    // before it is decoded; a picture that does not declare one is not decoded.
-    const QSize size = reader.size();
-    if (!size.isValid()
-        || qint64(size.width()) * size.height() * 4 > DeploymentSettings::pictureDecodeByteLimit())
-        return QImage();
-    return reader.read();
-}
 
 QPixmap fitted(const QPixmap &pixmap, const QSize &size)
 {
@@ -74,73 +47,31 @@ void ImageWidget::setPixmap(const QString &url, const QSize &size)
 {
     m_imageLabel->setPixmap(QPixmap());
     abort();
-    const QUrl target(url);
-    if (url.isEmpty() || !fetchable(target))
-        return;
     m_size = size;
     m_manager = new QNetworkAccessManager(this);
-    QNetworkRequest request(target);
-    request.setTransferTimeout(DeploymentSettings::pictureStallMs());
-    m_reply = m_manager->get(request);
-    m_reply->setReadBufferSize(kReadBufferBytes);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &ImageWidget::onMetaDataChanged);
-    connect(m_reply, &QNetworkReply::readyRead, this, &ImageWidget::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &ImageWidget::onFinished);
+    m_fetch = new PictureFetch(m_manager, this);
+    connect(m_fetch, &PictureFetch::finished, this, &ImageWidget::onFetched);
+    if (!m_fetch->fetch(url))
+        abort();
 }
 
 void ImageWidget::abort()
 {
-    if (!m_reply)
-        return;
-    m_reply->disconnect(this);
-    m_reply->abort();
-    delete m_reply;
+    // The fetch first: the manager deletes its replies when it goes.
+    delete m_fetch;
     delete m_manager;
-    m_reply = nullptr;
+    m_fetch = nullptr;
     m_manager = nullptr;
-    m_data.clear();
 }
 
-void ImageWidget::onMetaDataChanged()
+void ImageWidget::onFetched(const QImage &picture)
 {
-    const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (declared.isValid() && declared.toLongLong() > DeploymentSettings::pictureByteLimit())
-        release();
-}
-
-void ImageWidget::onReadyRead()
-{
-    const qint64 limit = DeploymentSettings::pictureByteLimit();
-    m_data.append(m_reply->read(limit + 1 - m_data.size()));
-    if (m_data.size() > limit)
-        release();
-}
-
-void ImageWidget::onFinished()
-{
-    const bool transferred = m_reply->error() == QNetworkReply::NoError;
-    if (transferred)
-        onReadyRead();
-    if (!m_reply)
-        return;
-    const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool whole
-        = transferred && (!declared.isValid() || declared.toLongLong() == m_data.size());
-    const QByteArray data = whole ? m_data : QByteArray();
-    release();
-    if (whole)
-        m_imageLabel->setPixmap(fitted(QPixmap::fromImage(decode(data)), m_size));
-}
-
-void ImageWidget::release()
-{
-    m_reply->disconnect(this);
-    m_reply->abort();
-    m_reply->deleteLater();
+    // The fetch is still in its signal: it and its manager go once it has returned.
+    m_fetch->deleteLater();
     m_manager->deleteLater();
-    m_reply = nullptr;
+    m_fetch = nullptr;
     m_manager = nullptr;
-    m_data.clear();
+    m_imageLabel->setPixmap(fitted(QPixmap::fromImage(picture), m_size));
 }
 
 void ImageWidget::focusOutEvent(QFocusEvent *event)

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QByteArray>
 #include <QColor>
 #include <QFrame>
 #include <QSize>
 
 class QLabel;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace qcorvane {
+
+class PictureFetch;
 
 // A picture preview over a coloured background that hides itself when it loses focus. It
 // shows a pixmap, or fetches one over http or https: bounded on the wire, in its decoded size
@@ -34,16 +34,11 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void onMetaDataChanged();
-    void onReadyRead();
-    void onFinished();
-    // Ends the download; the picture shows only when it came whole and decodes.
-    void release();
+    void onFetched(const QImage &picture);
 
     QLabel *m_imageLabel;
     QNetworkAccessManager *m_manager = nullptr;
-    QNetworkReply *m_reply = nullptr;
-    QByteArray m_data;
+    PictureFetch *m_fetch = nullptr;
     QSize m_size;
 };
 
