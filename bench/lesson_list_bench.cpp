@@ -102,7 +102,7 @@ double baselineRun(const qcorvane::LessonList &lessons)
     auto *layout = new QVBoxLayout(&frame);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *list = new QListWidget;
-    list->setStyleSheet(qcorvane::LessonListItemWidget::listStyleSheet());
+    list->viewport()->setStyleSheet(qcorvane::LessonListItemWidget::listStyleSheet());
     list->setUniformItemSizes(true);
     layout->addWidget(list);
     frame.resize(kViewSize);

@@ -52,7 +52,8 @@ LessonListView::LessonListView(UserSettings *userSettings, RequestTransport *tra
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_list->setStyleSheet(LessonListItemWidget::listStyleSheet());
+    // On the viewport, the rows' parent, the looks leave the list's own style as it is.
+    m_list->viewport()->setStyleSheet(LessonListItemWidget::listStyleSheet());
     // The items are alike and only carry the rows: each step's layout then measures one.
     m_list->setUniformItemSizes(true);
     shadowLayout->addWidget(m_list);
