@@ -147,6 +147,18 @@
 <context>
     <name>LoginH5</name>
     <message>
+        <source>open pic</source>
+        <translation>Open pictures</translation>
+    </message>
+    <message>
+        <source>Photo size should be less than 512KB</source>
+        <translation>Photo size should be less than 512KB</translation>
+    </message>
+    <message>
+        <source>Upload avatar failed, please try again</source>
+        <translation>Upload avatar failed, please try again</translation>
+    </message>
+    <message>
         <source>Kestal</source>
         <translation>Kestal</translation>
     </message>

@@ -147,6 +147,18 @@
 <context>
     <name>LoginH5</name>
     <message>
+        <source>open pic</source>
+        <translation>打开图片</translation>
+    </message>
+    <message>
+        <source>Photo size should be less than 512KB</source>
+        <translation>图片大小应小于 512KB</translation>
+    </message>
+    <message>
+        <source>Upload avatar failed, please try again</source>
+        <translation>头像上传失败，请重试</translation>
+    </message>
+    <message>
         <source>Kestal</source>
         <translation>Kestal</translation>
     </message>

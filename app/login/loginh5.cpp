@@ -283,9 +283,13 @@ int LoginH5::requestAccessToken(const QString &clubAuth)
                                     credentials.fourth, 3);
 }
 
-void LoginH5::OnAccessTokenRsp(unsigned, const char *accessToken, const char *refreshToken,
+void LoginH5::OnAccessTokenRsp(unsigned userId, const char *accessToken, const char *refreshToken,
                                int result, unsigned)
 {
+    if (m_avatarPending) {
+        handleUploadAvatarToken(userId);
+        return;
+    }
     if (result != 0) {
         VN_TRACE(4, 7, 0, "%s : clubauth trans accesstoken failed, retcode(%d)!",
                  "OnAccessTokenRsp", result);

@@ -32,7 +32,8 @@ public:
 
     static QString builtInPage() { return QStringLiteral("qrc:///res/h5login/login.html"); }
 
-    void OnHttpComplete(unsigned, int, unsigned, int, const char *, int, const char *) override { }
+    void OnHttpComplete(unsigned handle, int error, unsigned requestId, int httpStatus,
+                        const char *body, int length, const char *localFile) override;
     void OnOfflinePkgUpdate(bool ok, bool changed) override;
     void OnAccessTokenRsp(unsigned userId, const char *accessToken, const char *refreshToken,
                           int result, unsigned reserved) override;
@@ -44,6 +45,8 @@ public:
 
     void handleAccountLoginSuccess(const QString &param, const QString &funID);
     int requestAccessToken(const QString &clubAuth);
+    void handleUploadAvatarToken(unsigned userId);
+    QString generatAvatarUrl(qint64 fileLength, unsigned userId) const;
 
 signals:
     void notifyChangedSize(bool native, int width, int height);
@@ -69,6 +72,8 @@ private:
     void closeServiceView();
     void smoothShowUI();
     void runPasswordFocusScript();
+    void startAvatarUpload(const QString &param, const QString &funID);
+    void uploadAvatar(const QString &path, unsigned userId);
 
     QStackedLayout *m_stack = nullptr;
     KsWebCombinationWidget *m_loginView = nullptr;
@@ -79,5 +84,8 @@ private:
     int m_pageHeight = 506;
     tAccountInfo m_accountInfo;
     QString m_loginCallbackId;
+    QString m_avatarCallbackId;
+    bool m_avatarPending = false;
+    unsigned m_uploadHandle = 0;
     QElapsedTimer m_pageLoadTimer;
 };

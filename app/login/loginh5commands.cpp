@@ -129,7 +129,7 @@ void LoginH5::webInvoke(const QString &msg, const QString &param, const QString 
     } else if (is(msg, "accountLoginSuccess")) {
         handleAccountLoginSuccess(param, funID);
     } else if (is(msg, "account_chooseUploadAvatar")) {
-        // The avatar upload is not offered by this client yet: the page gets no answer.
+        startAvatarUpload(param, funID);
     } else if (is(msg, "switchToFlow")) {
         runPasswordFocusScript();
     } else if (is(msg, "account_getDeviceInfo")) {

@@ -22,6 +22,7 @@
 #include "webviewpc.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -83,6 +85,8 @@ private slots:
     void closingDuringAnExchangeIsSafe();
     void settingButtonKeepsItsCorner();
     void proxyPageIsOneAndReturnsToTheLoginPage();
+    void avatarUpload_data();
+    void avatarUpload();
 
 private:
     void writeSettings(int appType);
@@ -611,6 +615,58 @@ void LoginWindowTest::proxyPageIsOneAndReturnsToTheLoginPage()
     QCOMPARE(form->netSetting(), first);
     first->findChild<QPushButton *>("btnConfirm")->click();
     QCOMPARE(form->currentPage(), form->loginH5());
+}
+
+void LoginWindowTest::avatarUpload_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("512 KB stored") << 524288 << QByteArray()
+                                   << R"({"data":{"avatar_url":"%1/avatar/1001.png"},)"
+                                      R"("message":"success","status":0})";
+    QTest::newRow("one byte more") << 524289 << QByteArray()
+                                   << R"({"data":null,"message":"Photo size should be less than )"
+                                      R"(512KB","status":-1})";
+    QTest::newRow("service address") << 10 << QByteArray(R"({"code":0,"data":"u"})")
+                                     << R"({"data":{"avatar_url":"u"},"message":"success",)"
+                                        R"("status":0})";
+    QTest::newRow("refused") << 10 << QByteArray(R"({"code":1})")
+                             << R"({"data":null,"message":"Upload avatar failed, please try )"
+                                R"(again","status":-1})";
+    QTest::newRow("not JSON") << 10 << QByteArray("<html>")
+                              << R"({"data":null,"message":"Upload avatar failed, please try )"
+                                 R"(again","status":-1})";
+}
+
+void LoginWindowTest::avatarUpload()
+{
+    QFETCH(int, size);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, answer);
+    if (!reply.isEmpty())
+        m_server->route("/avatar/upload",
+                        [reply](const RecordedRequest &) { return ScriptedReply::json(reply); });
+    QTemporaryDir pictures;
+    const QString picture = pictures.filePath("face.png");
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'p'));
+    file.close();
+    openWindow();
+    QVERIFY(waitForForm());
+    LoginH5 *host = m_window->getClient()->loginH5();
+    run("window.answers = {};");
+    host->webInvoke("account_chooseUploadAvatar",
+                    QStringLiteral(R"({"club_auth":"%1"})")
+                        .arg(QString::fromLatin1(AppServices::learnerClubAuth())),
+                    "avatar_1");
+    QFileDialog *chooser = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(chooser = host->findChild<QFileDialog *>(), kWaitMs);
+    emit chooser->fileSelected(picture);
+    answer.replace("%1", m_server->url(QString()).toString());
+    QCOMPARE(webtest::waitForText(page(), "window.answers['avatar_1'] || ''", kWaitMs), answer);
 }
 
 int main(int argc, char **argv)

@@ -1,13 +1,16 @@
 #include "appservices.h"
 
+#include "formdata.h"
 #include "recordedrequest.h"
 #include "schoolserver.h"
 #include "scriptedreply.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSettings>
 #include <QUrlQuery>
 
@@ -18,6 +21,8 @@ namespace localschool {
 namespace {
 
 const QByteArray kPassAppKey = "0123456789abcdef0123456789abcdef";
+const QByteArray kAvatarSalt = "avatar-salt-20-chars";
+const int kLargestAvatar = 524288;
 
 // The pass service's sample accounts: name, MD5 of the password, the club-auth value issued.
 struct SampleAccount
@@ -53,6 +58,7 @@ struct AppServices::State
     std::optional<QJsonObject> loginReply;
     QList<QJsonObject> events;
     QByteArray page = "<html><body>login</body></html>";
+    QSet<QString> usedOnces;
     bool tampered = false;
 
     QByteArray sign(const QByteArray &data) const
@@ -106,6 +112,43 @@ struct AppServices::State
                 reply = { { "status", 1002 }, { "message", "The password is wrong." } };
         }
         return json(reply).withHeader("Access-Control-Allow-Origin", "*");
+    }
+
+    // The avatar service: the address must carry a fresh once and the sign over the length of
+    // the file that came.
+    ScriptedReply avatar(const RecordedRequest &request)
+    {
+        const QString uid = request.query.queryItemValue("uid");
+        const QString once = request.query.queryItemValue("once");
+        const QString sign = request.query.queryItemValue("sign");
+        QByteArray file;
+        bool hasFile = false;
+        for (const FormPart &part : parseFormData(request.header("Content-Type"), request.body)) {
+            if (part.name == "file") {
+                file = part.body;
+                hasFile = true;
+            }
+        }
+        const QByteArray expected
+            = QCryptographicHash::hash(QStringLiteral("filelength=%1&once=%2&uid=%3")
+                                               .arg(file.size())
+                                               .arg(once, uid)
+                                               .toUtf8()
+                                           + kAvatarSalt,
+                                       QCryptographicHash::Md5)
+                  .toHex();
+        int code = 0;
+        if (!hasFile || file.size() > kLargestAvatar)
+            code = 1003;
+        else if (once.size() != 10 || usedOnces.contains(once))
+            code = 1002;
+        else if (sign.toLatin1() != expected)
+            code = 1001;
+        if (code != 0)
+            return json({ { "code", code } });
+        usedOnces << once;
+        return json(
+            { { "code", 0 }, { "data", server->url("/avatar/" + uid + ".png").toString() } });
     }
 
     ScriptedReply login(const RecordedRequest &request)
@@ -168,6 +211,7 @@ AppServices::AppServices(SchoolServer *server)
     server->route("/pass/exchange",
                   [state](const RecordedRequest &r) { return state->exchange(r); });
     server->route("/pass/signin", &State::signIn);
+    server->route("/avatar/upload", [state](const RecordedRequest &r) { return state->avatar(r); });
     server->route("/kernel/login", [state](const RecordedRequest &r) { return state->login(r); });
     server->route("/kernel/events",
                   [state](const RecordedRequest &r) { return state->pollEvents(r); });
@@ -239,6 +283,8 @@ bool AppServices::writeAppSettings(const QString &path, QString *error) const
         settings.setValue(prefix + QStringLiteral("Credential4"),
                           "3123456789abcdef0123456789abcdef");
     }
+    settings.setValue("urls/avatarUpload", origin + "/avatar/upload?uid=%1&once=%2&sign=%3");
+    settings.setValue("keys/avatarSalt", QString::fromLatin1(kAvatarSalt));
     for (const char *name : { "urls/apiSld", "urls/apiSldTest", "urls/apiSldStaging" })
         settings.setValue(name, origin);
     settings.sync();
