@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -79,6 +80,7 @@ private slots:
     void signInRefusalsShowOnThePage();
     void broadcastQuestion_data();
     void broadcastQuestion();
+    void closingWithTheQuestionOpenTakesItAlong();
     void packageUpdateReloadsOnlyASignedPage_data();
     void packageUpdateReloadsOnlyASignedPage();
     void serviceViewAnswersOnlyItsTwoCalls();
@@ -512,6 +514,18 @@ void LoginWindowTest::broadcastQuestion()
                  QString(R"({"data":null,"message":"","status":3101})"));
         QCOMPARE(sent.size(), 1);
     }
+}
+
+void LoginWindowTest::closingWithTheQuestionOpenTakesItAlong()
+{
+    openWindow();
+    QVERIFY(waitForForm());
+    emit m_window->getClient()->showLivingCheckMessageBoxInLoginWindow();
+    QPointer<CommonMessageBox> box = m_window->getClient()->findChild<CommonMessageBox *>();
+    QVERIFY(box);
+    m_window.reset();
+    QVERIFY(!box);
+    QVERIFY(journalCalls().filter("IMessageLogin::login").isEmpty());
 }
 
 void LoginWindowTest::packageUpdateReloadsOnlyASignedPage_data()
