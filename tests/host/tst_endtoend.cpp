@@ -169,6 +169,9 @@ void EndToEndTest::playsAnswersAndReopensOffline()
     auto *inputItem = dynamic_cast<InputTextElementItem *>(
         pageView()->scene()->elementItem(kAnswerPageId, kInputId, true));
     QVERIFY(inputItem && inputItem->freeTextEdit());
+    // Tests that share the X server may have taken the activation since the start.
+    m_lesson->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_lesson->window()));
     QTest::mouseClick(pageView()->graphicsView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       centreInView(kInputId));
     QTRY_VERIFY_WITH_TIMEOUT(inputItem->freeTextEdit()->hasFocus(), kWaitMs);
