@@ -1,5 +1,7 @@
 #include "pnganimation.h"
 
+#include "safeimage.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
@@ -139,10 +141,11 @@ QPixmap *PngAnimation::createRatioPixmap(int index, double ratio, int width, int
             return createRatioPixmap_2x(path, ratio);
         return createRatioPixmap_3x(path, ratio);
     }
-    QPixmap loaded;
-    loaded.load(path, "|");
-    return scaledPicture(loaded, static_cast<int>(width * ratio), static_cast<int>(height * ratio),
-                         ratio);
+    // A frame from outside the resources is decoded no larger than it is shown.
+    const int shownWidth = static_cast<int>(width * ratio);
+    const int shownHeight = static_cast<int>(height * ratio);
+    const QPixmap loaded = SafeImage::getSafePixmap(path, QSize(shownWidth, shownHeight));
+    return scaledPicture(loaded, shownWidth, shownHeight, ratio);
 }
 
 QPixmap *PngAnimation::createRatioPixmap_1x(const QString &path, double ratio)

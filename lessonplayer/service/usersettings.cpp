@@ -2,6 +2,7 @@
 
 #include "globalsettings.h"
 #include "logstream.h"
+#include "redaction.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -143,7 +144,8 @@ void UserSettings::saveKIVPlayerSettings(const QString &text)
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
         && file.commit())
         return;
-    logStream(3) << "corvane: the player settings were not saved:" << file.errorString();
+    logStream(3) << "corvane: the player settings were not saved:"
+                 << kivcommon::redaction::text(file.errorString());
 }
 
 } // namespace qcorvane
