@@ -283,6 +283,9 @@ bool AppServices::writeAppSettings(const QString &path, QString *error) const
         settings.setValue(prefix + QStringLiteral("Credential4"),
                           "3123456789abcdef0123456789abcdef");
     }
+    settings.setValue("urls/companyList", origin + "/school/list");
+    settings.setValue("urls/companyInfo", origin + "/school/info");
+    settings.setValue("urls/companyJoin", origin + "/school/join");
     settings.setValue("urls/avatarUpload", origin + "/avatar/upload?uid=%1&once=%2&sign=%3");
     settings.setValue("keys/avatarSalt", QString::fromLatin1(kAvatarSalt));
     for (const char *name : { "urls/apiSld", "urls/apiSldTest", "urls/apiSldStaging" })

@@ -38,7 +38,8 @@ public:
     void setPackageTampered(bool tampered);
     QByteArray publicKey() const;
 
-    // VarnukClass.ini pointing the application at this server, readable by the owner only.
+    // VarnukClass.ini pointing the application at this server (the school services of
+    // SchoolServices included), readable by the owner only.
     bool writeAppSettings(const QString &path, QString *error) const;
 
 private:

@@ -1,0 +1,162 @@
+#include "companylistloader.h"
+
+#include "idatacenter.h"
+#include "kernelref.h"
+#include "urlentries.h"
+#include "utildata.h"
+#include "utilvnbase.h"
+#include "vntrace.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// False when the text is not a JSON object.
+bool readObject(const QByteArray &text, QJsonObject *object)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    *object = document.object();
+    return true;
+}
+
+unsigned companyId(const QJsonObject &object)
+{
+    const double value = object.value(QLatin1String("companyId")).toDouble();
+    return value > 0 && value <= 4294967295.0 ? unsigned(value) : 0;
+}
+
+void fillTexts(ICompany *company, const QJsonObject &school)
+{
+    const auto utf8 = [&school](const char *name) {
+        return school.value(QLatin1String(name)).toString().toUtf8();
+    };
+    company->setName(utf8("companyName").constData());
+    company->setLogo(utf8("logo").constData());
+    company->setCategoryName(utf8("categoryName").constData());
+    company->setDomain(utf8("domain").constData());
+}
+
+} // namespace
+
+CompanyListLoader::CompanyListLoader(QObject *parent)
+    : QObject(parent)
+{
+    KernelRef<IHttpKernel> http { vn::UtilVnBase::getHttpKernel() };
+    if (!http)
+        return;
+    http->addObserver(this);
+    const QByteArray cookie = Util::Data::getClubAuthCookie();
+    m_handle = http->get(UrlEntries::companyList().toUtf8(), nullptr, 0, 0, 1, 18, nullptr, 0,
+                         cookie.constData());
+}
+
+CompanyListLoader::~CompanyListLoader()
+{
+    if (KernelRef<IHttpKernel> http { vn::UtilVnBase::getHttpKernel() })
+        http->removeObserver(this);
+}
+
+void CompanyListLoader::OnHttpComplete(unsigned handle, int error, unsigned, int, const char *body,
+                                       int length, const char *)
+{
+    if (handle == 0 || handle != m_handle)
+        return;
+    m_handle = 0;
+    if (error == 0)
+        parseCompanyList(length < 0 ? QByteArray(body) : QByteArray(body, length));
+    emit onLoadFinish(error == 0);
+}
+
+bool CompanyListLoader::parseCompanyList(const QByteArray &reply)
+{
+    qDebug() << "school list" << reply;
+    KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
+    if (!store)
+        return false;
+    QJsonObject root;
+    if (!readObject(reply, &root) || root.value(QLatin1String("status")).toInt(-1) != 0) {
+        VN_TRACE(4, 1, 0, "%s msg: %s", "parseCompanyList", reply.constData());
+        return false;
+    }
+    ICompany *current = store->getCurrentCompany();
+    const QByteArray kept = current ? current->getJson() : QByteArray();
+    store->clearCompanies();
+    const QJsonArray items
+        = root.value(QLatin1String("data")).toObject().value(QLatin1String("items")).toArray();
+    for (const QJsonValue &value : items) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject item = value.toObject();
+        if (ICompany *company = store->addCompany(companyId(item), 1))
+            fillCompany(company, item);
+    }
+    if (!store->getCurrentCompany())
+        setCurrentComapnyByJson(kept);
+    return true;
+}
+
+bool CompanyListLoader::setCurrentComapnyByJson(const QByteArray &json)
+{
+    KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
+    QJsonObject school;
+    if (!store || !readObject(json, &school))
+        return false;
+    const unsigned id = companyId(school);
+    if (id == 0)
+        return false;
+    ICompany *company = store->addCompany(id, 1);
+    if (!company)
+        return false;
+    VN_TRACE(4, 7, 0, "setCurrentComapnyByJson");
+    fillTexts(company, school);
+    company->setJson(json.constData());
+    store->setCurrentCompany(id);
+    return true;
+}
+
+QMap<QString, QString> CompanyListLoader::parseSingleCompanyHostMap(const QByteArray &json)
+{
+    QMap<QString, QString> hosts;
+    QJsonObject school;
+    if (!readObject(json, &school))
+        return hosts;
+    for (const QJsonValue &value : school.value(QLatin1String("hosts")).toArray()) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject host = value.toObject();
+        hosts.insert(host.value(QLatin1String("origin")).toString(),
+                     host.value(QLatin1String("target")).toString());
+    }
+    return hosts;
+}
+
+QString CompanyListLoader::parseHomePage(const QByteArray &json)
+{
+    QJsonObject school;
+    if (!readObject(json, &school))
+        return QString();
+    return school.value(QLatin1String("homepage")).toString();
+}
+
+QByteArray CompanyListLoader::schoolJson(const QJsonObject &item)
+{
+    const QJsonObject school { { "companyId", qint64(companyId(item)) },
+                               { "companyName",
+                                 item.value(QLatin1String("companyName")).toString() },
+                               { "domain", item.value(QLatin1String("domain")).toString() },
+                               { "homepage", item.value(QLatin1String("homepage")).toString() },
+                               { "hosts", item.value(QLatin1String("hosts")).toArray() } };
+    return QJsonDocument(school).toJson(QJsonDocument::Compact);
+}
+
+void CompanyListLoader::fillCompany(ICompany *company, const QJsonObject &item)
+{
+    fillTexts(company, item);
+    company->setFinished(!item.value(QLatin1String("isActive")).toBool());
+    company->setJson(schoolJson(item).constData());
+}
