@@ -92,6 +92,10 @@
 <context>
     <name>FormLogin</name>
     <message>
+        <source>Net work Error</source>
+        <translation>Net work Error</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation></translation>
     </message>
@@ -244,6 +248,92 @@
     <message>
         <source>Successfully connected to proxy server.</source>
         <translation>Successfully connected to proxy server.</translation>
+    </message>
+</context>
+<context>
+    <name>FormCompanyItem</name>
+    <message>
+        <source>进入学校</source>
+        <translation>Join to School</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>my school</source>
+        <translation>my school</translation>
+    </message>
+</context>
+<context>
+    <name>FormChooseCompany</name>
+    <message>
+        <source>我的学校</source>
+        <translation>My School</translation>
+    </message>
+    <message>
+        <source>你已加入%1个学校</source>
+        <translation>You have joined in %1 schools</translation>
+    </message>
+    <message>
+        <source>加入新学校</source>
+        <translation>Join the New School</translation>
+    </message>
+</context>
+<context>
+    <name>FormBindCompany</name>
+    <message>
+        <source>加入新学校</source>
+        <translation>Join the New School</translation>
+    </message>
+    <message>
+        <source>请输入正确的学校授权码</source>
+        <translation>Please enter correct code</translation>
+    </message>
+    <message>
+        <source>请输入真实姓名</source>
+        <translation>Please enter you true name</translation>
+    </message>
+    <message>
+        <source>进入学校</source>
+        <translation>Join to School</translation>
+    </message>
+    <message>
+        <source>Network Error</source>
+        <translation>Network Error</translation>
+    </message>
+</context>
+<context>
+    <name>FormChangeCompany</name>
+    <message>
+        <source>Network error. Please try later.</source>
+        <translation>Network error. Please try later.</translation>
+    </message>
+    <message>
+        <source>switch school</source>
+        <translation>switch school</translation>
+    </message>
+    <message>
+        <source>Are you sure stop current broadcast then swicth to %1</source>
+        <translation>Are you sure stop current broadcast then swicth to %1</translation>
+    </message>
+    <message>
+        <source>Are you sure swicth to %1</source>
+        <translation>Are you sure swicth to %1</translation>
+    </message>
+</context>
+<context>
+    <name>FormFinishLearn</name>
+    <message>
+        <source>你已完成</source>
+        <translation>You have studied</translation>
+    </message>
+    <message>
+        <source>的学习</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>进入其他学校</source>
+        <translation>Access to Ohter School</translation>
     </message>
 </context>
 </TS>

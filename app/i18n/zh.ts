@@ -92,6 +92,10 @@
 <context>
     <name>FormLogin</name>
     <message>
+        <source>Net work Error</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation></translation>
     </message>
@@ -244,6 +248,92 @@
     <message>
         <source>Successfully connected to proxy server.</source>
         <translation>已成功连接到代理服务器。</translation>
+    </message>
+</context>
+<context>
+    <name>FormCompanyItem</name>
+    <message>
+        <source>进入学校</source>
+        <translation>进入学校</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>my school</source>
+        <translation>当前学校</translation>
+    </message>
+</context>
+<context>
+    <name>FormChooseCompany</name>
+    <message>
+        <source>我的学校</source>
+        <translation>当前学校</translation>
+    </message>
+    <message>
+        <source>你已加入%1个学校</source>
+        <translation>你已加入%1个学校</translation>
+    </message>
+    <message>
+        <source>加入新学校</source>
+        <translation>加入新学校</translation>
+    </message>
+</context>
+<context>
+    <name>FormBindCompany</name>
+    <message>
+        <source>加入新学校</source>
+        <translation>加入新学校</translation>
+    </message>
+    <message>
+        <source>请输入正确的学校授权码</source>
+        <translation>请输入正确的学校授权码</translation>
+    </message>
+    <message>
+        <source>请输入真实姓名</source>
+        <translation>请输入真实姓名</translation>
+    </message>
+    <message>
+        <source>进入学校</source>
+        <translation>进入学校</translation>
+    </message>
+    <message>
+        <source>Network Error</source>
+        <translation>网络错误</translation>
+    </message>
+</context>
+<context>
+    <name>FormChangeCompany</name>
+    <message>
+        <source>Network error. Please try later.</source>
+        <translation>网络错误，稍候再试。</translation>
+    </message>
+    <message>
+        <source>switch school</source>
+        <translation>切换学校</translation>
+    </message>
+    <message>
+        <source>Are you sure stop current broadcast then swicth to %1</source>
+        <translation>确定结束当前直播，然后切换到 %1</translation>
+    </message>
+    <message>
+        <source>Are you sure swicth to %1</source>
+        <translation>确定进入 %1</translation>
+    </message>
+</context>
+<context>
+    <name>FormFinishLearn</name>
+    <message>
+        <source>你已完成</source>
+        <translation>你已完成</translation>
+    </message>
+    <message>
+        <source>的学习</source>
+        <translation>的学习</translation>
+    </message>
+    <message>
+        <source>进入其他学校</source>
+        <translation>进入其他学校</translation>
     </message>
 </context>
 </TS>

@@ -123,6 +123,21 @@ std::vector<Picture> pictures()
         [ink](QPainter &p, const QRectF &b) { spinner(p, b, ink, 0, 8); });
     add("login/setting_hover.png", 20, 20,
         [blue](QPainter &p, const QRectF &b) { spinner(p, b, blue, 0, 8); });
+    // The school pages: a finished course, the code and name fields, a refused code, and the
+    // picture a school shows until its logo is there.
+    add("login/finish.png", 175, 154, [blue](QPainter &p, const QRectF &b) {
+        card(p, b.adjusted(30, 12, -30, -12), QColor(0xf2, 0xf3, 0xf7), blue, 12, 2);
+        tick(p, b.adjusted(62, 42, -62, -42), blue, 8);
+    });
+    add("login/auth.png", 18, 18, [ink](QPainter &p, const QRectF &b) {
+        card(p, b.adjusted(2, 4, -2, -4), Qt::transparent, ink, 2, 1.5);
+    });
+    add("login/realName.png", 18, 18,
+        disc(ink, [](QPainter &p, const QRectF &b) { card(p, b, Qt::white, Qt::white, 4, 0); }));
+    add("login/warning.png", 18, 18,
+        disc(kBad, [](QPainter &p, const QRectF &b) { cross(p, b, Qt::white, 2); }));
+    add("avatar/avatar_user_48.png", 48, 48,
+        disc(kMuted, [](QPainter &p, const QRectF &b) { card(p, b, Qt::white, Qt::white, 6, 0); }));
     add("error_hint/close.png", 24, 24,
         [](QPainter &p, const QRectF &b) { cross(p, b.adjusted(7, 7, -7, -7), Qt::white, 2); });
     add("wnd_shadow_win/shadow_normal.png", 60, 60, shadow);

@@ -29,7 +29,8 @@ bool SchoolFixture::start(QString *error)
     m_app = std::make_unique<localschool::AppServices>(m_server.get());
     m_schools = std::make_unique<localschool::SchoolServices>(m_server.get());
     m_schools->addSampleSchools();
-    const QString path = m_outside.folder() + QStringLiteral("/VarnukClass.ini");
+    m_settingsPath = m_outside.folder() + QStringLiteral("/VarnukClass.ini");
+    const QString &path = m_settingsPath;
     if (!m_app->writeAppSettings(path, error))
         return false;
     {
@@ -55,6 +56,15 @@ bool SchoolFixture::start(QString *error)
     user->setAccessToken("at-learner&1%2B");
     user->setRefreshToken("rt-learner+1=2");
     return true;
+}
+
+void SchoolFixture::setSetting(const QString &key, const QVariant &value)
+{
+    {
+        QSettings settings(m_settingsPath, QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+    outside::VarnukSettings::reload(m_settingsPath);
 }
 
 IDataCenter *SchoolFixture::store()

@@ -6,6 +6,7 @@
 #include "schoolservices.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     // False with *error when the service or the kernel cannot start.
     bool start(QString *error);
 
+    // One more deployment setting ("group/key"), in force at once.
+    void setSetting(const QString &key, const QVariant &value);
+
     localschool::SchoolServer &server() { return *m_server; }
     localschool::AppServices &app() { return *m_app; }
     localschool::SchoolServices &schools() { return *m_schools; }
@@ -39,5 +43,6 @@ private:
     std::unique_ptr<localschool::SchoolServer> m_server;
     std::unique_ptr<localschool::AppServices> m_app;
     std::unique_ptr<localschool::SchoolServices> m_schools;
+    QString m_settingsPath;
     bool m_started = false;
 };
