@@ -178,7 +178,7 @@ function(kiv_visit_parts target path)
 endfunction()
 
 # kiv_add_test(name LABEL folder SOURCES ... [LIBS ...] [DISPLAY] [TIMEOUT s] [ENV k=v ...])
-# One test executable per unit; DISPLAY runs it on the X server instead of offscreen.
+# One test executable per unit; DISPLAY runs it on an X server instead of offscreen.
 function(kiv_add_test name)
     cmake_parse_arguments(ARG "DISPLAY" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -192,13 +192,16 @@ function(kiv_add_test name)
         set(time_scale 4)
     endif()
     target_compile_definitions(${name} PRIVATE KIV_TEST_TIME_SCALE=${time_scale})
-    add_test(NAME ${name} COMMAND ${name})
     set(env ${ARG_ENV})
     set(labels ${ARG_LABEL})
     if(ARG_DISPLAY)
+        # Each on an X server of its own, so tests that run side by side keep their focus.
+        add_test(NAME ${name}
+            COMMAND ${PROJECT_SOURCE_DIR}/scripts/on-own-display $<TARGET_FILE:${name}>)
         list(APPEND env QT_QPA_PLATFORM=xcb)
-        # The test scripts give only these tests the X server.
         list(APPEND labels display)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)

@@ -87,6 +87,8 @@ private:
     {
         QTimer after;
         after.setSingleShot(true);
+        // As precise as the dialog's own: a coarse one may fire up to 5 % early, before it.
+        after.setTimerType(Qt::PreciseTimer);
         QSignalSpy fired(&after, &QTimer::timeout);
         after.start(25);
         return fired.wait(1000);
@@ -257,7 +259,8 @@ private slots:
         QTest::mouseClick(link, Qt::LeftButton);
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(asked.count(), 2);
-        QVERIFY(gone.wait(3500));
+        // A three-second coarse timer may end 5 % late, more on a busy machine.
+        QVERIFY(gone.wait(5000));
     }
 
     // Neither the dialog's pre-tick nor a toast's end fires once its owner is gone.
