@@ -20,6 +20,8 @@ bool HostOptions::parse(const QStringList &arguments, HostOptions *options, QStr
         { "courseware", "The courseware id, or the media URL in link mode.", "id" },
         { "xml", "The courseware XML file that xml mode plays.", "file" },
         { "root", "The player's data folder.", "folder" },
+        { "story", "The index of the story to open, from 0.", "index", "0" },
+        { "start", "Where in the story to open, in milliseconds.", "ms", "0" },
         { "seconds", "Plays this long, then takes the screenshot and quits.", "n" },
         { "screenshot", "Where the picture of the stage goes, as PNG.", "file" },
     });
@@ -53,6 +55,14 @@ bool HostOptions::parse(const QStringList &arguments, HostOptions *options, QStr
             return false;
         }
         options->seconds = seconds;
+    }
+    bool storyOk = false;
+    bool startOk = false;
+    options->story = parser.value("story").toInt(&storyOk);
+    options->startMs = parser.value("start").toLongLong(&startOk);
+    if (!storyOk || options->story < 0 || !startOk || options->startMs < 0) {
+        *error = QStringLiteral("--story and --start take whole numbers of at least 0");
+        return false;
     }
     if (options->mode == Mode::Content && options->xmlFile.isEmpty()) {
         *error = QStringLiteral("xml mode needs --xml");

@@ -18,6 +18,9 @@ struct HostOptions
     QString xmlFile;
     // The player's data root; empty for its default folder.
     QString dataRoot;
+    // Where the courseware opens: the story's index and the position in it.
+    int story = 0;
+    qint64 startMs = 0;
     // The longest run time --seconds takes.
     static constexpr qint64 kMaxSeconds = 24 * 60 * 60;
 
@@ -26,8 +29,9 @@ struct HostOptions
     QString screenshot;
 
     // The options of a command line (program name first). False with *error for an unknown
-    // option or mode, a run time that is no positive whole number of at most a day, or content
-    // mode without an XML file; --help prints the usage and exits.
+    // option or mode, a run time that is no positive whole number of at most a day, a story
+    // or start that is no whole number of at least 0, or content mode without an XML file;
+    // --help prints the usage and exits.
     static bool parse(const QStringList &arguments, HostOptions *options, QString *error);
 };
 

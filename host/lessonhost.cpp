@@ -164,19 +164,19 @@ bool LessonHost::start(QString *error)
     bool accepted = false;
     switch (m_options.mode) {
     case HostOptions::Mode::Online:
-        accepted = m_player->open(id, 0, 0);
+        accepted = m_player->open(id, m_options.story, m_options.startMs);
         break;
     case HostOptions::Mode::Offline:
-        accepted = m_player->openOffline(id, 0, 0);
+        accepted = m_player->openOffline(id, m_options.story, m_options.startMs);
         break;
     case HostOptions::Mode::Link:
-        accepted = m_player->openUrl(id, true, 0);
+        accepted = m_player->openUrl(id, true, m_options.startMs);
         break;
     case HostOptions::Mode::Content: {
         QString xml;
         if (!readXml(m_options.xmlFile, &xml, error))
             return false;
-        accepted = m_player->openContent(id, name, xml, 0, 0);
+        accepted = m_player->openContent(id, name, xml, m_options.story, m_options.startMs);
         break;
     }
     }

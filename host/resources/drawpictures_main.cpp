@@ -1,8 +1,8 @@
 // Draws every picture of the host's resource tree into <folder>/style/images: PNG files with
-// QPainter on an image, SVG files with QPainter on an SVG generator, and the one animated
-// GIF from PNG frames through the ffmpeg command; then lists them in <folder>/pictures.qrc
-// (rcc flattens the folders it is given, so each file is listed). Runs offscreen at build
-// time.
+// QPainter on an image, SVG files with QPainter on an SVG generator, and the animated GIFs
+// (the stage's and, in <folder>/ppt/exercise, the sound options' playing marks) from PNG
+// frames through the ffmpeg command; then lists them in <folder>/pictures.qrc (rcc flattens
+// the folders it is given, so each file is listed). Runs offscreen at build time.
 #include "glyphs.h"
 
 #include <QDir>
@@ -31,6 +31,7 @@ struct Picture
 
 const QString kPlayer = QStringLiteral("player/");
 const QString kWidget = QStringLiteral("widget/");
+const QString kPlayingMark = QStringLiteral("ppt/exercise/playing.gif");
 
 void begin(QPainter &painter)
 {
@@ -339,8 +340,12 @@ int main(int argc, char *argv[])
         }
     }
     QString error;
+    // The sound options' playing mark is named outside the player's tree, under ":/images".
+    const QString playing = tree.filePath(kPlayingMark);
+    QDir().mkpath(QFileInfo(playing).path());
     if (!writeGif(images.filePath(kWidget + "av_playing.gif"), QSize(40, 40), 4, 150, equaliser,
-                  &error)) {
+                  &error)
+        || !writeGif(playing, QSize(40, 40), 4, 120, equaliser, &error)) {
         err << "draw-pictures: " << error << '\n';
         return 1;
     }
@@ -353,6 +358,8 @@ int main(int argc, char *argv[])
     out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/kivqplayer\">\n";
     for (const QString &path : written)
         out << "    <file>style/images/" << path << "</file>\n";
+    out << "</qresource>\n<qresource prefix=\"/images\">\n";
+    out << "    <file>" << kPlayingMark << "</file>\n";
     out << "</qresource>\n</RCC>\n";
     out.flush();
     return list.commit() ? 0 : 1;

@@ -39,12 +39,11 @@ namespace {
 
 constexpr int kTaskTimeoutMs = 5000;
 constexpr int kWaitMs = 4 * kTaskTimeoutMs;
-// The second story's exercise page, its third (after the panel and the choice): the speaking
-// button and the quiz.
+// The second story's exercise page, its second: the speaking button and the quiz.
 constexpr int kStoryId = 2;
 constexpr int kStoryIndex = 1;
 constexpr int kPageId = 2002;
-constexpr int kPageIndex = 2;
+constexpr int kPageIndex = 1;
 constexpr int kOralId = 556;
 constexpr int kWidgetId = 557;
 

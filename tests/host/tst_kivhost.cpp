@@ -1,8 +1,9 @@
 // Our host as a user starts it, on the X server against the sample school: the stage it shows
 // after a few seconds (known colours at known places: a shape of the lesson's first page, the
-// colour code of the video playing with it, the colour of the media link), the player's
-// settings text it keeps for the next run, and a clear failure, without a picture, for bad
-// options, refused credentials and coursewares that do not load.
+// colour code of the video playing with it, the choice question it opens at by story and
+// start, the colour of the media link), the player's settings text it keeps for the next run,
+// and a clear failure, without a picture, for bad options, refused credentials and coursewares
+// that do not load.
 #include "sampleschool.h"
 #include "sampleschoolservice.h"
 #include "schoolserver.h"
@@ -148,6 +149,16 @@ void KivhostTest::showsTheStage_data()
                                     << QList<Spot> { { { 1050, 160 }, QColor("#ff8000") },
                                                      { { 1090, 620 }, QColor("#0000ff") },
                                                      { { 600, 400 }, QColor("#ffffff") } };
+    // The choice question, the one page of the third story: the cards of its three options
+    // down the left with the white page between and beside them.
+    QTest::newRow("choice page") << QStringList { "--courseware", "sample-lesson",
+                                                  "--story",      "2",
+                                                  "--start",      "0" }
+                                 << QList<Spot> { { { 300, 195 }, QColor("#e3eaf5") },
+                                                  { { 300, 296 }, QColor("#e3eaf5") },
+                                                  { { 300, 397 }, QColor("#e3eaf5") },
+                                                  { { 200, 219 }, QColor("#ffffff") },
+                                                  { { 600, 500 }, QColor("#ffffff") } };
     QTest::newRow("media link") << QStringList { "--mode", "link" }
                                 << QList<Spot> { { { 640, 360 }, QColor("#00ffff") },
                                                  { { 100, 600 }, QColor("#00ffff") } };
@@ -202,6 +213,10 @@ void KivhostTest::failsClearly_data()
         << QStringList { "--seconds", "2147484" } << QStringList() << 2 << "at most 86400";
     QTest::newRow("run time of wrapped int milliseconds")
         << QStringList { "--seconds", "4294968" } << QStringList() << 2 << "at most 86400";
+    QTest::newRow("negative story") << QStringList { "--story", "-1" } << QStringList() << 2
+                                    << "--story and --start take whole numbers";
+    QTest::newRow("start not a number") << QStringList { "--start", "soon" } << QStringList() << 2
+                                        << "--story and --start take whole numbers";
     QTest::newRow("xml without file")
         << QStringList { "--mode", "xml" } << QStringList() << 2 << "needs --xml";
     QTest::newRow("unreadable xml")

@@ -143,6 +143,8 @@ void ResourcesTest::pathsOfThePlayer_data()
         ":/kivqplayer/style/images/widget/voice.svg",
         ":/kivqplayer/style/images/widget/oral/pause.png",
         ":/kivqplayer/style/images/widget/oral/replay.png",
+        // Outside the player's tree: the sound options' playing mark.
+        ":/images/ppt/exercise/playing.gif",
     };
     for (const QString &path : paths)
         QTest::newRow(qPrintable(path)) << path;

@@ -55,7 +55,7 @@ const QHash<QString, Expected> &expectations()
 {
     static const QHash<QString, Expected> s_expected {
         { "sample-lesson",
-          { { 3, 4 },
+          { { 3, 3, 1 },
             { "hls-lesson", "video-green", "audio-tone" },
             { 12000, 10000, 8000 },
             { "text",         "rect",          "circle",         "star",
