@@ -187,13 +187,15 @@ ElementState *Element::state(const QString &name) const
 
 void Element::setCurrentState(const QString &name, void *trigger)
 {
-    if (name == currentState)
-        return;
+    // Enabledness first: an element without a "disabled" state keeps "normal" while
+    // disabled, and "normal" must enable it again.
     const bool disabled = name == QLatin1String(kDisabled);
     if (disabled == currentEnabled) {
         currentEnabled = !disabled;
         notify(EnabledChange, trigger);
     }
+    if (name == currentState)
+        return;
     if (utility::isRecordableState(name))
         lastRecordableState = name;
     if (m_core->GetStateList().Contains(name.toStdString())) {

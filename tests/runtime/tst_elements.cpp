@@ -91,6 +91,15 @@ private slots:
         plain->setCurrentEnabled(true, nullptr);
         QVERIFY(plain->currentEnabled);
         QCOMPARE(plain->currentState, QString());
+        // Without a "disabled" state it stays "normal" while disabled, and is enabled again.
+        Element *normalOnly = m_page->elementById(121, false);
+        normalOnly->setCurrentEnabled(false, nullptr);
+        QCOMPARE(normalOnly->currentState, QString("normal"));
+        QVERIFY(!normalOnly->currentEnabled);
+        m_spy->clear();
+        normalOnly->setCurrentEnabled(true, nullptr);
+        QVERIFY(normalOnly->currentEnabled);
+        QCOMPARE(codesOf(121), QList<int> { 8 });
         image->setCurrentState("unknown", nullptr);
         QCOMPARE(image->currentState, QString("hover"));
         QCOMPARE(image->lastRecordableState, QString("unknown"));

@@ -176,11 +176,11 @@ private slots:
         QCOMPARE(page->baseLayer(), page->layerAt(0));
         QCOMPARE(page->layerById(12), page->layerAt(1));
         QCOMPARE(page->layerById(99), nullptr);
-        QCOMPARE(page->elementCount(), 11);
+        QCOMPARE(page->elementCount(), 12);
         QCOMPARE(page->elementById(104, false), nullptr);
         QCOMPARE(page->elementById(104, true)->id(), 104);
         QCOMPARE(page->elementById(120, false)->layer(), page->layerAt(1));
-        QCOMPARE(page->elementsWithGroupChildren().size(), 13);
+        QCOMPARE(page->elementsWithGroupChildren().size(), 14);
         QVERIFY(page->isStroyPage());
         QVERIFY(!m_lesson->courseware.pageById(1004)->isStroyPage());
         QVERIFY(page->containsPage(1004));
