@@ -1,5 +1,6 @@
 #pragma once
 
+#include "downloadviewtype.h"
 #include "lessondownload.h"
 
 #include <QFrame>
@@ -15,8 +16,6 @@ class LessonDownloadList;
 class LessonDownloadListView;
 class LessonDownloadManager;
 class LessonDownloadedListView;
-
-enum DownloadViewType { DownloadingView = 0, DownloadedView = 1 };
 
 // The download page: the "Download" and "Downloaded" tabs over the model, the queue it owns,
 // the badge of unfinished downloads and the toast once all have ended. It turns the queue's

@@ -24,4 +24,9 @@ void installLogHandler(LogHandler handler)
     sink().install(std::move(handler));
 }
 
+void removeLogHandler(const QObject *guard)
+{
+    sink().uninstall(guard);
+}
+
 } // namespace qcorvane

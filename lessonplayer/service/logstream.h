@@ -16,5 +16,8 @@ LogStream logStream(int level);
 
 // Replaces the library's one log handler.
 void installLogHandler(LogHandler handler);
+// Removes the handler that the object guards, before the object starts to go; a handler of
+// another guard stays. Once this returns, no thread runs the removed handler any more.
+void removeLogHandler(const QObject *guard);
 
 } // namespace qcorvane

@@ -48,6 +48,8 @@ public:
     // record's position is in seconds, offline in milliseconds.
     void openLesson(const LessonInfo &info, bool offline);
     void closeLesson();
+    // The open lesson; an empty record when none is.
+    const LessonInfo &lesson() const { return m_lesson; }
 
     void play();
     void pause();

@@ -1,7 +1,6 @@
-// The courseware player library exports its public API and nothing of its inner classes: the
+// The player libraries export their public API and nothing of their inner classes: the
 // dynamic symbol table names each call hosts make, and every symbol of the library's
-// namespace belongs to a public class or function. The class-lesson library's table names the
-// calls its hosts make.
+// namespace belongs to a public class or function.
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -37,6 +36,7 @@ private slots:
     void initTestCase();
     void publicApiIsExported_data();
     void publicApiIsExported();
+    void nothingElseOfTheNamespace_data();
     void nothingElseOfTheNamespace();
 
 private:
@@ -93,6 +93,42 @@ void ExportsTest::publicApiIsExported_data()
         QTest::newRow(symbol) << QString::fromLatin1(symbol) << false;
     }
     for (const char *symbol : {
+             "qcorvane::Initialize(QString const&)",
+             "qcorvane::UnInitialize()",
+             "qcorvane::Corvane::Corvane(QObject*)",
+             "qcorvane::Corvane::~Corvane()",
+             "qcorvane::Corvane::setUserToken(int, QString const&, QString const&)",
+             "qcorvane::Corvane::notifyNetworkState(bool)",
+             "qcorvane::Corvane::setEyeGuardOpened(bool)",
+             "qcorvane::Corvane::openLesson(QString const&)",
+             "qcorvane::Corvane::openOfflineLesson(qcorvane::LessonInfo const&)",
+             "qcorvane::Corvane::play()",
+             "qcorvane::Corvane::pause()",
+             "qcorvane::Corvane::stop()",
+             "qcorvane::Corvane::closeLesson()",
+             "qcorvane::Corvane::isPlaying() const",
+             "qcorvane::Corvane::submitStudyProgress()",
+             "qcorvane::Corvane::submitStudyResult()",
+             "qcorvane::Corvane::studyProgressSubmitted(int)",
+             "qcorvane::Corvane::studyResultSubmitted(int)",
+             "qcorvane::Corvane::logRequested(int, QString const&)",
+             "qcorvane::Corvane::staticMetaObject",
+             "qcorvane::CorvaneWidget::CorvaneWidget(qcorvane::Corvane*, QWidget*)",
+             "qcorvane::CorvaneWidget::setFullScreen(bool)",
+             "qcorvane::CorvaneWidget::fullScreenChanged(bool)",
+             "qcorvane::CorvaneWidget::viewDownloadsRequested()",
+             "qcorvane::CorvaneWidget::staticMetaObject",
+             "qcorvane::DownloadManagerWidget::DownloadManagerWidget(qcorvane::Corvane*, QWidget*)",
+             "qcorvane::DownloadManagerWidget::setToken(int, QString const&)",
+             "qcorvane::DownloadManagerWidget::setServiceLine(int)",
+             "qcorvane::DownloadManagerWidget::setSettings(qcorvane::DownloadSettings const&)",
+             "qcorvane::DownloadManagerWidget::checkLessons()",
+             "qcorvane::DownloadManagerWidget::setCurrentView(qcorvane::DownloadViewType)",
+             "qcorvane::DownloadManagerWidget::playRequested(qcorvane::LessonInfo const&)",
+             "qcorvane::DownloadManagerWidget::settingRequested()",
+             "qcorvane::DownloadManagerWidget::downloadingCountChanged(int)",
+             "qcorvane::DownloadManagerWidget::staticMetaObject",
+             "qcorvane::Logger::Logger(QString const&, int)",
              "qcorvane::GlobalSettings::GlobalSettings()",
              "qcorvane::GlobalSettings::instance()",
              "qcorvane::GlobalSettings::rootDir()",
@@ -141,20 +177,53 @@ void ExportsTest::publicApiIsExported()
     QVERIFY((lessonLibrary ? m_lessonSymbols : m_symbols).contains(symbol));
 }
 
+void ExportsTest::nothingElseOfTheNamespace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("allowed");
+    QTest::addColumn<bool>("lessonLibrary");
+
+    QTest::newRow("kivqplayer") << QStringLiteral("kivqplayer")
+                                << QStringList { "Initialize",
+                                                 "UnInitialize",
+                                                 "Player",
+                                                 "PlayerWidget",
+                                                 "PlayerSettings",
+                                                 "ServiceEnvironments",
+                                                 "ServiceLine",
+                                                 "CoursewareDownloadManager",
+                                                 "CoursewareDownloader" }
+                                << false;
+    // The records and enumerations the calls take appear only inside the calls' own names.
+    QTest::newRow("qcorvane") << QStringLiteral("qcorvane")
+                              << QStringList { "Initialize",
+                                               "UnInitialize",
+                                               "Corvane",
+                                               "CorvaneWidget",
+                                               "DownloadManagerWidget",
+                                               "TokenResolver",
+                                               "GlobalSettings",
+                                               "ServiceEnvironment",
+                                               "UserSettings",
+                                               "Logger",
+                                               "utility" }
+                              << true;
+}
+
 void ExportsTest::nothingElseOfTheNamespace()
 {
+    QFETCH(QString, name);
+    QFETCH(QStringList, allowed);
+    QFETCH(bool, lessonLibrary);
+
     // A symbol of the namespace, also as a type's typeinfo, vtable or thunk; templates of
     // other namespaces over its types are not its own.
-    static const QRegularExpression own(
+    const QRegularExpression own(
         QStringLiteral("^(?:(?:typeinfo name|typeinfo|vtable|non-virtual thunk|virtual thunk) "
-                       "(?:for|to) )?kivqplayer::(\\w+)"));
-    const QStringList allowed {
-        "Initialize",          "UnInitialize",        "Player",      "PlayerWidget",
-        "PlayerSettings",      "ServiceEnvironments", "ServiceLine", "CoursewareDownloadManager",
-        "CoursewareDownloader"
-    };
+                       "(?:for|to) )?%1::(\\w+)")
+            .arg(name));
     QStringList inner;
-    for (const QString &symbol : qAsConst(m_symbols)) {
+    for (const QString &symbol : lessonLibrary ? m_lessonSymbols : m_symbols) {
         const QRegularExpressionMatch match = own.match(symbol);
         if (match.hasMatch() && !allowed.contains(match.captured(1)))
             inner << symbol;
