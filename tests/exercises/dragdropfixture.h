@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../stage/stagefixture.h"
+#include "../stage/viewdrag.h"
 
 #include "exercises/dragdropexercisecomponent.h"
 #include "exercises/exerciseitems.h"
@@ -144,14 +145,7 @@ struct DragDropStage
         const QPoint from = onView(item(id)->sceneRect().center());
         const QPoint end = onView(to);
         QSignalSpy events(&view, &kivqplayer::PageView::eventTriggered);
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint at = from + (end - from) * step / 4;
-            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &move);
-        }
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+        dragThrough(viewport, from, end);
         QTRY_VERIFY_WITH_TIMEOUT(dropSeen(events), 2000);
     }
     void click(int id)
