@@ -198,6 +198,14 @@ void LessonHost::onLoadFinished(int code, const QString &message)
         finish(1);
         return;
     }
+    // The player opens a courseware without the story asked for and plays nothing.
+    if (m_options.mode != HostOptions::Mode::Link && m_options.story > 0
+        && m_options.story >= m_player->storyCount()) {
+        err() << "kivhost: the courseware has no story " << m_options.story << " (it has "
+              << m_player->storyCount() << ')' << Qt::endl;
+        finish(1);
+        return;
+    }
     m_player->play();
     if (m_options.seconds > 0)
         m_runTime.start(std::chrono::milliseconds(m_options.seconds * 1000));

@@ -229,6 +229,8 @@ void KivhostTest::failsClearly_data()
         << QStringList { "limits/contentBytes", "64" } << 1 << "is larger than 64 bytes";
     QTest::newRow("never downloaded")
         << QStringList { "--mode", "offline" } << QStringList() << 1 << "did not load (99)";
+    QTest::newRow("story the courseware lacks")
+        << QStringList { "--story", "9" } << QStringList() << 1 << "has no story 9 (it has 3)";
     QTest::newRow("unknown courseware")
         << QStringList { "--courseware", "no-such-lesson" } << QStringList() << 1 << "did not load";
     QTest::newRow("refused credentials")
