@@ -245,10 +245,12 @@ QList<QJsonObject> LessonServices::notes() const
 
 bool LessonServices::signedIn(const RecordedRequest &request) const
 {
-    const QByteArray token = m_token.toUtf8();
-    return !token.isEmpty()
-        && (request.header("Varnuk-Access-Token") == token
-            || request.header("access_token") == token);
+    // A new token leaves the earlier ones valid, as the host's own sign-in stays valid when a
+    // lesson link signs the student in again.
+    const auto issued = [this](const QByteArray &token) {
+        return !token.isEmpty() && m_issuedTokens.contains(QString::fromUtf8(token));
+    };
+    return issued(request.header("Varnuk-Access-Token")) || issued(request.header("access_token"));
 }
 
 bool LessonServices::passHeadersOk(const RecordedRequest &request) const
@@ -389,6 +391,7 @@ void LessonServices::addRoutes()
                 || body.value("sign").toString() != m_class.sign)
                 return serviceRefusal(4003, QStringLiteral("The ticket or the sign is refused."));
             m_token = randomText();
+            m_issuedTokens.insert(m_token);
             m_clubAuth = randomText();
             return serviceSuccess(QJsonObject {
                 { "token", m_token },
@@ -478,6 +481,7 @@ void LessonServices::addRoutes()
                     != m_refreshToken)
                 return serviceRefusal(4002, QStringLiteral("The refresh token is refused."));
             m_token = randomText();
+            m_issuedTokens.insert(m_token);
             return serviceSuccess(QJsonObject { { "access_token", m_token } });
         });
     add("GET", "/v1.1/clubauth/refresh", false,

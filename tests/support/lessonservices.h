@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -94,7 +95,7 @@ public:
     // drops.
     using Tamper = std::function<ScriptedReply(const RecordedRequest &, ScriptedReply)>;
     void setTamper(Tamper tamper) { m_tamper = std::move(tamper); }
-    // The token the exchange issued last; empty before the first exchange.
+    // The token issued last; empty before the first exchange. Every token issued is accepted.
     QString token() const { return m_token; }
     QString clubAuth() const { return m_clubAuth; }
     QString publicKeyPem() const;
@@ -161,6 +162,7 @@ private:
     std::function<ScriptedReply(const RecordedRequest &)> m_next;
     Tamper m_tamper;
     QString m_token;
+    QSet<QString> m_issuedTokens;
     QString m_clubAuth;
     QString m_refreshToken;
     QList<QJsonObject> m_progress;
