@@ -2,14 +2,14 @@
 
 #include "serviceenvironment.h"
 
+#include <QByteArray>
+#include <QHttpPart>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
-#include <memory>
-
-class QHttpMultiPart;
 
 namespace qcorvane {
 
@@ -28,8 +28,11 @@ struct Request
     QString url;
     QString body;
     QString contentType;
-    // Only for picture uploads: sent by a POST in place of body, freed with the last copy.
-    std::shared_ptr<QHttpMultiPart> multiPart;
+    // Only for picture uploads: a form of these parts between these boundaries, sent by a
+    // POST in place of body. It is made afresh for each send, so a copy sent again carries the
+    // same bytes.
+    QList<QHttpPart> formParts;
+    QByteArray formBoundary;
 
     // "Post", "Get", "Put", "Delete" and "Head".
     static QString methodName(Method method);

@@ -105,8 +105,17 @@ void RequestTask::startImpl()
     QNetworkAccessManager *manager = m_queue->networkAccessManager();
     switch (m_request.method) {
     case Request::Post:
-        m_reply = m_request.multiPart ? manager->post(network, m_request.multiPart.get())
-                                      : manager->post(network, m_request.body.toUtf8());
+        if (m_request.formParts.isEmpty()) {
+            m_reply = manager->post(network, m_request.body.toUtf8());
+        } else {
+            auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+            form->setBoundary(m_request.formBoundary);
+            for (const QHttpPart &part : m_request.formParts)
+                form->append(part);
+            m_reply = manager->post(network, form);
+            // The form is read while the reply runs and goes with it.
+            form->setParent(m_reply);
+        }
         break;
     case Request::Get:
         m_reply = manager->get(network);
@@ -121,9 +130,6 @@ void RequestTask::startImpl()
         m_reply = manager->head(network);
         break;
     }
-    // The form body outlives the reply that reads it, also when the task goes first.
-    if (m_request.multiPart)
-        connect(m_reply, &QObject::destroyed, [keep = m_request.multiPart] {});
     m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &RequestTask::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &RequestTask::onReadyRead);

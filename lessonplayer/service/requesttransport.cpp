@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QHttpMultiPart>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,7 +70,8 @@ struct RequestTransport::Call
     QMap<QString, QString> headers;
     Log log = Entry;
     int timeoutMs = DeploymentSettings::serviceTimeoutMs();
-    std::shared_ptr<QHttpMultiPart> multiPart;
+    QList<QHttpPart> formParts;
+    QByteArray formBoundary;
 };
 
 RequestTransport::RequestTransport(QObject *parent)
@@ -132,8 +132,9 @@ int RequestTransport::send(const Call &call, const ResponseHandler &handler)
     request.urlArgs = urls.value(call.key);
     request.url = fill(request.urlArgs.url, call.values) + call.suffix;
     request.body = call.body;
-    request.multiPart = call.multiPart;
-    if (!call.multiPart)
+    request.formParts = call.formParts;
+    request.formBoundary = call.formBoundary;
+    if (call.formParts.isEmpty())
         request.contentType = QStringLiteral("application/json");
     sendRequest(request, handler, call.log == Call::Entry && request.urlArgs.logData,
                 call.timeoutMs);
@@ -326,10 +327,9 @@ int RequestTransport::addPicImg(const QImage &picture, const ResponseHandler &ha
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
                    QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(name));
     part.setBody(png);
-    auto form = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-    form->append(part);
     Call call(QStringLiteral("image_addImg"), Request::Post);
-    call.multiPart = form;
+    call.formParts = { part };
+    call.formBoundary = "kiv_form_" + QUuid::createUuid().toByteArray(QUuid::Id128);
     return send(call, handler);
 }
 

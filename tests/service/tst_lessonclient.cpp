@@ -294,6 +294,15 @@ private slots:
         QCOMPARE(QImage::fromData(parts.first().body, "PNG").convertToFormat(QImage::Format_ARGB32),
                  picture);
         QCOMPARE(answers.responses.first().status, 0);
+
+        // Sent again as it came back, the upload carries the very same bytes.
+        Answers again;
+        m_school->client->sendRequest(answers.requests.first(), again.handler(), false, kWaitMs);
+        QVERIFY(again.waitOne());
+        QCOMPARE(again.responses.first().status, 0);
+        const localschool::RecordedRequest resent = m_school->server.requests().last();
+        QCOMPARE(resent.header("Content-Type"), seen.header("Content-Type"));
+        QCOMPARE(resent.body, seen.body);
     }
 
     void tokenExchangeIsNeverLogged()
