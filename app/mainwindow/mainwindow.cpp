@@ -1,54 +1,452 @@
 #include "mainwindow.h"
 
+#include "accountfields.h"
+#include "commonmessagebox.h"
+#include "commonnotify.h"
+#include "commonwnd.h"
+#include "dockmenu.h"
+#include "dockreopen.h"
+#include "fentra.h"
+#include "formlogin.h"
+#include "idatacenter.h"
+#include "ihttpkernel.h"
 #include "im.h"
-#include "redaction.h"
+#include "iminorservices.h"
+#include "iuserinfo.h"
+#include "iuserstore.h"
+#include "kernelref.h"
+#include "mainformpage.h"
+#include "settings.h"
+#include "systemmonitorwaper.h"
+#include "ui_mainwindow.h"
+#include "urlentries.h"
+#include "utildata.h"
 #include "utilmisc.h"
-#include "vntrace.h"
+#include "utilvnbase.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
 #include <QFileOpenEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const int kUpdateTextDelayMs = 3000;
+const int kLaunchCommandDelayMs = 1000;
+const int kEscapeDelayMs = 120;
+const int kSchoolEdition = 16;
+const char kCompanyKey[] = "companykeyJson-";
+
+QWidget *frontEndMainForm()
+{
+    IM *im = IM::getInstance();
+    return im ? im->getMainForm() : nullptr;
+}
+
+void pushNotify(int type, bool urgent, int delayMs)
+{
+    NotifyParam param;
+    param.type = type;
+    CommonNotify::getInstance()->pushNotify(&param, urgent, delayMs);
+}
+
+IUserStore *userStore(IFileModule *files)
+{
+    return files ? files->getUserStore() : nullptr;
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui_MainWindow>())
 {
+    m_ui->setupUi(this);
+    IM::setPageViewFactory(&makeMainFormPage);
+    // The desktop's link (or a relaunch's file) is read here, once, and never passed on.
     const QString link = Util::Misc::launchArgument();
     if (!link.isEmpty())
         parseUrlProtocol(link);
+    init();
+    auto *monitor = new SystemMonitorWaper(this);
+    connect(monitor, &SystemMonitorWaper::systemWillSleep, this, &MainWindow::onSystemWillSleep,
+            Qt::UniqueConnection);
+    connect(monitor, &SystemMonitorWaper::systemWakeUp, this, &MainWindow::onSystemWakeUp,
+            Qt::UniqueConnection);
+    installDockReopenHandler([this] { clickedOnDock(); });
+    new DockMenu(this);
+    connect(CommonNotify::getInstance(), &CommonNotify::onBroadcastNotify, this,
+            &MainWindow::onBroadcastNotify, Qt::UniqueConnection);
+    if (KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() }) {
+        login->addLoginObserver(this);
+        login->addAccountBlockObserver(this);
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    uninit();
+    if (KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() }) {
+        login->removeLoginObserver(this);
+        login->removeAccountBlockObserver(this);
+    }
+    IM::setPageViewFactory(nullptr);
+}
+
+void MainWindow::init()
+{
+    ConvenientToast::createConvenientToast();
+    createLoginForm();
+    if (m_loginWindow)
+        m_loginWindow->showWnd();
+    if (!IM::getInstance()) {
+        auto *im = new IM(this);
+        im->createSysTray();
+    }
+}
+
+void MainWindow::createLoginForm()
+{
+    if (m_loginWindow)
+        return;
+    m_registry.deRegisterSelfInfo();
+    m_loginWindow = new CommonWnd<FormLogin>(CustomWindowTypeForm, false);
+    m_loginWindow->updateTitleStyle(CustomTitleBarMac::StyleClose, true, false);
+    if (CustomTitleBarMac *bar = m_loginWindow->getWnd()->getTitleBar()) {
+        bar->setTitlebarBeginPos(10);
+        bar->setTitleBarHeight(30);
+        bar->applyTitleSetting();
+    }
+    qApp->setQuitOnLastWindowClosed(true);
+}
+
+void MainWindow::deleteLoginWindow()
+{
+    CommonWnd<FormLogin> *window = m_loginWindow;
+    m_loginWindow = nullptr;
+    delete window;
+}
+
+void MainWindow::uninit()
+{
+    const QStringList dialogs { QStringLiteral("NoModalFormCommonDialog"),
+                                QStringLiteral("ModalFormCommonDialog") };
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (dialogs.contains(widget->objectName()))
+            widget->close();
+    }
+    if (IM *im = IM::getInstance()) {
+        im->destroySysTray();
+        deleteLoginWindow();
+        // Its lesson window goes with it, so no window keeps the event loop alive.
+        delete im;
+    } else {
+        deleteLoginWindow();
+    }
+    m_registry.deRegisterSelfInfo();
+    ConvenientToast::destroyConvenientToast();
+}
+
+void MainWindow::OnLoginResult(short result, bool flag, unsigned value, const char *text,
+                               unsigned value2, const char *text2)
+{
+    switch (result) {
+    case 2:
+        doOnLoginSuccess(value, flag);
+        break;
+    case 3:
+        VnUpdateMgr::getInstance()->setDownloadText(QString::fromUtf8(text));
+        QTimer::singleShot(kUpdateTextDelayMs, Qt::CoarseTimer, this,
+                           [value] { VnUpdateMgr::getInstance()->onInvalidVersion(value); });
+        break;
+    case 9:
+        onAccountBlock(value2, QString::fromUtf8(text2));
+        break;
+    case 16:
+        if (m_loginWindow) {
+            if (FormLogin *form = m_loginWindow->getClient()) {
+                connect(this, &MainWindow::showLivingCheckMessageBoxInLoginWindow, form,
+                        &FormLogin::showLivingCheckMessageBoxInLoginWindow, Qt::UniqueConnection);
+                emit showLivingCheckMessageBoxInLoginWindow();
+            }
+        } else if (QWidget *mainForm = frontEndMainForm()) {
+            auto *box = new CommonMessageBox(mainForm->window(), 1);
+            box->setText(tr("It is found that your account is broadcasting on the other "
+                            "terminal. If you log in, that broadcast will be interrupted. Do you "
+                            "want to continue logging in?"));
+            connect(box, &CommonMessageBox::onEndByClickedYes, this, [] {
+                if (KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() })
+                    login->relogin(false);
+            });
+            connect(box, &CommonMessageBox::onEndByClickedNo, this,
+                    [] { Util::Misc::requestRestartApplication(QString()); });
+            box->showModal();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::doOnLoginSuccess(unsigned userId, bool updateFailed)
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    KernelRef<IUserInfo> user { Util::Data::getMySelfUser() };
+    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
+    IUserStore *store = userStore(files.get());
+    if (Settings::checkApptype(kSchoolEdition)) {
+        KernelRef<IDataCenter> schools { vn::UtilVnBase::getDataCenter() };
+        ICompany *company = schools ? schools->getCurrentCompany() : nullptr;
+        if (company) {
+            storeCurrentCompany();
+            if (KernelRef<IHttpKernel> http { vn::UtilVnBase::getHttpKernel() })
+                http->addGlobalHeader(QByteArray("X-KS-COMPANY:") + company->getDomain());
+        }
+    } else if (user && store) {
+        tAccountInfo account;
+        if (store->loadAccount(user->getUserId(), account)) {
+            accountfields::copyWhole(account.accessToken, user->getAccessToken());
+            accountfields::copyWhole(account.refreshToken, user->getRefreshToken());
+            store->saveAccount(account);
+        }
+    }
+    m_registry.registerSelfInfo();
+    deleteLoginWindow();
+    VnUpdateMgr::getInstance()->onLoginSucc(userId);
+    IM *im = IM::getInstance();
+    if (!im)
+        im = new IM(this);
+    im->createAndShowMainForm();
+    im->notifyLoginSuccess();
+    QTimer::singleShot(kLaunchCommandDelayMs, Qt::PreciseTimer, this, [this, updateFailed] {
+        dealUrlProtocol();
+        if (updateFailed)
+            // Queued behind the command the link posted, so that it shows once that has run.
+            QMetaObject::invokeMethod(this, &MainWindow::showUpdateFailedBox, Qt::QueuedConnection);
+    });
+    if (KernelRef<IMessageUserInfo> info { vn::UtilVnBase::getMessageUserInfo() })
+        info->refreshSelfInfo();
+}
+
+void MainWindow::showUpdateFailedBox()
+{
+    QWidget *mainForm = frontEndMainForm();
+    if (!mainForm)
+        return;
+    auto *box = new CommonMessageBox(mainForm->window(), 1);
+    box->setText(tr("Failed to update, please download the latest version"));
+    connect(box, &CommonMessageBox::onEndByClickedYes, this,
+            [] { Util::URL::openJumpUrl(UrlEntries::downloadMAC(), false); });
+    box->showModal();
+}
+
+void MainWindow::storeCurrentCompany()
+{
+    KernelRef<IDataCenter> schools { vn::UtilVnBase::getDataCenter() };
+    ICompany *company = schools ? schools->getCurrentCompany() : nullptr;
+    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
+    IUserStore *store = userStore(files.get());
+    if (!company || !store)
+        return;
+    const QByteArray key = kCompanyKey + Util::Data::getAccount().toUtf8();
+    store->setString(key.constData(), company->getJson().constData());
+}
+
+void MainWindow::OnCheckVersion(unsigned version, unsigned char flag)
+{
+    if (QWidget *mainForm = frontEndMainForm())
+        VnUpdateMgr::getInstance()->onUpdateLatestVersion(version, flag, mainForm->window());
+}
+
+void MainWindow::OnLogoutRemote(unsigned char reason)
+{
+    QWidget *mainForm = frontEndMainForm();
+    if (!mainForm)
+        return;
+    if (reason == 4) {
+        Util::Misc::requestRestartApplication(QString());
+        return;
+    }
+    auto *box = new CommonMessageBox(mainForm->window(), 2);
+    box->setText(tr("Forced logoff due to account login elsewhere. Sure to log in again?"));
+    connect(box, &CommonMessageBox::onEndByClickedYes, this, [] {
+        if (KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() })
+            login->relogin(true);
+    });
+    connect(box, &CommonMessageBox::onEndByClickedNo, this,
+            [] { Util::Misc::requestRestartApplication(QString()); });
+    box->showModal();
+}
+
+void MainWindow::OnUpdateSelfInfo(unsigned userId, const char *, const char *, unsigned short)
+{
+    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
+    IUserStore *store = userStore(files.get());
+    tAccountInfo account;
+    if (!store || !store->loadAccount(userId, account))
+        return;
+    const QByteArray current = Util::Data::getAccount().toUtf8();
+    if (current == QByteArray(account.account))
+        return;
+    std::memset(account.account, 0, sizeof(account.account));
+    accountfields::copyWhole(account.account, current);
+    store->saveAccount(account);
+}
+
+void MainWindow::OnAccountBlockNtf(unsigned endTime, const char *reason)
+{
+    onAccountBlock(endTime, QString::fromUtf8(reason));
+}
+
+void MainWindow::OnGeneralErrorMsgNtf(const char *text)
+{
+    if (Fentra *features = Fentra::getInstance())
+        features->openWebpageWindow(QString::fromUtf8(text), 390, 550, tr("tips"), nullptr, true,
+                                    QVariant(), true, false);
+}
+
+void MainWindow::onAccountBlock(unsigned endTime, const QString &reason)
+{
+    QWidget *mainForm = frontEndMainForm();
+    if (!mainForm || m_blockBoxShown)
+        return;
+    m_blockBoxShown = true;
+    const QString text = endTime == 0
+        ? tr("We are sorry to inform you that your account has been permanently blocked due to "
+             "\"%1\".")
+              .arg(reason)
+        : tr("We are sorry to inform you that your account has been blocked until %1 due to "
+             "\"%2\".")
+              .arg(QDateTime::fromSecsSinceEpoch(endTime).toLocalTime().toString(
+                       QStringLiteral("yyyy-M-d hh:mm")),
+                   reason);
+    auto *box = new CommonMessageBox(mainForm->window(), 4);
+    box->setText(text);
+    box->setButtonTexts(tr("Quit"), QString());
+    connect(box, &CommonMessageBox::onEndByClickedYes, this, [this] {
+        m_blockBoxShown = false;
+        pushNotify(6, true, 100);
+    });
+    box->showModal();
+}
+
+void MainWindow::onBroadcastNotify(NotifyParam *param)
+{
+    if (!param)
+        return;
+    switch (param->type) {
+    case 2:
+        Util::Misc::requestRestartApplication(QString());
+        break;
+    case 4:
+        if (m_loginWindow)
+            m_loginWindow->showWnd();
+        break;
+    case 6:
+        onSystemQuitCurApp();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::onMacAppExit()
+{
+    const Util::TgroupChannel *channel = Util::Data::getFirstActivityTgroupChannel();
+    QWidget *mainForm = frontEndMainForm();
+    if (channel && channel->speakerId == Util::Data::getMyselfID() && mainForm) {
+        auto *box = new CommonMessageBox(mainForm->window(), 2);
+        box->setText(tr("Hint_to_end_live"));
+        connect(box, &CommonMessageBox::onEndByClickedYes, this, &MainWindow::onSystemQuitCurApp);
+        box->showModal();
+        return;
+    }
+    onSystemQuitCurApp();
+}
+
+void MainWindow::onSystemQuitCurApp()
+{
+    if (Settings::checkApptype(kSchoolEdition))
+        storeCurrentCompany();
+    qApp->setQuitOnLastWindowClosed(true);
+    connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit,
+            Qt::UniqueConnection);
+    uninit();
+    // With no window left on screen no last window closes: the loop ends here instead.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.cbegin(), windows.cend(),
+                     [](const QWidget *window) { return window->isVisible(); }))
+        QCoreApplication::quit();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == qApp && event->type() == QEvent::FileOpen) {
         const QUrl url = static_cast<QFileOpenEvent *>(event)->url();
-        if (!url.isEmpty())
+        if (!url.isEmpty()) {
             parseUrlProtocol(url.toString());
+            dealUrlProtocol();
+        }
     } else if (watched == qApp && event->type() == QEvent::Close) {
         onMacAppExit();
         event->ignore();
         return true;
+    } else if (event->type() == QEvent::KeyPress
+               && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (m_escapeTimerId == 0)
+            m_escapeTimerId = startTimer(kEscapeDelayMs, Qt::CoarseTimer);
+        if (watched->isWidgetType()) {
+            QWidget *window = static_cast<QWidget *>(watched)->window();
+            if (window->isFullScreen())
+                window->showNormal();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool MainWindow::parseUrlProtocol(const QString &link)
+void MainWindow::timerEvent(QTimerEvent *event)
 {
-    VN_TRACE(4, 16, 0, "%s parseUrlProtocol %s", "MainWindow",
-             qUtf8Printable(kivcommon::redaction::url(link)));
-    return true;
+    if (event->timerId() != m_escapeTimerId || m_escapeTimerId == 0) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    killTimer(m_escapeTimerId);
+    m_escapeTimerId = 0;
+    pushNotify(11, false, 10);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    QCoreApplication::quit();
+}
+
+bool MainWindow::nativeEvent(const QByteArray &, void *, long *)
+{
+    return false;
+}
+
+void MainWindow::onSystemWillSleep()
+{
+    KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() };
+    if (login && login->isLogin())
+        login->logout();
+}
+
+void MainWindow::onSystemWakeUp()
+{
+    KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() };
+    if (login && !login->isLogin())
+        login->relogin(true);
 }
 
 void MainWindow::clickedOnDock()
 {
     if (IM *im = IM::getInstance())
         im->showMainForm(true);
-}
-
-void MainWindow::onMacAppExit()
-{
-    onSystemQuitCurApp();
-}
-
-void MainWindow::onSystemQuitCurApp()
-{
-    QCoreApplication::quit();
 }

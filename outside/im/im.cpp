@@ -2,17 +2,25 @@
 
 #include "fentra.h"
 #include "journal.h"
+#include "urlentries.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
 
 IM *s_instance = nullptr;
 const int kClassTab = 8;
+
+IM::PageViewFactory &pageViewFactory()
+{
+    static IM::PageViewFactory s_factory;
+    return s_factory;
+}
 
 void journal(const char *call, const QStringList &arguments = QStringList())
 {
@@ -44,6 +52,11 @@ IM *IM::getInstance()
     return s_instance;
 }
 
+void IM::setPageViewFactory(const PageViewFactory &factory)
+{
+    pageViewFactory() = factory;
+}
+
 void IM::createSysTray()
 {
     journal("IM::createSysTray");
@@ -68,6 +81,13 @@ void IM::createAndShowMainForm()
         m_mainForm->setObjectName(QStringLiteral("IMMainForm"));
         m_mainForm->setWindowTitle(QStringLiteral("VarnukClass"));
         m_mainForm->resize(960, 640);
+        if (pageViewFactory()) {
+            const QString url = UrlEntries::centerHome();
+            journal("IM::showMainFormPage", { url });
+            auto *layout = new QVBoxLayout(m_mainForm);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(pageViewFactory()(m_mainForm, url));
+        }
     }
     m_mainForm->show();
 }

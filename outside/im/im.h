@@ -3,20 +3,31 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QSystemTrayIcon;
 class QWidget;
 
 // The messaging front end: its main form window and tray icon; the chat, search and cover
 // page operations are journaled. A class link opened on tab 8 plays in Fentra's lesson window.
-// Deleting the front end closes its main form and the lesson window.
+// Deleting the front end closes its main form and the lesson window. The main form shows the
+// school's home page in a view the application makes (setPageViewFactory), so that the front
+// end needs none of the application's parts.
 class IM : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY(IM)
 
 public:
+    // Makes the view of a page inside the main form (its parent) and loads the URL.
+    using PageViewFactory = std::function<QWidget *(QWidget *parent, const QString &url)>;
+
     explicit IM(QObject *parent);
     ~IM() override;
+
+    // Main forms made from now on show UrlEntries::centerHome() in a view of this factory;
+    // none (the default) leaves the form empty.
+    static void setPageViewFactory(const PageViewFactory &factory);
 
     // Null without a front end.
     static IM *getInstance();

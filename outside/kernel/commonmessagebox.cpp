@@ -13,23 +13,23 @@ CommonMessageBox::CommonMessageBox(QWidget *parent, int type)
     , m_type(type)
     , m_title(new QLabel(this))
     , m_text(new QLabel(this))
+    , m_yes(new QPushButton(tr("OK"), this))
 {
     setObjectName(QStringLiteral("CommonMessageBox"));
     m_title->setObjectName(QStringLiteral("title"));
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setWordWrap(true);
-    auto *yes = new QPushButton(tr("OK"), this);
-    yes->setObjectName(QStringLiteral("yes"));
+    m_yes->setObjectName(QStringLiteral("yes"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     if (type != 5) {
-        auto *no = new QPushButton(tr("Cancel"), this);
-        no->setObjectName(QStringLiteral("no"));
-        buttons->addWidget(no);
-        connect(no, &QPushButton::clicked, this, [this] { answer(false); });
+        m_no = new QPushButton(tr("Cancel"), this);
+        m_no->setObjectName(QStringLiteral("no"));
+        buttons->addWidget(m_no);
+        connect(m_no, &QPushButton::clicked, this, [this] { answer(false); });
     }
-    buttons->addWidget(yes);
-    connect(yes, &QPushButton::clicked, this, [this] { answer(true); });
+    buttons->addWidget(m_yes);
+    connect(m_yes, &QPushButton::clicked, this, [this] { answer(true); });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_title);
     layout->addWidget(m_text);
@@ -46,6 +46,16 @@ void CommonMessageBox::setTitle(const QString &title)
 {
     m_title->setText(title);
     setWindowTitle(title);
+}
+
+void CommonMessageBox::setButtonTexts(const QString &yes, const QString &no)
+{
+    m_yes->setText(yes);
+    m_yes->setVisible(!yes.isEmpty());
+    if (m_no) {
+        m_no->setText(no);
+        m_no->setVisible(!no.isEmpty());
+    }
 }
 
 void CommonMessageBox::showModal()

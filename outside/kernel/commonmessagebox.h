@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
 // The kernel's message box. showModal() shows it window-modal and returns at once; the answer
 // arrives as onEndByClickedYes or onEndByClickedNo (the buttons "yes" and "no"; type 5 has
@@ -18,6 +19,8 @@ public:
     int type() const { return m_type; }
     void setText(const QString &text, bool richText = false);
     void setTitle(const QString &title);
+    // Texts in place of "OK" and "Cancel"; an empty one takes its button away.
+    void setButtonTexts(const QString &yes, const QString &no);
     void showModal();
 
 signals:
@@ -33,5 +36,7 @@ private:
     int m_type;
     QLabel *m_title;
     QLabel *m_text;
+    QPushButton *m_yes;
+    QPushButton *m_no = nullptr;
     bool m_answered = false;
 };

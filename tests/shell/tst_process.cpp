@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 using localschool::RecordedRequest;
 using localschool::SchoolServer;
@@ -24,6 +25,7 @@ QStringList calls(const QList<outside::JournalEntry> &entries)
     QStringList lines;
     for (const outside::JournalEntry &entry : entries) {
         if (entry.call != QLatin1String("OnHttpComplete")
+            && entry.call != QLatin1String("OnOfflinePkgUpdate")
             && entry.call != QLatin1String("Settings::setQRVConfigSection"))
             lines << entry.call;
     }
@@ -37,8 +39,21 @@ const QStringList kStartUp { "Settings::setAppType",
                              "UtilVnBase::init",
                              "IHttpKernel::get",
                              "Util::I18N::setLanguage" };
+// The main window: the login window (its page package asked for) and the front end.
+const QStringList kMainWindow { "ConvenientToast::createConvenientToast",
+                                "IH5OfflinePkg::init",
+                                "IH5OfflinePkg::checkUpdate",
+                                "IM::IM",
+                                "IM::createSysTray",
+                                "DockMenu::DockMenu" };
+// The quit path the close request takes: no broadcast to end, the front end goes.
+const QStringList kQuit { "Util::Data::getFirstActivityTgroupChannel", "IM::destroySysTray",
+                          "IM::~IM", "IM::destroySysTray",
+                          "ConvenientToast::destroyConvenientToast" };
+// The main window's destructor cleans up once more, between the logout and the kernel's end.
 const QStringList kShutDown { "Util::Misc::removeFolderContent", "IMessageLogin::logout",
-                              "UtilVnBase::uninit", "Settings::delInstance" };
+                              "ConvenientToast::destroyConvenientToast", "UtilVnBase::uninit",
+                              "Settings::delInstance" };
 
 } // namespace
 
@@ -98,6 +113,10 @@ void ProcessTest::start(const QMap<QString, QString> &settings, const QStringLis
     environment.insert("XDG_DATA_HOME", m_home->filePath("data"));
     environment.insert("VARNUKCLASS_SETTINGS", file);
     environment.insert(outside::Journal::fileVariable(), m_home->filePath("journal"));
+    // The login window's page needs the web engine, whose sandbox refuses root.
+    if (geteuid() == 0)
+        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.start(QStringLiteral(KIV_VARNUKCLASS), arguments);
@@ -140,7 +159,7 @@ void ProcessTest::quitSignalRunsTheShutdownOrder()
     QVERIFY(m_process.waitForFinished(kWaitMs));
     QCOMPARE(m_process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_process.exitCode(), 0);
-    QCOMPARE(calls(journal()), kStartUp + kShutDown);
+    QCOMPARE(calls(journal()), kStartUp + kMainWindow + kQuit + kShutDown);
     // The link's token reached no journal or trace file.
     QDirIterator files(m_home->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {

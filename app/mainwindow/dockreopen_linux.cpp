@@ -1,0 +1,3 @@
+#include "dockreopen.h"
+
+void installDockReopenHandler(const std::function<void()> &) { }
