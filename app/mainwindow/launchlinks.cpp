@@ -1,9 +1,11 @@
 // The launch links of the client's own schemes, read by the main window.
 #include "mainwindow.h"
 
+#include "accountfields.h"
 #include "commandposting.h"
 #include "commonmessagebox.h"
 #include "commonwnd.h"
+#include "companylistloader.h"
 #include "customevent.h"
 #include "formlogin.h"
 #include "im.h"
@@ -11,6 +13,7 @@
 #include "iuserstore.h"
 #include "kernelref.h"
 #include "redaction.h"
+#include "relaunchlink.h"
 #include "settings.h"
 #include "urlentries.h"
 #include "utildata.h"
@@ -121,7 +124,7 @@ bool MainWindow::parseUrlProtocol(const QString &link)
             return true;
         }
     } else if (host == QLatin1String("changecomp")) {
-        parseChangeCompany(query, link);
+        parseChangeCompany(link);
     } else if (host == QLatin1String("activate")) {
         return parseActivate(query, link);
     }
@@ -182,11 +185,38 @@ bool MainWindow::parseActivate(const QUrlQuery &query, const QString &link)
     return true;
 }
 
-void MainWindow::parseChangeCompany(const QUrlQuery &, const QString &)
+void MainWindow::parseChangeCompany(const QString &link)
 {
-    // A running client takes nothing from a school-switch link: its club auth and tokens come
-    // only with the relaunch that the client itself asked for.
-    VN_TRACE(4, 16, 0, "%s changecomp link ignored by a running client", "parseUrlProtocol");
+    // Only the relaunch this client asked for carries a school switch: it is read by the
+    // constructor, before there is a login window or a front end. A link that reaches a running
+    // client could hand it someone else's club auth, so it takes nothing from it.
+    if (IM::getInstance() || m_loginWindow) {
+        VN_TRACE(4, 16, 0, "%s changecomp link ignored by a running client", "parseUrlProtocol");
+        return;
+    }
+    if (const std::optional<QByteArray> clubAuth = RelaunchLink::value(link, "club_auth")) {
+        if (KernelRef<IUserInfo> user { Util::Data::getMySelfUser() })
+            user->setClubAuth(clubAuth->constData());
+    }
+    const QByteArray schoolJson = RelaunchLink::schoolJson(link);
+    init();
+    tAccountInfo account;
+    accountfields::copyWhole(account.account, RelaunchLink::value(link, "account").value_or(""));
+    accountfields::copyWhole(account.accessToken,
+                             RelaunchLink::value(link, "accessToken").value_or(""));
+    accountfields::copyWhole(account.refreshToken,
+                             RelaunchLink::value(link, "refreshToken").value_or(""));
+    tAccountInfo saved;
+    if (savedAccount(QByteArray(account.account), &saved)) {
+        account.flag1 = saved.flag1;
+        account.webLogin = saved.webLogin;
+    }
+    FormLogin *form = m_loginWindow ? m_loginWindow->getClient() : nullptr;
+    if (!form)
+        return;
+    VN_TRACE(4, 16, 0, "%s strJson xxxx %s", "parseUrlProtocol", schoolJson.constData());
+    CompanyListLoader::setCurrentComapnyByJson(schoolJson);
+    form->loginIn(account);
 }
 
 void MainWindow::startLinkLogin(const tAccountInfo &account, int delayMs)

@@ -4,6 +4,7 @@
 #include "commonmessagebox.h"
 #include "commonnotify.h"
 #include "commonwnd.h"
+#include "companylistloader.h"
 #include "dockmenu.h"
 #include "dockreopen.h"
 #include "fentra.h"
@@ -19,6 +20,7 @@
 #include "settings.h"
 #include "systemmonitorwaper.h"
 #include "ui_mainwindow.h"
+#include "urlconfig.h"
 #include "urlentries.h"
 #include "utildata.h"
 #include "utilmisc.h"
@@ -206,6 +208,17 @@ void MainWindow::doOnLoginSuccess(unsigned userId, bool updateFailed)
             storeCurrentCompany();
             if (KernelRef<IHttpKernel> http { vn::UtilVnBase::getHttpKernel() })
                 http->addGlobalHeader(QByteArray("X-KS-COMPANY:") + company->getDomain());
+            const QByteArray json = company->getJson();
+            const QMap<QString, QString> hosts = CompanyListLoader::parseSingleCompanyHostMap(json);
+            for (auto it = hosts.cbegin(); it != hosts.cend(); ++it) {
+                UrlConfig::instance()->setDomain(it.key(), it.value());
+                schools->setHostMapping(it.key().toUtf8().constData(),
+                                        it.value().toUtf8().constData());
+            }
+            // A school without a home page keeps the table's, rather than an empty one.
+            const QString homePage = CompanyListLoader::parseHomePage(json);
+            if (!homePage.isEmpty())
+                Settings::replaceUrl(UrlEntries::centerHome(), homePage);
         }
     } else if (user && store) {
         tAccountInfo account;

@@ -75,7 +75,7 @@ protected:
 private:
     // True when it offered a restart instead.
     bool parseSendMsg(const QUrlQuery &query, const QString &link);
-    void parseChangeCompany(const QUrlQuery &query, const QString &link);
+    void parseChangeCompany(const QString &link);
     bool parseActivate(const QUrlQuery &query, const QString &link);
     // True when a user is logged in and is another than the link's web user id.
     static bool isOtherUser(unsigned linkUserId);

@@ -11,6 +11,7 @@
 #include "mainwindow.h"
 #include "recordedrequest.h"
 #include "sharememorymgr.h"
+#include "urlconfig.h"
 #include "utilvnbase.h"
 #include "webenginetest.h"
 
@@ -184,18 +185,28 @@ void MainWindowTest::loginSwitchesToTheFrontEnd()
 void MainWindowTest::schoolEditionLoginKeepsTheSchool()
 {
     start(16);
+    const QByteArray json = R"({"companyId":42,"domain":"school42.varnuk.test",)"
+                            R"("homepage":"https://home.varnuk.test/school42",)"
+                            R"("hosts":[{"origin":"https://api.varnuk.test",)"
+                            R"("target":"https://api42.varnuk.test"}]})";
     IDataCenter *schools = vn::UtilVnBase::getDataCenter();
     ICompany *school = schools->addCompany(42, 1);
     school->setDomain("school42.varnuk.test");
-    school->setJson(R"({"companyId":42,"domain":"school42.varnuk.test"})");
+    school->setJson(json);
     schools->setCurrentCompany(42);
-    schools->release();
     QVERIFY(m_fixture->logInLearner());
 
     IFileModule *files = vn::UtilVnBase::getFileModule();
     const QByteArray kept = files->getUserStore()->getString("companykeyJson-learner");
     files->release();
-    QCOMPARE(kept, QByteArray(R"({"companyId":42,"domain":"school42.varnuk.test"})"));
+    QCOMPARE(kept, json);
+    QCOMPARE(schools->getHostMapping("https://api.varnuk.test"),
+             QByteArray("https://api42.varnuk.test"));
+    schools->release();
+    QCOMPARE(UrlConfig::instance()->map("https://api.varnuk.test/x"),
+             QString("https://api42.varnuk.test/x"));
+    // The front end's page is the school's home page.
+    QVERIFY(journaled("IM::showMainFormPage https://home.varnuk.test/school42"));
     // Every later request of the kernel names the school.
     m_fixture->server()->clearRequests();
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->server()->requests().isEmpty(), kWaitMs);
