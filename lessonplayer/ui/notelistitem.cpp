@@ -377,8 +377,13 @@ void NoteListItem::fold()
     const QString foldText = folded ? QStringLiteral("unfold") : QStringLiteral("fold");
     m_foldBox->setText(foldText);
     m_foldBox->setToolTip(foldText);
-    const FoldedNoteText shown = foldNoteText(m_note.noteContent, m_content->font(),
-                                              m_content->viewport()->width(), folded);
+    const FoldKey key { m_note.noteContent, m_content->font(), m_content->viewport()->width(),
+                        folded };
+    // A resize that leaves the width, as the height the fold sets does, changes nothing.
+    if (key == m_foldedFor)
+        return;
+    m_foldedFor = key;
+    const FoldedNoteText shown = foldNoteText(key.text, key.font, key.width, folded);
     m_content->setPlainText(shown.shown);
     m_foldRow->setVisible(shown.foldable);
     m_content->setFixedHeight(shown.height + 3);

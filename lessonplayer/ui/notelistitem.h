@@ -2,6 +2,7 @@
 
 #include "noteitemdata.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -134,6 +135,21 @@ private:
     QSpacerItem *m_timeBoxSpacer = nullptr;
     QCheckBox *m_publicBox = nullptr;
     QPushButton *m_save = nullptr;
+
+    // What the shown text was last folded for.
+    struct FoldKey
+    {
+        QString text;
+        QFont font;
+        int width = -1;
+        bool folded = true;
+        bool operator==(const FoldKey &other) const
+        {
+            return width == other.width && folded == other.folded && text == other.text
+                && font == other.font;
+        }
+    };
+    FoldKey m_foldedFor;
 
     QWidget *m_saveMask = nullptr;
     QPointer<ImageAddWidget> m_popup;

@@ -30,6 +30,18 @@ QString ellipsised(const QString &cut, const QFontMetricsF &metrics)
     return cut.left(start) + kEllipsis;
 }
 
+// The position of the nth line break of text, -1 when it has fewer.
+int nthBreak(const QString &text, int n)
+{
+    int at = -1;
+    for (int i = 0; i < n; ++i) {
+        at = text.indexOf(QLatin1Char('\n'), at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
 } // namespace
 
 QString noteTimeText(int seconds)
@@ -45,7 +57,9 @@ FoldedNoteText foldNoteText(const QString &text, const QFont &font, qreal width,
     document.setDefaultFont(font);
     document.setDocumentMargin(0);
     document.setTextWidth(width);
-    document.setPlainText(text);
+    // Folded, nothing past the fourth paragraph is shown or needed to know that the text folds.
+    const int fourthBreak = folded ? nthBreak(text, kFoldedLines + 1) : -1;
+    document.setPlainText(fourthBreak < 0 ? text : text.left(fourthBreak));
     // The lines exist once the document has been laid out.
     document.documentLayout()->documentSize();
     FoldedNoteText result;
