@@ -1,3 +1,4 @@
+#include "appenvironment.h"
 #include "journal.h"
 #include "schoolserver.h"
 
@@ -9,7 +10,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <unistd.h>
 
 using localschool::RecordedRequest;
 using localschool::SchoolServer;
@@ -108,16 +108,7 @@ void ProcessTest::start(const QMap<QString, QString> &settings, const QStringLis
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             ini.setValue(it.key(), it.value());
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", m_home->path());
-    environment.insert("XDG_DATA_HOME", m_home->filePath("data"));
-    environment.insert("VARNUKCLASS_SETTINGS", file);
-    environment.insert(outside::Journal::fileVariable(), m_home->filePath("journal"));
-    // The login window's page needs the web engine, whose sandbox refuses root.
-    if (geteuid() == 0)
-        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    m_process.setProcessEnvironment(environment);
+    m_process.setProcessEnvironment(localschool::appEnvironment(m_home->path()));
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.start(QStringLiteral(KIV_VARNUKCLASS), arguments);
 }

@@ -27,9 +27,16 @@ add_custom_target(sample_school_media ALL DEPENDS ${KIV_SAMPLE_SCHOOL_MADE}/made
 add_executable(school-service school_service_main.cpp)
 kiv_target_defaults(school-service)
 target_compile_definitions(school-service PRIVATE
-    KIV_SAMPLE_SCHOOL_MADE="${KIV_SAMPLE_SCHOOL_MADE}")
-target_link_libraries(school-service PRIVATE sample_school school_app school_lessons)
+    KIV_SAMPLE_SCHOOL_MADE="${KIV_SAMPLE_SCHOOL_MADE}"
+    KIV_LOGIN_PAGE="${PROJECT_SOURCE_DIR}/app/login/page/login.html")
+target_link_libraries(school-service PRIVATE sample_school school_app school_lessons
+    school_home)
 add_dependencies(school-service sample_school_media)
+
+# The picture of another process's windows: the whole X screen, saved as PNG.
+add_executable(screen-grab screen_grab_main.cpp)
+kiv_target_defaults(screen-grab)
+target_link_libraries(screen-grab PRIVATE Qt5::Gui)
 
 # Its tests: the coursewares against the real reader and runtime, the command as a process.
 function(kiv_add_sample_school_test unit)

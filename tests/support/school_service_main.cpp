@@ -1,16 +1,21 @@
 // The local school service as a command: serves the sample school of a folder on 127.0.0.1
 // for the demo, and prints its URL first. With --settings it writes the player's deployment
 // settings pointing at itself before it prints, with --app-settings the application's
-// ("VarnukClass.ini") and with --lesson-settings the class-lesson library's. Nothing it
-// serves comes from outside the machine.
+// ("VarnukClass.ini", the school edition with the sample school) and with --lesson-settings
+// the class-lesson library's. --demo-login MS and --demo-play MS give the login page and the
+// school's home page a user's hands, MS after each showed. Nothing it serves comes from outside
+// the machine.
 #include "appservices.h"
 #include "lessonservices.h"
+#include "samplehome.h"
 #include "sampleschool.h"
 #include "sampleschoolservice.h"
 #include "schoolserver.h"
+#include "schoolservices.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -28,6 +33,17 @@ int main(int argc, char *argv[])
         { "app-settings", "Where to write the application's deployment settings.", "file" });
     options.addOption(
         { "lesson-settings", "Where to write the class-lesson library's settings.", "file" });
+    options.addOption({ "demo-login",
+                        "The login page types the sample learner in and logs in, MS after it "
+                        "showed.",
+                        "MS", "-1" });
+    options.addOption(
+        { "demo-play", "The school's home page presses Play, MS after it showed.", "MS", "-1" });
+    options.addOption({ "lesson-host",
+                        "The folder of the lesson window plugin, for the application's settings.",
+                        "folder" });
+    options.addOption(
+        { "request-log", "Where to append one line per request: its method and path.", "file" });
     options.process(app);
 
     QTextStream err(stderr);
@@ -49,20 +65,40 @@ int main(int argc, char *argv[])
     }
     localschool::SampleSchoolService service(&server, school);
     localschool::AppServices application(&server);
-    if (!service.publish(&error)
+    localschool::SchoolServices schools(&server);
+    localschool::LessonServices lessons(&server);
+    localschool::SampleHome home(&server, &schools, &lessons);
+    QFile loginPage(QStringLiteral(KIV_LOGIN_PAGE));
+    if (!loginPage.open(QIODevice::ReadOnly)) {
+        err << "school-service: no login page at " << loginPage.fileName() << '\n';
+        return 2;
+    }
+    application.setLoginPage(localschool::SampleHome::loginPage(
+        loginPage.readAll(), options.value("demo-login").toInt()));
+    if (!service.publish(&error) || !lessons.publish(options.value("root"), &error)
+        || !home.publish(options.value("root"), options.value("demo-play").toInt(), &error)
         || (options.isSet("settings")
             && !service.writeDeploymentSettings(options.value("settings"), &error))
         || (options.isSet("app-settings")
-            && !application.writeAppSettings(options.value("app-settings"), &error))) {
-        err << "school-service: " << error << '\n';
-        return 1;
-    }
-    localschool::LessonServices lessons(&server);
-    if (!lessons.publish(options.value("root"), &error)
+            && (!application.writeAppSettings(options.value("app-settings"), &error)
+                || !home.writeAppSettings(options.value("app-settings"),
+                                          options.value("lesson-host"), &error)))
         || (options.isSet("lesson-settings")
             && !lessons.writeLessonSettings(options.value("lesson-settings"), &error))) {
         err << "school-service: " << error << '\n';
         return 1;
+    }
+    QFile requestLog(options.value("request-log"));
+    if (options.isSet("request-log")) {
+        if (!requestLog.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            err << "school-service: cannot write " << requestLog.fileName() << '\n';
+            return 1;
+        }
+        // Paths only: a query may hold a ticket or a sign.
+        QObject::connect(&server, &localschool::SchoolServer::requestReceived,
+                         [&requestLog](const localschool::RecordedRequest &request) {
+                             requestLog.write(request.method + ' ' + request.path + '\n');
+                         });
     }
     QTextStream(stdout) << server.url().toString() << Qt::endl;
     return app.exec();
