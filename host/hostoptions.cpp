@@ -10,13 +10,17 @@ bool HostOptions::parse(const QStringList &arguments, HostOptions *options, QStr
     static const QHash<QString, Mode> modes { { "online", Mode::Online },
                                               { "offline", Mode::Offline },
                                               { "xml", Mode::Content },
-                                              { "link", Mode::Link } };
+                                              { "link", Mode::Link },
+                                              { "lesson", Mode::Lesson } };
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays one courseware of the school named by the player's deployment settings."));
     parser.addHelpOption();
     parser.addOptions({
-        { "mode", "online (default), offline (downloaded before), xml or link.", "mode", "online" },
+        { "mode",
+          "online (default), offline (downloaded before), xml, link or lesson (the class "
+          "lesson of the lesson library's settings).",
+          "mode", "online" },
         { "courseware", "The courseware id, or the media URL in link mode.", "id" },
         { "xml", "The courseware XML file that xml mode plays.", "file" },
         { "root", "The player's data folder.", "folder" },
@@ -37,7 +41,7 @@ bool HostOptions::parse(const QStringList &arguments, HostOptions *options, QStr
     }
     const QString mode = parser.value("mode");
     if (!modes.contains(mode)) {
-        *error = QStringLiteral("unknown mode %1: online, offline, xml or link").arg(mode);
+        *error = QStringLiteral("unknown mode %1: online, offline, xml, link or lesson").arg(mode);
         return false;
     }
     options->mode = modes.value(mode);

@@ -9,10 +9,11 @@ namespace kivhost {
 // the picture of the stage goes.
 struct HostOptions
 {
-    enum class Mode { Online, Offline, Content, Link };
+    enum class Mode { Online, Offline, Content, Link, Lesson };
 
     Mode mode = Mode::Online;
-    // A courseware id, or the URL in link mode; empty for the sign-in's default.
+    // A courseware id, or the URL in link mode; empty for the sign-in's default. Lesson mode
+    // plays the lesson link of the class-lesson library's settings file.
     QString courseware;
     // The courseware XML of content mode.
     QString xmlFile;

@@ -1,9 +1,11 @@
-// Our small host of the courseware player library: plays one courseware in a window, for a
-// while or until the window is closed. It knows the library only through its exported API.
+// Our small host of the player libraries: plays one courseware, or in lesson mode one class
+// lesson, in a window, for a while or until the window is closed. It knows the libraries only
+// through their exported API.
 #include "hostoptions.h"
 #include "hostresources.h"
 #include "initialize.h"
 #include "lessonhost.h"
+#include "lessonmode.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -21,6 +23,8 @@ int main(int argc, char *argv[])
         err << "kivhost: " << error << Qt::endl;
         return 2;
     }
+    if (options.mode == kivhost::HostOptions::Mode::Lesson)
+        return kivhost::runLessonMode(options);
     if (!kivhost::registerResources())
         err << "kivhost: the resource tree " << kivhost::resourcesFile()
             << " is missing; the player has no style or fonts" << Qt::endl;

@@ -179,6 +179,10 @@ bool LessonHost::start(QString *error)
         accepted = m_player->openContent(id, name, xml, m_options.story, m_options.startMs);
         break;
     }
+    case HostOptions::Mode::Lesson:
+        // The class-lesson library plays lessons, not this host.
+        *error = QStringLiteral("lesson mode plays no courseware of its own");
+        return false;
     }
     // A load that failed at once has said so and finished the run.
     if (!accepted && !m_finished) {

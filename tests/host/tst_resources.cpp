@@ -1,7 +1,9 @@
-// The host's resource tree: every ":/kivqplayer/" path that the player names, and every one
-// that any source of the tree names (numbered patterns expanded), is in it and readable; its
-// style sheets parse, its fonts install, its sound is an MP3.
+// The host's resource trees: every ":/kivqplayer/" path that the player names, and every
+// ":/kivqplayer/", ":/corvane/" and ":/style/" one that any source of the tree names (numbered
+// patterns expanded), is in them and readable; their style sheets parse, the fonts install,
+// the sound is an MP3.
 #include "hostresources.h"
+#include "lessonresources.h"
 #include "utility.h"
 
 #include <QDirIterator>
@@ -101,6 +103,7 @@ private slots:
 void ResourcesTest::initTestCase()
 {
     QVERIFY2(kivhost::registerResources(), qPrintable(kivhost::resourcesFile()));
+    QVERIFY2(kivhost::registerLessonResources(), qPrintable(kivhost::lessonResourcesFile()));
 }
 
 // The paths the player names, for the code still to come; the numbered ones are expanded
@@ -165,7 +168,8 @@ void ResourcesTest::pathsTheSourcesName()
 {
     // A path ends before quotes, brackets, blanks and commas; a sentence's full stop and a
     // folder's slash are not part of it.
-    static const QRegularExpression named(QStringLiteral(":/kivqplayer/[A-Za-z0-9_%./-]*"));
+    static const QRegularExpression named(
+        QStringLiteral(":/(?:kivqplayer|corvane|style)/[A-Za-z0-9_%./-]*"));
     QMap<QString, QString> firstNamedIn; // path → file, so every path is checked once
     const QStringList files = sourceFiles();
     QVERIFY(files.size() > 100);
@@ -183,6 +187,7 @@ void ResourcesTest::pathsTheSourcesName()
         }
     }
     QVERIFY(firstNamedIn.contains(":/kivqplayer/style/images/player/%1.png"));
+    QVERIFY(firstNamedIn.contains(":/corvane/style/images/widget/loadMovie.gif"));
     QStringList problems;
     for (auto it = firstNamedIn.cbegin(); it != firstNamedIn.cend(); ++it) {
         QStringList expanded { it.key() };
@@ -207,11 +212,14 @@ void ResourcesTest::pathsTheSourcesName()
 void ResourcesTest::styleSheetsParse_data()
 {
     QTest::addColumn<QString>("sheet");
-    const QDir folder(":/kivqplayer/qss/style");
-    const QStringList names = folder.entryList({ "*.qss" }, QDir::Files);
-    QVERIFY(!names.isEmpty());
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name)) << QString::fromUtf8(readAll(folder.filePath(name)));
+    for (const char *tree : { ":/kivqplayer/qss/style", ":/corvane/qss/style" }) {
+        const QDir folder { QString::fromLatin1(tree) };
+        const QStringList names = folder.entryList({ "*.qss" }, QDir::Files);
+        QVERIFY2(!names.isEmpty(), tree);
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(folder.filePath(name)))
+                << QString::fromUtf8(readAll(folder.filePath(name)));
+    }
     // What the player sets on its top widget: every file, joined by its reader.
     QTest::newRow("joined") << kivqbase::utility::getStyleSheet(":/kivqplayer/qss/style");
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The class-lesson library's resource trees, ":/corvane/" (its style sheet and pictures) and
+// ":/style/" (the player's watermark logo), kept in one binary resource file that the host
+// registers before it makes the library's first widget.
+namespace kivhost {
+
+// "corvane.rcc" beside the application when there is one, else the file the build made.
+QString lessonResourcesFile();
+
+// Registers the trees once; true when they are registered. Call after the application object
+// exists.
+bool registerLessonResources();
+
+} // namespace kivhost
