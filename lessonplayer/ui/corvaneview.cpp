@@ -16,6 +16,7 @@
 #include "loadingwidget.h"
 #include "logstream.h"
 #include "modulewidget.h"
+#include "notewidget.h"
 #include "questionwidget.h"
 #include "requesttransport.h"
 #include "usersettings.h"
@@ -65,24 +66,6 @@ QSize previewBound(const QSize &view)
 
 } // namespace
 
-// The note tab's place until the note panel is built into it.
-class NotePanelSlot : public ModuleWidget
-{
-    Q_OBJECT
-
-public:
-    using ModuleWidget::ModuleWidget;
-
-    QIcon icon() const override
-    {
-        return QIcon(QStringLiteral(":/corvane/style/images/main/note.png"));
-    }
-    QIcon selectedIcon() const override
-    {
-        return QIcon(QStringLiteral(":/corvane/style/images/main/note_selected.png"));
-    }
-};
-
 CorvaneView::CorvaneView(UserSettings *settings, RequestTransport *transport,
                          LessonDownloadList *downloads, QWidget *parent)
     : QFrame(parent)
@@ -128,7 +111,7 @@ void CorvaneView::setupUi()
     m_rightBar->setIconSize(QSize(21, 19));
     m_rightBar->hide();
     row->addWidget(m_rightBar);
-    m_notePanel = new NotePanelSlot(m_rightBar);
+    m_notePanel = new NoteWidget(m_lessonPlayer, m_rightBar);
     m_rightBar->addTab(m_notePanel, m_notePanel->icon(), QString());
     m_rightBar->setTabToolTip(0, tr("Note"));
     m_questionPanel = new QuestionWidget(m_settings, m_lessonPlayer, m_rightBar);
@@ -194,8 +177,12 @@ void CorvaneView::connectParts()
             &CorvaneView::studyProgressSubmitted);
     connect(m_lessonPlayer, &LessonPlayer::studyResultSubmitted, this,
             &CorvaneView::studyResultSubmitted);
-    connect(m_lessonPlayer, &LessonPlayer::addNoteRequested, this,
-            [this](const QString &) { m_noteButton->click(); });
+    connect(m_lessonPlayer, &LessonPlayer::addNoteRequested, this, [this](const QString &text) {
+        m_noteButton->click();
+        m_notePanel->addText(text);
+    });
+    connect(m_notePanel, &NoteWidget::previewImageRequested, this,
+            qOverload<const QPixmap &>(&CorvaneView::previewImage));
     connect(m_questionPanel, &QuestionWidget::previewImageRequested, this,
             qOverload<const QString &, const QSize &>(&CorvaneView::previewImage));
 
@@ -338,8 +325,10 @@ void CorvaneView::openLesson(const LessonInfo &info)
     m_toolStrip->setVisible(interactive && !info.isReview);
     if (!interactive)
         updateToolArea(false);
-    else
+    else {
+        m_notePanel->setLesson(info.classId, info.lessonId);
         m_questionPanel->setLesson(info.classId, info.lessonId);
+    }
     m_lessonList->setClass(info.classId, info.lessonId, info.lessonName, info.isReview);
     if (info.coursewareKind == 3)
         setLoadingVisible(false);
@@ -388,6 +377,7 @@ void CorvaneView::closeOpenLesson()
     cancelLessonInfo();
     m_lessonPlayer->closeLesson();
     m_lessonList->setClass(-1, -1, QString(), true);
+    m_notePanel->setLesson(-1, -1);
     m_questionPanel->setLesson(-1, -1);
     setLoadingVisible(false);
     m_lessons.clear();
@@ -584,5 +574,3 @@ void CorvaneView::forwardMouseEvent(QMouseEvent *event)
 }
 
 } // namespace qcorvane
-
-#include "corvaneview.moc"

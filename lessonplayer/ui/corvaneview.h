@@ -22,6 +22,7 @@ class LessonPlayer;
 class LessonUrlResolver;
 class LoadingWidget;
 class ModuleWidget;
+class NoteWidget;
 class QuestionWidget;
 class RequestTransport;
 class UserSettings;
@@ -107,7 +108,7 @@ private:
     LessonList m_lessons;
     LessonListWidget *m_lessonList = nullptr;
     LessonPlayer *m_lessonPlayer = nullptr;
-    ModuleWidget *m_notePanel = nullptr;
+    NoteWidget *m_notePanel = nullptr;
     QuestionWidget *m_questionPanel = nullptr;
     QFrame *m_toolStrip = nullptr;
     QPushButton *m_expandButton = nullptr;

@@ -1,7 +1,8 @@
 // Draws the pictures of the class-lesson library's resource trees into <folder>: those under
-// "corvane/style/images" that the library's widgets and style sheet name, and the player's
-// watermark logo "style/images/logo.png"; the loading animation is a GIF made through the
-// ffmpeg command. Lists them in <folder>/lessonpictures.qrc. Runs offscreen at build time.
+// "corvane/style/images" that the library's widgets and style sheet name, and under
+// "style/images" the player's watermark logo and the note list's loading animation; the
+// loading animations are GIFs made through the ffmpeg command. Lists them in
+// <folder>/lessonpictures.qrc. Runs offscreen at build time.
 #include "glyphs.h"
 #include "picturefiles.h"
 
@@ -11,6 +12,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -26,6 +28,7 @@ struct Picture
 
 const QString kImages = QStringLiteral("corvane/style/images/");
 const QString kLoadingMovie = kImages + QStringLiteral("widget/loadMovie.gif");
+const QString kNoteLoadingMovie = QStringLiteral("style/images/note/noteLoading.gif");
 
 // A note page with three lines.
 void note(QPainter &painter, const QRectF &box, const QColor &colour)
@@ -127,7 +130,7 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    QStringList written { kLoadingMovie };
+    QStringList written { kLoadingMovie, kNoteLoadingMovie };
     for (const Picture &picture : pictures()) {
         const QString file = tree.filePath(picture.path);
         written << picture.path;
@@ -138,16 +141,24 @@ int main(int argc, char *argv[])
         }
     }
     QString error;
-    const QString movie = tree.filePath(kLoadingMovie);
-    QDir().mkpath(QFileInfo(movie).path());
-    if (!picturefiles::writeGif(
-            movie, QSize(100, 100), 8, 100,
-            [](QPainter &p, const QRectF &b, int frame) {
-                glyphs::spinner(p, b.adjusted(20, 20, -20, -20), glyphs::kPaper, frame, 8);
-            },
-            &error)) {
-        err << "draw-lesson-pictures: " << error << '\n';
-        return 1;
+    // The lesson view's on its grey cover, the note list's on the white panel.
+    const std::vector<std::tuple<QString, QSize, QColor>> movies {
+        { kLoadingMovie, QSize(100, 100), glyphs::kPaper },
+        { kNoteLoadingMovie, QSize(32, 32), glyphs::kMuted },
+    };
+    for (const auto &[path, size, colour] : movies) {
+        const QString movie = tree.filePath(path);
+        QDir().mkpath(QFileInfo(movie).path());
+        const qreal inset = size.width() * 0.2;
+        if (!picturefiles::writeGif(
+                movie, size, 8, 100,
+                [colour = colour, inset](QPainter &p, const QRectF &b, int frame) {
+                    glyphs::spinner(p, b.adjusted(inset, inset, -inset, -inset), colour, frame, 8);
+                },
+                &error)) {
+            err << "draw-lesson-pictures: " << error << '\n';
+            return 1;
+        }
     }
     QSaveFile list(tree.filePath(QStringLiteral("lessonpictures.qrc")));
     if (!list.open(QIODevice::WriteOnly)) {

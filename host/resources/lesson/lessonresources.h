@@ -3,8 +3,8 @@
 #include <QString>
 
 // The class-lesson library's resource trees, ":/corvane/" (its style sheet and pictures) and
-// ":/style/" (the player's watermark logo), kept in one binary resource file that the host
-// registers before it makes the library's first widget.
+// ":/style/" (the player's watermark logo and the note list's loading animation), kept in one
+// binary resource file that the host registers before it makes the library's first widget.
 namespace kivhost {
 
 // "corvane.rcc" beside the application when there is one, else the file the build made.
