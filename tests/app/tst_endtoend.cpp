@@ -190,10 +190,10 @@ bool EndToEndTest::waitForJournal(const QString &call, const QString &argument, 
             return false;
         },
         kWaitMs);
+    // What the client did instead.
     if (!seen) {
         for (const outside::JournalEntry &entry : journal())
             qDebug().noquote() << entry.call << entry.arguments.join(' ');
-        qDebug().noquote() << requestPaths().join(' ');
     }
     return seen;
 }
@@ -240,10 +240,16 @@ void EndToEndTest::logsInAndShowsTheSchool()
     const QString registry = m_home->filePath("data/varnukclass/shareAccount.ini");
     QVERIFY(QSettings(registry, QSettings::IniFormat).allKeys().size() == 1);
 
+    // The web views keep their stores in the cookie folder while the client runs.
+    const QDir cookies(m_home->filePath("data/varnukclass/webstorage"));
+    const auto stored = [&cookies] {
+        return cookies.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    };
+    QVERIFY(!stored().isEmpty());
+
     terminate();
     QVERIFY(QSettings(registry, QSettings::IniFormat).allKeys().isEmpty());
-    QDir cookies(m_home->filePath("data/varnukclass/webstorage"));
-    QVERIFY(cookies.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+    QVERIFY2(stored().isEmpty(), qPrintable(stored().join(' ')));
 }
 
 void EndToEndTest::restartAtShutdownStartsANewInstance()
