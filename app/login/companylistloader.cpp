@@ -2,6 +2,7 @@
 
 #include "idatacenter.h"
 #include "kernelref.h"
+#include "schooljson.h"
 #include "urlentries.h"
 #include "utildata.h"
 #include "utilvnbase.h"
@@ -9,39 +10,6 @@
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
-
-namespace {
-
-// False when the text is not a JSON object.
-bool readObject(const QByteArray &text, QJsonObject *object)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    *object = document.object();
-    return true;
-}
-
-unsigned companyId(const QJsonObject &object)
-{
-    const double value = object.value(QLatin1String("companyId")).toDouble();
-    return value > 0 && value <= 4294967295.0 ? unsigned(value) : 0;
-}
-
-void fillTexts(ICompany *company, const QJsonObject &school)
-{
-    const auto utf8 = [&school](const char *name) {
-        return school.value(QLatin1String(name)).toString().toUtf8();
-    };
-    company->setName(utf8("companyName").constData());
-    company->setLogo(utf8("logo").constData());
-    company->setCategoryName(utf8("categoryName").constData());
-    company->setDomain(utf8("domain").constData());
-}
-
-} // namespace
 
 CompanyListLoader::CompanyListLoader(QObject *parent)
     : QObject(parent)
@@ -79,7 +47,8 @@ bool CompanyListLoader::parseCompanyList(const QByteArray &reply)
     if (!store)
         return false;
     QJsonObject root;
-    if (!readObject(reply, &root) || root.value(QLatin1String("status")).toInt(-1) != 0) {
+    if (!schooljson::readObject(reply, &root)
+        || root.value(QLatin1String("status")).toInt(-1) != 0) {
         VN_TRACE(4, 1, 0, "%s msg: %s", "parseCompanyList", reply.constData());
         return false;
     }
@@ -92,8 +61,8 @@ bool CompanyListLoader::parseCompanyList(const QByteArray &reply)
         if (!value.isObject())
             continue;
         const QJsonObject item = value.toObject();
-        if (ICompany *company = store->addCompany(companyId(item), 1))
-            fillCompany(company, item);
+        if (ICompany *company = store->addCompany(schooljson::companyId(item), 1))
+            schooljson::fill(company, item);
     }
     if (!store->getCurrentCompany())
         setCurrentComapnyByJson(kept);
@@ -104,16 +73,16 @@ bool CompanyListLoader::setCurrentComapnyByJson(const QByteArray &json)
 {
     KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
     QJsonObject school;
-    if (!store || !readObject(json, &school))
+    if (!store || !schooljson::readObject(json, &school))
         return false;
-    const unsigned id = companyId(school);
+    const unsigned id = schooljson::companyId(school);
     if (id == 0)
         return false;
     ICompany *company = store->addCompany(id, 1);
     if (!company)
         return false;
     VN_TRACE(4, 7, 0, "setCurrentComapnyByJson");
-    fillTexts(company, school);
+    schooljson::fillTexts(company, school);
     company->setJson(json.constData());
     store->setCurrentCompany(id);
     return true;
@@ -123,7 +92,7 @@ QMap<QString, QString> CompanyListLoader::parseSingleCompanyHostMap(const QByteA
 {
     QMap<QString, QString> hosts;
     QJsonObject school;
-    if (!readObject(json, &school))
+    if (!schooljson::readObject(json, &school))
         return hosts;
     for (const QJsonValue &value : school.value(QLatin1String("hosts")).toArray()) {
         if (!value.isObject())
@@ -138,25 +107,7 @@ QMap<QString, QString> CompanyListLoader::parseSingleCompanyHostMap(const QByteA
 QString CompanyListLoader::parseHomePage(const QByteArray &json)
 {
     QJsonObject school;
-    if (!readObject(json, &school))
+    if (!schooljson::readObject(json, &school))
         return QString();
     return school.value(QLatin1String("homepage")).toString();
-}
-
-QByteArray CompanyListLoader::schoolJson(const QJsonObject &item)
-{
-    const QJsonObject school { { "companyId", qint64(companyId(item)) },
-                               { "companyName",
-                                 item.value(QLatin1String("companyName")).toString() },
-                               { "domain", item.value(QLatin1String("domain")).toString() },
-                               { "homepage", item.value(QLatin1String("homepage")).toString() },
-                               { "hosts", item.value(QLatin1String("hosts")).toArray() } };
-    return QJsonDocument(school).toJson(QJsonDocument::Compact);
-}
-
-void CompanyListLoader::fillCompany(ICompany *company, const QJsonObject &item)
-{
-    fillTexts(company, item);
-    company->setFinished(!item.value(QLatin1String("isActive")).toBool());
-    company->setJson(schoolJson(item).constData());
 }

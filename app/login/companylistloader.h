@@ -3,12 +3,9 @@
 #include "ihttpkernel.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QString>
-
-class ICompany;
 
 // Fetches the user's school list and fills the kernel's school store with it; one request per
 // loader. Its creator deletes it, later, once it has handled onLoadFinish (which comes from
@@ -31,11 +28,6 @@ public:
     static bool setCurrentComapnyByJson(const QByteArray &json);
     static QMap<QString, QString> parseSingleCompanyHostMap(const QByteArray &json);
     static QString parseHomePage(const QByteArray &json);
-
-    // The school JSON of one item of the list (or of a join reply's data).
-    static QByteArray schoolJson(const QJsonObject &item);
-    // Gives a store record what an item says of its school.
-    static void fillCompany(ICompany *company, const QJsonObject &item);
 
 signals:
     void onLoadFinish(bool bSuccess);

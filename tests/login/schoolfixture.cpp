@@ -1,9 +1,9 @@
 #include "schoolfixture.h"
 
-#include "companylistloader.h"
 #include "idatacenter.h"
 #include "iuserinfo.h"
 #include "kernelref.h"
+#include "schooljson.h"
 #include "settings.h"
 #include "utildata.h"
 #include "utilvnbase.h"
@@ -94,5 +94,5 @@ void SchoolFixture::fillStore(const QList<unsigned> &ids, localschool::SchoolSer
     IDataCenter *data = store();
     data->clearCompanies();
     for (unsigned id : ids)
-        CompanyListLoader::fillCompany(data->addCompany(id, 1), schools.item(id));
+        schooljson::fill(data->addCompany(id, 1), schools.item(id));
 }
