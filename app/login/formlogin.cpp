@@ -2,13 +2,21 @@
 
 #include "basewidgets.h"
 #include "commonwnddelegate.h"
+#include "companylistloader.h"
+#include "formbindcompany.h"
+#include "formchoosecompany.h"
+#include "formfinishlearn.h"
+#include "formloadingcompany.h"
+#include "idatacenter.h"
 #include "iminorservices.h"
 #include "iuserinfo.h"
 #include "iuserstore.h"
 #include "kernelref.h"
 #include "loginh5.h"
 #include "loginnetsetting.h"
+#include "retiredpage.h"
 #include "settings.h"
+#include "toasthint.h"
 #include "utildata.h"
 #include "utilvnbase.h"
 #include "vntrace.h"
@@ -22,6 +30,18 @@
 namespace {
 
 const int kDragBarShare = 30;
+
+QByteArray rememberedCompanyKey(const char *account)
+{
+    return QByteArray("companykeyJson-") + QByteArray(account);
+}
+
+// Null when the kernel has no user store.
+IUserStore *userStore()
+{
+    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
+    return files ? files->getUserStore() : nullptr;
+}
 
 } // namespace
 
@@ -158,8 +178,24 @@ void FormLogin::loginIn(const tAccountInfo &accountInfo)
             user->setAccessToken(m_accountInfo.accessToken);
             user->setRefreshToken(m_accountInfo.refreshToken);
         }
-        loadCompanyList(true);
-        return;
+        KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
+        if (!store)
+            return;
+        if (!store->getCurrentCompany()) {
+            KernelRef<IUserStore> kept { userStore() };
+            const QByteArray remembered = kept
+                ? kept->getString(rememberedCompanyKey(m_accountInfo.account))
+                : QByteArray();
+            CompanyListLoader::setCurrentComapnyByJson(remembered);
+            VN_TRACE(2048, 7, 0, "companykeyJson: %s", remembered.constData());
+        }
+        if (!store->getCurrentCompany()) {
+            loadCompanyList(true);
+            return;
+        }
+        // The list is refreshed beside the login.
+        auto *loader = new CompanyListLoader(this);
+        connect(loader, &CompanyListLoader::onLoadFinish, loader, &QObject::deleteLater);
     }
     if (Settings::checkApptype(32) && user) {
         user->setAccountInfo(m_accountInfo);
@@ -169,21 +205,125 @@ void FormLogin::loginIn(const tAccountInfo &accountInfo)
     doLoginIn();
 }
 
-// The school choice of the school edition is its own subject; until it comes, the school
-// edition logs in without one.
-void FormLogin::loadCompanyList(bool)
+void FormLogin::showH5Normal()
 {
+    retiredpage::retire(m_stack, m_choose);
+    openLoginH5();
+    m_settingButton->show();
+    m_settingButton->raise();
+    emit notifyLoginResult(888, QString());
+}
+
+void FormLogin::showLoading()
+{
+    if (!m_loading) {
+        m_loading = new FormLoadingCompany(this);
+        m_stack->addWidget(m_loading);
+    }
+    m_loading->show();
+    m_stack->setCurrentWidget(m_loading);
+}
+
+void FormLogin::hideLoading()
+{
+    retiredpage::retire(m_stack, m_loading);
+}
+
+void FormLogin::loginWithCompany(uint32_t companyId)
+{
+    if (KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() })
+        store->setCurrentCompany(companyId);
+    openLoginH5();
     doLoginIn();
+}
+
+void FormLogin::showChooseCompany()
+{
+    if (!m_stack)
+        return;
+    retiredpage::retire(m_stack, m_choose);
+    m_choose = new FormChooseCompany(this);
+    m_stack->addWidget(m_choose);
+    m_stack->setCurrentWidget(m_choose);
+    connect(m_choose, &FormChooseCompany::goBack, this, &FormLogin::showH5Normal);
+    connect(m_choose, &FormChooseCompany::choosedCompany, this, &FormLogin::loginWithCompany);
+    connect(m_choose, &FormChooseCompany::bindCompany, this, [this] { showBindCompany(true); });
+}
+
+void FormLogin::showBindCompany(bool fromChoose)
+{
+    if (!m_stack)
+        return;
+    retiredpage::retire(m_stack, m_bind);
+    m_bind = new FormBindCompany(this);
+    m_stack->addWidget(m_bind);
+    m_stack->setCurrentWidget(m_bind);
+    if (fromChoose) {
+        connect(m_bind, &FormBindCompany::goBack, this, &FormLogin::showChooseCompany);
+        connect(m_bind, &FormBindCompany::bindSuccess, this, &FormLogin::showChooseCompany);
+    } else {
+        connect(m_bind, &FormBindCompany::goBack, this, &FormLogin::showH5Normal);
+        connect(m_bind, &FormBindCompany::bindSuccess, this, &FormLogin::loginWithCompany);
+    }
+}
+
+void FormLogin::loadCompanyList(bool oneAutoLogin)
+{
+    KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
+    if (!store)
+        return;
+    auto *loader = new CompanyListLoader(this);
+    connect(loader, &CompanyListLoader::onLoadFinish, this, [this, loader, oneAutoLogin](bool ok) {
+        // Its completion is running: the loader goes once control is back in the event loop.
+        loader->deleteLater();
+        KernelRef<IDataCenter> schools { vn::UtilVnBase::getDataCenter() };
+        if (!schools)
+            return;
+        const int count = schools->getCompanyCount();
+        if (ok && count == 0) {
+            showBindCompany(false);
+        } else if (ok && count == 1 && oneAutoLogin) {
+            ICompany *only = nullptr;
+            schools->getCompanies(&only, 1);
+            loginWithCompany(only->getId());
+        } else if (ok) {
+            showChooseCompany();
+        } else {
+            openLoginH5();
+            m_settingButton->show();
+            m_settingButton->raise();
+            emit notifyLoginResult(888, QString());
+            ToastHint::showToast(this, tr("Net work Error"), true, 5000, false,
+                                 ToastHint::ToastLayoutCenter, 0);
+        }
+    });
 }
 
 void FormLogin::onInvalidCompany()
 {
-    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
-    KernelRef<IUserStore> store { files ? files->getUserStore() : nullptr };
-    if (store)
-        store->setString(QByteArray("companykeyJson-") + QByteArray(m_accountInfo.account), "");
-    // Until the school pages come, the page is let back to its form as from a school page.
-    emit notifyLoginResult(888, QString());
+    KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
+    if (!store)
+        return;
+    if (KernelRef<IUserStore> kept { userStore() })
+        kept->setString(rememberedCompanyKey(m_accountInfo.account), "");
+    if (ICompany *current = store->getCurrentCompany()) {
+        const QString name = QString::fromUtf8(current->getName());
+        store->setCurrentCompany(0);
+        retiredpage::retire(m_stack, m_finish);
+        m_finish = new FormFinishLearn(this);
+        m_finish->setFinishedName(name);
+        m_stack->addWidget(m_finish);
+        m_stack->setCurrentWidget(m_finish);
+        connect(m_finish, &FormFinishLearn::goBack, this, &FormLogin::showH5Normal);
+        connect(m_finish, &FormFinishLearn::chooseCompany, this, [this] {
+            retiredpage::retire(m_stack, m_finish);
+            loadCompanyList(false);
+        });
+    } else if (store->getCompanyCount() > 0) {
+        showChooseCompany();
+    } else {
+        showBindCompany(false);
+    }
 }
 
 void FormLogin::doLoginIn()
@@ -200,6 +340,11 @@ void FormLogin::doLoginIn()
     request.accessToken = m_accountInfo.accessToken;
     request.refreshToken = m_accountInfo.refreshToken;
     request.companyId = 0;
+    if (Settings::checkApptype(16)) {
+        KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
+        ICompany *current = store ? store->getCurrentCompany() : nullptr;
+        request.companyId = current ? current->getId() : 0;
+    }
     request.broadcastCheck = m_accountInfo.broadcastCheck;
     if (m_accountInfo.accessToken[0] != '\0' || !clubAuth.isEmpty()) {
         login->login(&request, 1);
@@ -218,15 +363,21 @@ void FormLogin::OnLoginResult(short result, bool, unsigned, const char *, unsign
         return;
     if (result == 2) {
         report->reportLoginSuccess(Util::Data::getMyselfID(), m_loginTimer.elapsed());
-        return;
+    } else {
+        VN_TRACE(2048, 7, 0, "%s: login failed, retcode: %d", "OnLoginResult", result);
+        if (result == 18) {
+            onInvalidCompany();
+        } else {
+            m_settingButton->show();
+            QString message;
+            const quint16 code = convertLoginFailCode(result, message, blockEnd, reason);
+            emit notifyLoginResult(code, message);
+        }
     }
-    VN_TRACE(2048, 7, 0, "%s: login failed, retcode: %d", "OnLoginResult", result);
-    if (result == 18) {
-        onInvalidCompany();
+    if (!Settings::checkApptype(16))
         return;
-    }
-    m_settingButton->show();
-    QString message;
-    const quint16 code = convertLoginFailCode(result, message, blockEnd, reason);
-    emit notifyLoginResult(code, message);
+    hideLoading();
+    KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
+    if (result != 2 && store && store->getCurrentCompany())
+        store->setCurrentCompany(0);
 }

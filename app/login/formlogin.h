@@ -8,14 +8,18 @@
 #include <QWidget>
 
 class CommonWndDelegate;
+class FormBindCompany;
+class FormChooseCompany;
+class FormFinishLearn;
+class FormLoadingCompany;
 class LoginH5;
 class LoginNetSetting;
 class QPushButton;
 class QStackedLayout;
 
 // The client form of the login window: a drag bar over one page at a time (the web login
-// page, later the school pages), a settings button in the corner, and the kernel's login
-// results worded for the page.
+// page, the proxy page and, in the school edition, the school pages), a settings button in
+// the corner, and the kernel's login results worded for the page.
 class FormLogin : public QWidget, public CUnknownObject<IMessageLoginObserver>
 {
     Q_OBJECT
@@ -42,6 +46,10 @@ public:
 
     LoginH5 *loginH5() const { return m_loginH5; }
     LoginNetSetting *netSetting() const { return m_netSetting; }
+    FormLoadingCompany *loadingPage() const { return m_loading; }
+    FormChooseCompany *choosePage() const { return m_choose; }
+    FormBindCompany *bindPage() const { return m_bind; }
+    FormFinishLearn *finishPage() const { return m_finish; }
     QPushButton *settingButton() const { return m_settingButton; }
     QWidget *currentPage() const;
 
@@ -55,6 +63,11 @@ public slots:
     void clostNetWidget(bool native);
     void loginIn(const tAccountInfo &accountInfo);
     void onClickedSetting();
+    void showChooseCompany();
+    void showBindCompany(bool fromChoose = false);
+    void showH5Normal();
+    void showLoading();
+    void hideLoading();
     void loadCompanyList(bool oneAutoLogin = true);
     void doLoginIn();
 
@@ -62,9 +75,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The school chosen or joined becomes current and the login goes on.
+    void loginWithCompany(uint32_t companyId);
+
     QWidget *m_dragBar = nullptr;
     QStackedLayout *m_stack = nullptr;
     LoginH5 *m_loginH5 = nullptr;
+    FormLoadingCompany *m_loading = nullptr;
+    FormChooseCompany *m_choose = nullptr;
+    FormBindCompany *m_bind = nullptr;
+    FormFinishLearn *m_finish = nullptr;
     LoginNetSetting *m_netSetting = nullptr;
     QPushButton *m_settingButton = nullptr;
     tAccountInfo m_accountInfo;

@@ -232,6 +232,16 @@ void LoginService::handleEvent(const QJsonObject &event)
         m_blockObservers.deliverNow([&](IAccountBlockObserver *observer) {
             observer->OnGeneralErrorMsgNtf(text.constData());
         });
+    } else if (type == QLatin1String("live")) {
+        m_live.groupId = unsigned(event.value("groupId").toDouble());
+        m_live.speakerId = unsigned(event.value("speakerId").toDouble());
+        m_hasLive = true;
+        outside::Journal::record(
+            kLibrary, "live",
+            { QString::number(m_live.groupId), QString::number(m_live.speakerId) });
+    } else if (type == QLatin1String("liveEnd")) {
+        m_hasLive = false;
+        outside::Journal::record(kLibrary, "liveEnd");
     } else if (type == QLatin1String("version")) {
         const unsigned version = unsigned(event.value("version").toDouble());
         const auto flag = static_cast<unsigned char>(event.value("flag").toInt());
@@ -246,6 +256,7 @@ void LoginService::handleEvent(const QJsonObject &event)
 void LoginService::stopSession()
 {
     m_loggedIn = false;
+    m_hasLive = false;
     m_pollTimer.stop();
     m_session.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "imessagelogin.h"
 #include "observerlist.h"
+#include "utildata.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -14,7 +15,8 @@ class OwnUser;
 
 // IMessageLogin over the kernel's login route ("/kernel/login": a JSON request, a JSON reply
 // with "result" and, for 2, the user) and, while logged in, its events route
-// ("/kernel/events", polled every "kernel/pollMs").
+// ("/kernel/events", polled every "kernel/pollMs"), whose "live" and "liveEnd" events tell the
+// live class the user is in.
 class LoginService : public QObject, public CUnknownObject<IMessageLogin>
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ public:
     int relogin(bool broadcastCheck) override;
     bool isLogin() override;
     void logout() override;
+
+    // The live class of the session's events; null when there is none.
+    const Util::TgroupChannel *liveChannel() const { return m_hasLive ? &m_live : nullptr; }
 
 private:
     struct Request
@@ -59,6 +64,8 @@ private:
     QByteArray m_session;
     unsigned m_pendingLogin = 0;
     QTimer m_pollTimer;
+    Util::TgroupChannel m_live;
+    bool m_hasLive = false;
 };
 
 } // namespace vnkernel

@@ -2,6 +2,7 @@
 
 #include "journal.h"
 #include "kernelcore.h"
+#include "loginservice.h"
 #include "ownuser.h"
 #include "userstore.h"
 
@@ -71,7 +72,7 @@ const TgroupChannel *getTgroupChannel(unsigned groupId)
 const TgroupChannel *getFirstActivityTgroupChannel()
 {
     journal("Util::Data::getFirstActivityTgroupChannel");
-    return nullptr;
+    return core() ? core()->login->liveChannel() : nullptr;
 }
 
 bool canDoSthWithSelf(unsigned groupId, int right)

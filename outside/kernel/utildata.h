@@ -25,7 +25,8 @@ struct TgroupChannel
 };
 
 // The kernel's data about its user. Messaging data (remark names, signatures, channels,
-// rights) is not kept by this kernel: the calls are journaled and answer empty.
+// rights) is not kept by this kernel: the calls are journaled and answer empty, except for
+// the live class that the login session's events report.
 namespace Data {
 
 // The own user (exists once the kernel runs; user id 0 before the first login), with a

@@ -89,6 +89,7 @@ private slots:
     void proxyPageIsOneAndReturnsToTheLoginPage();
     void avatarUpload_data();
     void avatarUpload();
+    void closingWithTheAvatarChooserOpenIsSafe();
 
 private:
     void writeSettings(int appType);
@@ -269,6 +270,12 @@ void LoginWindowTest::commands_data()
         << ""
         << R"({"data":{"api_sld":"%1","device_id":"%2","language":"en-US",)"
            R"("source":"mac_vn_client_clientload","support_savepwd":true},"message":"","status":0})";
+    QTest::newRow("device information")
+        << "account_getDeviceInfo"
+        << ""
+        << R"({"data":{"appPack":"com.varnuk.mac.kestal","appVersion":"2.0.19.4","brand":"mac",)"
+           R"("deviceName":"%1","language":"%2","model":"%3","osType":"%4","osVersion":"%5",)"
+           R"("scale":"%6","timezone":"8","tracertNo":"%7"},"message":"","status":0})";
 }
 
 void LoginWindowTest::commands()
@@ -280,6 +287,12 @@ void LoginWindowTest::commands()
     QVERIFY(waitForForm());
     if (name == "getEnvironment")
         answer = answer.arg(m_server->url(QString()).toString(), Util::SystemInfo::getDeviceID());
+    // The machine's own facts as the kernel reads them; the time zone is the test's.
+    if (name == "account_getDeviceInfo")
+        answer = answer.arg(ComputerInfo::getLocalMachineName(), ComputerInfo::getLocalLanguage(),
+                            ComputerInfo::getModelIdentifier(), ComputerInfo::getOSType(),
+                            ComputerInfo::getOSVersion(), ComputerInfo::getPrimaryScreenScale(),
+                            ComputerInfo::getLocalMachineMac());
     QCOMPARE(answerTo(name, param), answer);
 }
 
@@ -681,6 +694,26 @@ void LoginWindowTest::avatarUpload()
     emit chooser->fileSelected(picture);
     answer.replace("%1", m_server->url(QString()).toString());
     QCOMPARE(webtest::waitForText(page(), "window.answers['avatar_1'] || ''", kWaitMs), answer);
+}
+
+void LoginWindowTest::closingWithTheAvatarChooserOpenIsSafe()
+{
+    openWindow();
+    QVERIFY(waitForForm());
+    m_window->getClient()->loginH5()->webInvoke(
+        "account_chooseUploadAvatar",
+        QStringLiteral(R"({"club_auth":"%1"})")
+            .arg(QString::fromLatin1(AppServices::learnerClubAuth())),
+        "avatar_1");
+    QPointer<QFileDialog> chooser;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()), kWaitMs);
+    m_window.reset();
+    QVERIFY(!chooser);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCoreApplication::processEvents();
+    for (const RecordedRequest &request : m_server->requests())
+        QVERIFY(request.path != "/avatar/upload");
 }
 
 int main(int argc, char **argv)

@@ -146,6 +146,7 @@ private slots:
     void eventsReachObserversWhileLoggedIn_data();
     void eventsReachObserversWhileLoggedIn();
     void reloginSendsTheLastRequestWithItsCheck();
+    void liveClassOfTheEvents();
     void exchange_data();
     void exchange();
     void sampleLearnerLogsInThroughTheExchange();
@@ -322,6 +323,43 @@ void KernelLoginTest::eventsReachObserversWhileLoggedIn()
     waitCalls(&observer, [&] { return observer.events.size() >= seen.size(); });
     QCOMPARE(observer.events, seen);
     QCOMPARE(m_login->isLogin(), stillLoggedIn);
+}
+
+void KernelLoginTest::liveClassOfTheEvents()
+{
+    m_server->route("/kernel/login", [](const RecordedRequest &) {
+        return ScriptedReply::json(R"({"result":2,"userId":42,"session":"s1"})");
+    });
+    QList<QByteArray> batches { R"([{"type":"live","groupId":5,"speakerId":42}])",
+                                R"([{"type":"liveEnd"}])",
+                                R"([{"type":"live","groupId":6,"speakerId":7}])" };
+    m_server->route("/kernel/events", [&](const RecordedRequest &) {
+        return ScriptedReply::json(R"({"events":)"
+                                   + (batches.isEmpty() ? "[]" : batches.takeFirst()) + "}");
+    });
+    QVERIFY(!Util::Data::getFirstActivityTgroupChannel());
+    const tLoginRequest request = sampleRequest();
+    m_login->login(&request, 1);
+    const auto journaled = [](const char *call) {
+        QStringList seen;
+        for (const outside::JournalEntry &entry : outside::Journal::entries("kernel")) {
+            if (entry.call == QLatin1String(call))
+                seen << entry.arguments.join(' ');
+        }
+        return seen;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(journaled("live").size(), 1, 5000 * KIV_TEST_TIME_SCALE);
+    const Util::TgroupChannel *live = Util::Data::getFirstActivityTgroupChannel();
+    QVERIFY(live);
+    QCOMPARE(live->groupId, 5u);
+    QCOMPARE(live->speakerId, 42u);
+    QTRY_COMPARE_WITH_TIMEOUT(journaled("liveEnd").size(), 1, 5000 * KIV_TEST_TIME_SCALE);
+    QVERIFY(!Util::Data::getFirstActivityTgroupChannel());
+    QTRY_COMPARE_WITH_TIMEOUT(journaled("live").size(), 2, 5000 * KIV_TEST_TIME_SCALE);
+    QVERIFY(Util::Data::getFirstActivityTgroupChannel());
+    // The session's end ends what it reported.
+    m_login->logout();
+    QVERIFY(!Util::Data::getFirstActivityTgroupChannel());
 }
 
 void KernelLoginTest::reloginSendsTheLastRequestWithItsCheck()
