@@ -6,6 +6,7 @@
 #include "idatacenter.h"
 #include "kernelref.h"
 #include "pngmovie.h"
+#include "schoolbackbutton.h"
 #include "schooljson.h"
 #include "styledwidgets.h"
 #include "toasthint.h"
@@ -92,14 +93,7 @@ FormBindCompany::FormBindCompany(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
 
     QWidget *top = row("widget", 55, this);
-    auto *back = new QPushButton(top);
-    back->setObjectName(QStringLiteral("backBtn"));
-    back->setGeometry(20, 0, 24, 24);
-    back->setStyleSheet(
-        QStringLiteral("QPushButton{border:none;image:url(:/res/login/btn_back.png);}"
-                       "QPushButton:hover{image:url(:/res/login/btn_back_hover.png);}"));
-    back->setCursor(Qt::PointingHandCursor);
-    back->setFocusPolicy(Qt::NoFocus);
+    QPushButton *back = makeSchoolBackButton(top);
     auto *title = new PlatformElidedLabelBig4(top);
     title->setObjectName(QStringLiteral("titileBtn"));
     title->setGeometry(50, 0, 270, 24);

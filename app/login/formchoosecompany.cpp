@@ -6,19 +6,13 @@
 #include "idatacenter.h"
 #include "imessagelogin.h"
 #include "kernelref.h"
+#include "schoolbackbutton.h"
 #include "styledwidgets.h"
 #include "utilvnbase.h"
 #include "vntrace.h"
 
 #include <QDebug>
 #include <QVector>
-
-namespace {
-
-const char kBackStyle[] = "QPushButton{border:none;image:url(:/res/login/btn_back.png);}"
-                          "QPushButton:hover{image:url(:/res/login/btn_back_hover.png);}";
-
-} // namespace
 
 FormChooseCompany::FormChooseCompany(QWidget *parent)
     : QWidget(parent)
@@ -28,12 +22,7 @@ FormChooseCompany::FormChooseCompany(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral(
         "QWidget#FormChooseCompany{\n\tbackground-color: rgba(255, 255, 255,1);\n}"));
-    m_back = new QPushButton(this);
-    m_back->setObjectName(QStringLiteral("backBtn"));
-    m_back->setGeometry(20, 0, 24, 24);
-    m_back->setStyleSheet(QLatin1String(kBackStyle));
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFocusPolicy(Qt::NoFocus);
+    m_back = makeSchoolBackButton(this);
     auto *title = new PlatformElidedLabelBig3(this);
     title->setObjectName(QStringLiteral("titileBtn"));
     title->setGeometry(100, 0, 170, 24);

@@ -1,6 +1,7 @@
 #include "formfinishlearn.h"
 
 #include "basewidgets.h"
+#include "schoolbackbutton.h"
 #include "styledwidgets.h"
 
 #include <QHBoxLayout>
@@ -35,12 +36,7 @@ FormFinishLearn::FormFinishLearn(QWidget *parent)
     auto *top = new QWidget(this);
     top->setObjectName(QStringLiteral("widget"));
     top->setFixedHeight(55);
-    auto *back = new QPushButton(top);
-    back->setObjectName(QStringLiteral("backBtn"));
-    back->setGeometry(20, 0, 24, 24);
-    back->setStyleSheet(
-        QStringLiteral("QPushButton{border:none;image:url(:/res/login/btn_back.png);}"
-                       "QPushButton:hover{image:url(:/res/login/btn_back_hover.png);}"));
+    QPushButton *back = makeSchoolBackButton(top);
     layout->addWidget(top);
 
     auto *pictureRow = new QWidget(this);

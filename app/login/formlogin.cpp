@@ -17,6 +17,7 @@
 #include "retiredpage.h"
 #include "settings.h"
 #include "toasthint.h"
+#include "userstore.h"
 #include "utildata.h"
 #include "utilvnbase.h"
 #include "vntrace.h"
@@ -34,13 +35,6 @@ const int kDragBarShare = 30;
 QByteArray rememberedCompanyKey(const char *account)
 {
     return QByteArray("companykeyJson-") + QByteArray(account);
-}
-
-// Null when the kernel has no user store.
-IUserStore *userStore()
-{
-    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
-    return files ? files->getUserStore() : nullptr;
 }
 
 } // namespace
@@ -182,7 +176,7 @@ void FormLogin::loginIn(const tAccountInfo &accountInfo)
         if (!store)
             return;
         if (!store->getCurrentCompany()) {
-            KernelRef<IUserStore> kept { userStore() };
+            KernelRef<IUserStore> kept { kernelUserStore() };
             const QByteArray remembered = kept
                 ? kept->getString(rememberedCompanyKey(m_accountInfo.account))
                 : QByteArray();
@@ -304,7 +298,7 @@ void FormLogin::onInvalidCompany()
     KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
     if (!store)
         return;
-    if (KernelRef<IUserStore> kept { userStore() })
+    if (KernelRef<IUserStore> kept { kernelUserStore() })
         kept->setString(rememberedCompanyKey(m_accountInfo.account), "");
     if (ICompany *current = store->getCurrentCompany()) {
         const QString name = QString::fromUtf8(current->getName());

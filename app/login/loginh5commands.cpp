@@ -11,6 +11,7 @@
 #include "loginsettings.h"
 #include "settings.h"
 #include "systeminfo.h"
+#include "userstore.h"
 #include "utilmisc.h"
 #include "utilvnbase.h"
 #include "vntrace.h"
@@ -52,13 +53,6 @@ QJsonObject deviceInfo()
              { "appVersion", "2.0.19.4" } };
 }
 
-// Null when the kernel has no user store.
-IUserStore *userStore()
-{
-    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
-    return files ? files->getUserStore() : nullptr;
-}
-
 } // namespace
 
 void LoginH5::webInvoke(const QString &msg, const QString &param, const QString &funID)
@@ -73,7 +67,7 @@ void LoginH5::webInvoke(const QString &msg, const QString &param, const QString 
             return;
         const QString key = asked.value(QLatin1String("key")).toString();
         const QString value = asked.value(QLatin1String("value")).toString();
-        KernelRef<IUserStore> store { userStore() };
+        KernelRef<IUserStore> store { kernelUserStore() };
         if (!key.isEmpty() && !value.isEmpty() && store)
             store->saveEncryptedValue(key.toUtf8(), value.toUtf8());
         answer(funID, 0);
@@ -82,7 +76,7 @@ void LoginH5::webInvoke(const QString &msg, const QString &param, const QString 
         if (!ok)
             return;
         const QString key = asked.value(QLatin1String("key")).toString();
-        KernelRef<IUserStore> store { userStore() };
+        KernelRef<IUserStore> store { kernelUserStore() };
         QString value;
         if (!key.isEmpty() && store)
             value = QString::fromUtf8(store->loadEncryptedValue(key.toUtf8()));

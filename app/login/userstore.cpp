@@ -1,0 +1,11 @@
+#include "userstore.h"
+
+#include "iuserstore.h"
+#include "kernelref.h"
+#include "utilvnbase.h"
+
+IUserStore *kernelUserStore()
+{
+    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
+    return files ? files->getUserStore() : nullptr;
+}
