@@ -47,12 +47,13 @@ bool journaled(const char *library, const char *call)
     return false;
 }
 
-// The link the restart was asked with, from the owner-only file it was kept in.
+// The link the restart was asked with, from the owner-only file it was kept in; empty when
+// there is no such file or others may read it.
 QString keptLink()
 {
     const QDir folder(vn::UtilPath::appDataPath(false));
     const QStringList kept = folder.entryList({ "relaunch-*.link" }, QDir::Files);
-    if (kept.size() != 1)
+    if (kept.size() != 1 || !OutsideFixture::isOwnerOnly(folder.filePath(kept.first())))
         return QString();
     QFile file(folder.filePath(kept.first()));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
