@@ -20,6 +20,11 @@ const char kContentStyle[]
     = "#content {\n\tbackground:#F2F3F7;\n\tborder-radius:6px;\n\tborder:1px "
       "solid rgba(236,237,242,1); \n}";
 
+bool isPicture(const QString &file)
+{
+    return !SafeImage::getSafeImage(file, QSize()).isNull();
+}
+
 } // namespace
 
 FormCompanyItem::FormCompanyItem(QWidget *parent)
@@ -105,8 +110,12 @@ void FormCompanyItem::setLogoUrl(const QString &url, unsigned int)
     if (file.isEmpty())
         return;
     if (QFile::exists(file)) {
-        m_logo->setHeadImage(file, false);
-        return;
+        if (isPicture(file)) {
+            m_logo->setHeadImage(file, false);
+            return;
+        }
+        // Left by a download whose page went before it came.
+        QFile::remove(file);
     }
     KernelRef<IHttpKernel> http { vn::UtilVnBase::getHttpKernel() };
     if (!http)
@@ -158,7 +167,7 @@ void FormCompanyItem::OnHttpComplete(unsigned handle, int error, unsigned, int, 
         return;
     const QString file = QString::fromUtf8(localFile);
     // A file that is no picture would stand under the logo's name for ever.
-    if (SafeImage::getSafeImage(file, QSize()).isNull()) {
+    if (!isPicture(file)) {
         QFile::remove(file);
         return;
     }

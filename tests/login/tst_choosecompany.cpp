@@ -64,6 +64,7 @@ private slots:
     void logoIsCachedUnderTheWholeUrl();
     void badLogoLeavesNothingCached_data();
     void badLogoLeavesNothingCached();
+    void badFileUnderTheCacheNameIsFetchedAgain();
 
 private:
     int logoRequests() const;
@@ -249,6 +250,20 @@ void ChooseCompanyTest::badLogoLeavesNothingCached()
     }
     // A later page asks again instead of keeping a bad file.
     QCOMPARE(logoRequests(), requested ? 2 : 0);
+}
+
+void ChooseCompanyTest::badFileUnderTheCacheNameIsFetchedAgain()
+{
+    SchoolFixture::fillStore({ 11 }, m_fixture->schools());
+    const QString file = FormCompanyItem::logoCacheFile(m_fixture->schools().logoUrl(11));
+    QFile bad(file);
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("<html>");
+    bad.close();
+    FormChooseCompany page;
+    QTRY_COMPARE_WITH_TIMEOUT(logoOf(row(page, 0))->headImage(), file, kWaitMs);
+    QCOMPARE(logoRequests(), 1);
+    QCOMPARE(QFile(file).size(), qint64(localschool::SchoolServices::logoPicture().size()));
 }
 
 int main(int argc, char **argv)
