@@ -93,12 +93,22 @@ FentraLessonHost *Fentra::lessonHost()
     if (!m_loader)
         m_loader
             = new QPluginLoader(QDir(folder).filePath(QStringLiteral("fentra_lessonhost")), this);
-    m_host = qobject_cast<FentraLessonHost *>(m_loader->instance());
+    QObject *plugin = m_loader->instance();
+    m_host = qobject_cast<FentraLessonHost *>(plugin);
     if (!m_host)
         VN_TRACE(4, 16, 0, "lesson host not loaded: %s", qUtf8Printable(m_loader->errorString()));
+    // The plugin has its own copy of the journal: what happens to its lessons comes here.
+    else if (plugin->metaObject()->indexOfSignal("lessonEvent(QString,QStringList)") >= 0)
+        connect(plugin, SIGNAL(lessonEvent(QString, QStringList)), this,
+                SLOT(journalLessonEvent(QString, QStringList)));
     journal("Fentra::loadLessonHost",
             { m_host ? QStringLiteral("loaded") : QStringLiteral("failed") });
     return m_host;
+}
+
+void Fentra::journalLessonEvent(const QString &event, const QStringList &arguments)
+{
+    journal(QStringLiteral("lesson ") + event, arguments);
 }
 
 void Fentra::shutdownLessonHost()

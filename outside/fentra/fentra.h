@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 
 class FentraLessonHost;
@@ -29,6 +30,9 @@ public:
     // Closes the lesson window and takes the lesson library down (also when the application
     // quits).
     void shutdownLessonHost();
+
+private slots:
+    void journalLessonEvent(const QString &event, const QStringList &arguments);
 
 private:
     Fentra();

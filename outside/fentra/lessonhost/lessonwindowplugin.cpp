@@ -1,0 +1,90 @@
+#include "lessonwindowplugin.h"
+
+#include "classlessonhost.h"
+#include "corvane.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+constexpr int kPlayWatchMs = 200;
+
+} // namespace
+
+LessonWindowPlugin::LessonWindowPlugin()
+{
+    m_playWatch.setInterval(kPlayWatchMs);
+    connect(&m_playWatch, &QTimer::timeout, this, [this] {
+        if (!m_host || !m_host->corvane()->isPlaying())
+            return;
+        m_playWatch.stop();
+        emit lessonEvent(QStringLiteral("playing"), {});
+    });
+}
+
+LessonWindowPlugin::~LessonWindowPlugin()
+{
+    shutdown();
+}
+
+bool LessonWindowPlugin::openLesson(const QString &link, const LessonHostUser &user)
+{
+    if (!startLibrary())
+        return false;
+    if (!m_host) {
+        m_host = std::make_unique<kivhost::ClassLessonHost>();
+        connect(m_host.get(), &kivhost::ClassLessonHost::signedIn, this, [this](bool ok) {
+            emit lessonEvent(QStringLiteral("signedIn"), { QString::number(ok ? 1 : 0) });
+            if (ok && m_host->window())
+                m_host->window()->installEventFilter(this);
+        });
+        connect(
+            m_host->corvane(), &qcorvane::Corvane::studyProgressSubmitted, this, [this](int code) {
+                emit lessonEvent(QStringLiteral("progressSubmitted"), { QString::number(code) });
+            });
+    }
+    m_host->open(link, user.userId, user.userName);
+    m_playWatch.start();
+    return true;
+}
+
+void LessonWindowPlugin::closeLesson()
+{
+    if (!m_host)
+        return;
+    m_playWatch.stop();
+    std::unique_ptr<kivhost::ClassLessonHost> host = std::move(m_host);
+    // Closing submits the student's progress before the window and the facade go.
+    host->corvane()->closeLesson();
+    host.reset();
+    emit lessonEvent(QStringLiteral("closed"), {});
+}
+
+void LessonWindowPlugin::shutdown()
+{
+    closeLesson();
+    if (!m_started)
+        return;
+    m_started = false;
+    kivhost::ClassLessonHost::uninitialize();
+}
+
+bool LessonWindowPlugin::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window goes with the lesson, so not from inside its own close event.
+    if (event->type() == QEvent::Close && m_host && watched == m_host->window())
+        QMetaObject::invokeMethod(this, &LessonWindowPlugin::closeLesson, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+bool LessonWindowPlugin::startLibrary()
+{
+    if (m_started)
+        return true;
+    QString error;
+    m_started = kivhost::ClassLessonHost::initialize(&error);
+    emit lessonEvent(m_started ? QStringLiteral("started") : QStringLiteral("failed"),
+                     m_started ? QStringList() : QStringList { error });
+    return m_started;
+}
