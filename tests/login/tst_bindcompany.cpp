@@ -57,6 +57,7 @@ private slots:
     void failuresAreToldAndLeaveTheFields_data();
     void failuresAreToldAndLeaveTheFields();
     void joinAddsTheSchoolAndKeepsTheCurrentOne();
+    void focusColoursTheFrames();
 
 private:
     void type(QLineEdit *edit, const QString &text, bool finish);
@@ -267,6 +268,24 @@ void BindCompanyTest::joinAddsTheSchoolAndKeepsTheCurrentOne()
     QCOMPARE(QJsonDocument::fromJson(asked.body).object(),
              (QJsonObject { { "authCode", "MILL-13" }, { "realName", "Ann Lee" } }));
     QCOMPARE(m_fixture->schools().joined(), (QList<unsigned> { 11, 13 }));
+}
+
+void BindCompanyTest::focusColoursTheFrames()
+{
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    const auto border = [this](const char *frame) {
+        const QString style = m_page->findChild<QWidget *>(frame)->styleSheet();
+        return style.contains("47,90,255") ? "blue" : style.contains("204,204,204") ? "grey" : "?";
+    };
+    m_code->setFocus();
+    QTRY_COMPARE(QString(border("lineEditWrapper2")), QString("blue"));
+    QCOMPARE(QString(border("lineEditWrapper")), QString("grey"));
+    m_name->setFocus();
+    QTRY_COMPARE(QString(border("lineEditWrapper")), QString("blue"));
+    QCOMPARE(QString(border("lineEditWrapper2")), QString("grey"));
+    m_code->setFocus();
+    QTRY_COMPARE(QString(border("lineEditWrapper")), QString("grey"));
 }
 
 int main(int argc, char **argv)
