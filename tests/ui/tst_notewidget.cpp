@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -43,6 +44,7 @@ private slots:
     void noteBeingWrittenSurvivesTabs_data();
     void noteBeingWrittenSurvivesTabs();
     void textFromPlayerMenu();
+    void previewOfASavedPicture();
 
 private:
     NoteListWidget *list(int tab) const
@@ -216,6 +218,33 @@ void NoteWidgetTest::textFromPlayerMenu()
     QVERIFY(top->isEditing() && !top->isValid());
     QCOMPARE(top->findChild<QTextEdit *>("edit_content")->toPlainText(),
              QStringLiteral("selected\nselected again"));
+}
+
+void NoteWidgetTest::previewOfASavedPicture()
+{
+    m_panel->setLesson(m_lesson.classId(), kOtherLesson);
+    QVERIFY(loaded(0));
+    QTest::mouseClick(list(0)->findChild<QPushButton *>("note_add_label"), Qt::LeftButton);
+    NoteListItem *written = items(0).first();
+    QTest::mouseClick(written->findChild<QCheckBox *>("pic"), Qt::LeftButton);
+    const QSize grabbed = written->picture().size();
+    QVERIFY(!grabbed.isEmpty());
+    QSignalSpy added(written, &NoteListItem::addNodeItemSuccess);
+    QTest::mouseClick(written->findChild<QPushButton *>("save"), Qt::LeftButton);
+    QVERIFY(added.wait(kWaitMs));
+
+    // Read back from the service, the note fetches its picture from where it was published.
+    showTab(1);
+    QVERIFY(loaded(1));
+    showTab(0);
+    QVERIFY(loaded(0));
+    NoteListItem *listed = items(0).first();
+    QVERIFY(listed->note().notePicture.contains("/uploads/"));
+    QTRY_VERIFY_WITH_TIMEOUT(!listed->picture().isNull(), kWaitMs);
+    QSignalSpy preview(m_panel, &NoteWidget::previewImageRequested);
+    QTest::mousePress(listed->findChild<QLabel *>("note_item_display_imgLabel"), Qt::LeftButton);
+    QCOMPARE(preview.size(), 1);
+    QCOMPARE(preview.first().at(0).value<QPixmap>().size(), grabbed);
 }
 
 QTEST_MAIN(NoteWidgetTest)
