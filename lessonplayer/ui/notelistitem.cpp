@@ -84,6 +84,12 @@ NoteListItem::NoteListItem(LessonPlayer *lessonPlayer, NoteType type, const Note
 
 NoteListItem::~NoteListItem()
 {
+    // The upload warning runs on the stack of the reply that opened it: it is ended, not
+    // deleted with its parent, and the reply handler finds the item gone.
+    for (Messagebox *box : findChildren<Messagebox *>(QString(), Qt::FindDirectChildrenOnly)) {
+        box->setParent(nullptr);
+        box->close();
+    }
     if (m_popup)
         m_popup->deleteLater();
 }

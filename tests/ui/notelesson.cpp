@@ -8,6 +8,7 @@
 #include "notelistwidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,22 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+void clickBox(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+}
+
+bool editorLaidOut(qcorvane::NoteListItem *item)
+{
+    return QTest::qWaitFor(
+        [item] {
+            // A widget put into a shown layout is shown on the next turn of the event loop.
+            const QWidget *save = item->findChild<QPushButton *>("save");
+            return save->isVisible() && save->height() >= save->minimumSizeHint().height();
+        },
+        kWaitMs);
+}
 
 QList<qcorvane::NoteListItem *> noteItems(const qcorvane::NoteListWidget *list)
 {

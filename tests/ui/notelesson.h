@@ -17,6 +17,14 @@ class NoteListWidget;
 struct NoteItemData;
 } // namespace qcorvane
 
+class QCheckBox;
+
+// Clicks the box of a check box, where it is whether or not its layout has run yet.
+void clickBox(QCheckBox *box);
+
+// Until a new note's editor has its size, as the student sees it before they click.
+bool editorLaidOut(qcorvane::NoteListItem *item);
+
 // The items of a note list, top to bottom.
 QList<qcorvane::NoteListItem *>
 noteItems(const qcorvane::NoteListWidget *list); // namespace qcorvane

@@ -148,6 +148,8 @@ NoteListItem *NoteListItemTest::newItem()
 {
     item(NoteType::Mine, m_lesson.newNote());
     m_item->switchNoteMode(NoteMode::Edit);
+    if (!editorLaidOut(m_item))
+        qWarning("the editor has no size");
     return m_item;
 }
 
@@ -180,7 +182,7 @@ bool NoteListItemTest::saveEnded()
 
 void NoteListItemTest::grabPicture()
 {
-    QTest::mouseClick(child<QCheckBox>("pic"), Qt::LeftButton);
+    clickBox(child<QCheckBox>("pic"));
     QVERIFY(!m_item->picture().isNull());
 }
 
@@ -363,14 +365,14 @@ void NoteListItemTest::pictureBox()
     auto *save = child<QPushButton>("save");
     QVERIFY(!box->isChecked() && !save->isEnabled());
 
-    QTest::mouseClick(box, Qt::LeftButton);
+    clickBox(box);
     auto *popup = m_lesson.panel->findChild<qcorvane::ImageAddWidget *>();
     QVERIFY(popup && popup->isVisible());
     QCOMPARE(popup->pixmap().cacheKey(), m_item->picture().cacheKey());
     QVERIFY(!m_item->picture().isNull());
     QVERIFY(box->isChecked() && save->isEnabled());
 
-    QTest::mouseClick(box, Qt::LeftButton);
+    clickBox(box);
     QVERIFY(!popup->isVisible());
     QVERIFY(box->isChecked());
 
@@ -380,7 +382,7 @@ void NoteListItemTest::pictureBox()
     QTest::keyClick(child<QTextEdit>("edit_content"), Qt::Key_Backspace);
     QVERIFY(!save->isEnabled());
 
-    QTest::mouseClick(box, Qt::LeftButton);
+    clickBox(box);
     QVERIFY(popup->isVisible());
     emit popup->deleteImg();
     QVERIFY(m_item->picture().isNull());
@@ -541,7 +543,7 @@ void NoteListItemTest::mark()
                         &QNetworkAccessManager::finished);
     auto *box = child<QCheckBox>("addToMy");
     QCOMPARE(box->isChecked(), marked);
-    QTest::mouseClick(box, Qt::LeftButton);
+    clickBox(box);
     QCOMPARE(box->isChecked(), marked);
     if (marked) {
         // A mark of another note goes after the click; only it arrives.

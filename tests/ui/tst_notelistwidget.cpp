@@ -3,11 +3,13 @@
 // for the latest lesson, the empty and loading pages, adding, editing and deleting a note as a
 // student does, with the toasts and the delete confirmation.
 #include "lessonplayer.h"
+#include "messagebox.h"
 #include "notelesson.h"
 #include "notelistitem.h"
 #include "notelistwidget.h"
 #include "toastlabel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QStackedLayout>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -55,6 +58,7 @@ private slots:
     void deleteConfirmation_data();
     void deleteConfirmation();
     void textFromPlayer();
+    void reloadWhileUploadWarningIsOpen();
 
 private:
     NoteListWidget *list(NoteType type);
@@ -154,6 +158,8 @@ NoteListItem *NoteListWidgetTest::savedNote(const QString &text)
 {
     clickAdd();
     NoteListItem *item = items().first();
+    if (!editorLaidOut(item))
+        return nullptr;
     type(item, text);
     QSignalSpy added(item, &NoteListItem::addNodeItemSuccess);
     QTest::mouseClick(item->findChild<QPushButton *>("save"), Qt::LeftButton);
@@ -280,6 +286,7 @@ void NoteListWidgetTest::headerAddsOneNewNoteAtATime()
     QCOMPARE(items().size(), 1);
     NoteListItem *first = items().first();
     QVERIFY(first->isEditing() && !first->isValid());
+    QVERIFY(editorLaidOut(first));
     type(first, "first");
     QSignalSpy added(first, &NoteListItem::addNodeItemSuccess);
     QTest::mouseClick(first->findChild<QPushButton *>("save"), Qt::LeftButton);
@@ -349,6 +356,36 @@ void NoteListWidgetTest::textFromPlayer()
     QCOMPARE(items().size(), before + 1);
     QCOMPARE(top->findChild<QTextEdit *>("edit_content")->toPlainText(),
              QStringLiteral("handed first\nhanded second"));
+}
+
+void NoteListWidgetTest::reloadWhileUploadWarningIsOpen()
+{
+    list(NoteType::Mine)->initData(m_lesson.classId(), kOtherLesson);
+    QTRY_VERIFY(m_list->findChild<QPushButton *>("note_add_label")->isVisible());
+    clickAdd();
+    NoteListItem *item = items().first();
+    QVERIFY(editorLaidOut(item));
+    clickBox(item->findChild<QCheckBox *>("pic"));
+    type(item, "with a picture");
+    m_lesson.school.lessons.scriptNoteCall(NoteCall::Upload, Misstep::Refuse);
+    // The lesson closes while the student has the warning box before them.
+    bool reloaded = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!qobject_cast<qcorvane::Messagebox *>(QApplication::activeModalWidget()))
+            return;
+        poll.stop();
+        m_list->initData(-1, -1);
+        reloaded = true;
+    });
+    poll.start(10);
+    QSignalSpy stopped(m_list, &NoteListWidget::stopLoading);
+    QTest::mouseClick(item->findChild<QPushButton *>("save"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(reloaded, kWaitMs);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(stopped.wait(kWaitMs));
+    QVERIFY(items().isEmpty());
+    QVERIFY(m_lesson.requests("POST", "/v1/note_oem").isEmpty());
 }
 
 QTEST_MAIN(NoteListWidgetTest)

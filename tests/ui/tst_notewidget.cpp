@@ -155,10 +155,11 @@ void NoteWidgetTest::noteBeingWrittenSurvivesTabs()
     QVERIFY(loaded(0));
     QTest::mouseClick(list(0)->findChild<QPushButton *>("note_add_label"), Qt::LeftButton);
     NoteListItem *written = items(0).first();
+    QVERIFY(editorLaidOut(written));
     auto *edit = written->findChild<QTextEdit *>("edit_content");
     QTest::keyClicks(edit, text);
     if (picture)
-        QTest::mouseClick(written->findChild<QCheckBox *>("pic"), Qt::LeftButton);
+        clickBox(written->findChild<QCheckBox *>("pic"));
     const qint64 pictureKey = written->picture().cacheKey();
     const int point = written->draft().secondPoint;
 
@@ -226,7 +227,8 @@ void NoteWidgetTest::previewOfASavedPicture()
     QVERIFY(loaded(0));
     QTest::mouseClick(list(0)->findChild<QPushButton *>("note_add_label"), Qt::LeftButton);
     NoteListItem *written = items(0).first();
-    QTest::mouseClick(written->findChild<QCheckBox *>("pic"), Qt::LeftButton);
+    QVERIFY(editorLaidOut(written));
+    clickBox(written->findChild<QCheckBox *>("pic"));
     const QSize grabbed = written->picture().size();
     QVERIFY(!grabbed.isEmpty());
     QSignalSpy added(written, &NoteListItem::addNodeItemSuccess);
