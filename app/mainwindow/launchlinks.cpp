@@ -216,6 +216,7 @@ void MainWindow::parseChangeCompany(const QString &link)
         return;
     VN_TRACE(4, 16, 0, "%s strJson xxxx %s", "parseUrlProtocol", schoolJson.constData());
     CompanyListLoader::setCurrentComapnyByJson(schoolJson);
+    form->showLoading();
     form->loginIn(account);
 }
 

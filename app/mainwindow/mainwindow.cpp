@@ -8,6 +8,8 @@
 #include "dockmenu.h"
 #include "dockreopen.h"
 #include "fentra.h"
+#include "formchangecompany.h"
+#include "formcommondialog.h"
 #include "formlogin.h"
 #include "idatacenter.h"
 #include "ihttpkernel.h"
@@ -363,9 +365,26 @@ void MainWindow::onBroadcastNotify(NotifyParam *param)
     case 6:
         onSystemQuitCurApp();
         break;
+    case 25:
+        showSwitchSchool();
+        break;
     default:
         break;
     }
+}
+
+void MainWindow::showSwitchSchool()
+{
+    QWidget *mainForm = frontEndMainForm();
+    if (!mainForm)
+        return;
+    auto *page = new FormChangeCompany;
+    auto *dialog = new FormCommonDialog(mainForm, true);
+    dialog->setTop(false);
+    dialog->setContentWidget(page);
+    dialog->setContentWidgetFixedSize(QSize(370, 550));
+    dialog->setDialogTitle(tr("switch company"));
+    dialog->showModal();
 }
 
 void MainWindow::onMacAppExit()

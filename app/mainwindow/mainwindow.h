@@ -83,6 +83,7 @@ private:
     void showNotForClassBox();
     void startLinkLogin(const tAccountInfo &account, int delayMs);
     void showUpdateFailedBox();
+    void showSwitchSchool();
     void storeCurrentCompany();
     void deleteLoginWindow();
 

@@ -223,11 +223,13 @@ void EndToEndTest::logsInAndShowsTheSchool()
     QVERIFY(waitForJournal("IM::showMainFormPage", m_sampleHome->homeUrl()));
     QTRY_VERIFY_WITH_TIMEOUT(requestPaths().contains(QUrl(m_sampleHome->homeUrl()).path()),
                              kWaitMs);
-    // The order: the package, the pass sign-in, the exchange, the kernel's login, the front
-    // end's page.
+    // The order: the package, the pass sign-in, the exchange, the learner's one school, the
+    // kernel's login into it, the front end's page.
     const QStringList paths = requestPaths();
-    const QStringList road { "/login/package", "/pass/signin", "/pass/exchange", "/kernel/login",
-                             QUrl(m_sampleHome->homeUrl()).path() };
+    const QStringList road {
+        "/login/package", "/pass/signin",  "/pass/exchange",
+        "/school/list",   "/kernel/login", QUrl(m_sampleHome->homeUrl()).path()
+    };
     int last = -1;
     for (const QString &path : road) {
         const int at = paths.indexOf(path, last + 1);

@@ -3,6 +3,7 @@
 #include "commonmessagebox.h"
 #include "commonnotify.h"
 #include "commonwnd.h"
+#include "formchangecompany.h"
 #include "formlogin.h"
 #include "idatacenter.h"
 #include "im.h"
@@ -111,6 +112,7 @@ private slots:
     void blockBoxShowsOnce();
     void broadcasts_data();
     void broadcasts();
+    void switchSchoolBroadcastShowsTheSwitchPage();
     void escapePressesGiveOneNotification();
     void timersDieWithTheWindow_data();
     void timersDieWithTheWindow();
@@ -343,6 +345,33 @@ void MainWindowTest::broadcasts()
         return;
     }
     QTRY_VERIFY2_WITH_TIMEOUT(journaled(expected), qPrintable(journalCalls().join('\n')), kWaitMs);
+}
+
+void MainWindowTest::switchSchoolBroadcastShowsTheSwitchPage()
+{
+    start(16);
+    NotifyParam param;
+    param.type = 25;
+    // Nothing to switch before a login.
+    CommonNotify::getInstance()->pushNotify(&param, false, 0);
+    QVERIFY(m_fixture->logInLearner());
+    CommonNotify::getInstance()->pushNotify(&param, false, 0);
+    QWidget *dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == "ModalFormCommonDialog" && widget->isVisible())
+                    dialog = widget;
+            }
+            return dialog != nullptr;
+        }(),
+        kWaitMs);
+    QVERIFY(dialog->findChild<FormChangeCompany *>());
+    QCOMPARE(journalCalls().filter("IM::~IM").size(), 0);
+    QPointer<QWidget> shown = dialog;
+    // Quitting closes it with the front end.
+    m_fixture->window()->onSystemQuitCurApp();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown || !shown->isVisible(), kWaitMs);
 }
 
 void MainWindowTest::escapePressesGiveOneNotification()
