@@ -159,8 +159,12 @@ void LessonEndToEndTest::roundThroughALesson()
                               qcorvane::LessonDownload::Finished, 6 * kWaitMs);
 
     // Closing submits the progress and records the study state in the download.
+    // A second of play since the last report: the download and the question page may have
+    // reported what played before.
     lessonPlayer()->play();
-    QTest::qWaitFor([&] { return lessonPlayer()->currentPosition() > startedAt + 1500; }, kWaitMs);
+    const qint64 playedFrom = lessonPlayer()->currentPosition();
+    QVERIFY(QTest::qWaitFor([&] { return lessonPlayer()->currentPosition() > playedFrom + 1500; },
+                            kWaitMs));
     const int progressBefore = m_school.lessons.progress().size();
     m_host->corvane()->closeLesson();
     QTRY_VERIFY_WITH_TIMEOUT(m_school.lessons.progress().size() > progressBefore, kWaitMs);
