@@ -147,7 +147,9 @@ void MainWindow::uninit()
     if (IM *im = IM::getInstance()) {
         im->destroySysTray();
         deleteLoginWindow();
-        // Its lesson window goes with it, so no window keeps the event loop alive.
+        // Its lesson window goes first, the lesson's progress submitted while the loop still
+        // runs, so that no window keeps the loop alive afterwards.
+        Fentra::getInstance()->shutdownLessonHost();
         delete im;
     } else {
         deleteLoginWindow();

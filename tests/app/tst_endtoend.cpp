@@ -12,8 +12,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +83,8 @@ private slots:
     void logsInAndShowsTheSchool();
     void restartAtShutdownStartsANewInstance();
     void schoolSwitchRelaunchLogsStraightIntoTheSchool();
+    void sampleLessonPlays_data();
+    void sampleLessonPlays();
 
 private:
     void serve(int loginHandsMs, int playHandsMs);
@@ -148,7 +152,12 @@ void EndToEndTest::serve(int loginHandsMs, int playHandsMs)
     QVERIFY2(m_lessons->publish(KIV_SAMPLE_SCHOOL, &error), qPrintable(error));
     QVERIFY2(m_sampleHome->publish(KIV_SAMPLE_SCHOOL, playHandsMs, &error), qPrintable(error));
     QVERIFY2(m_app->writeAppSettings(settings, &error), qPrintable(error));
-    QVERIFY2(m_sampleHome->writeAppSettings(settings, QString(), &error), qPrintable(error));
+    QVERIFY2(m_sampleHome->writeAppSettings(settings, KIV_LESSONHOST_DIR, &error),
+             qPrintable(error));
+    QVERIFY2(m_content->writeDeploymentSettings(m_home->filePath("kivplayer.ini"), &error),
+             qPrintable(error));
+    QVERIFY2(m_lessons->writeLessonSettings(m_home->filePath("corvane.ini"), &error),
+             qPrintable(error));
     QSettings ini(settings, QSettings::IniFormat);
     ini.setValue("kernel/pollMs", 100);
 }
@@ -211,7 +220,8 @@ QStringList EndToEndTest::requestPaths() const
 void EndToEndTest::terminate()
 {
     ::kill(pid_t(m_process.processId()), SIGTERM);
-    QVERIFY(m_process.waitForFinished(kWaitMs));
+    // The service here answers what the client still asks on its way out.
+    QTRY_VERIFY_WITH_TIMEOUT(m_process.state() == QProcess::NotRunning, kWaitMs);
     QCOMPARE(m_process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_process.exitCode(), 0);
 }
@@ -263,7 +273,7 @@ void EndToEndTest::restartAtShutdownStartsANewInstance()
     // The service logs the learner out: the client restarts without asking.
     m_app->pushEvent({ { "type", "logout" }, { "reason", 4 } });
     QVERIFY(waitForJournal("Util::Misc::restartApplication"));
-    QVERIFY(m_process.waitForFinished(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(m_process.state() == QProcess::NotRunning, kWaitMs);
     QCOMPARE(m_process.exitCode(), 0);
     QVERIFY(indexOf("Util::Misc::restartApplication") >= first);
     QVERIFY(waitForJournal("Settings::setAppType", QString(), first));
@@ -304,6 +314,67 @@ void EndToEndTest::schoolSwitchRelaunchLogsStraightIntoTheSchool()
     // The file is read once and gone.
     QVERIFY(!QFile::exists(m_home->filePath("data/varnukclass/" + files.constFirst())));
     terminate();
+}
+
+void EndToEndTest::sampleLessonPlays_data()
+{
+    QTest::addColumn<bool>("byLaunchLink");
+
+    QTest::newRow("Play on the school's page") << false;
+    QTest::newRow("the desktop's launch link") << true;
+}
+
+void EndToEndTest::sampleLessonPlays()
+{
+    QFETCH(bool, byLaunchLink);
+    serve(kHandsMs, byLaunchLink ? -1 : kHandsMs);
+    start(byLaunchLink ? QStringList { m_sampleHome->launchLink() } : QStringList());
+    QVERIFY(waitForJournal("Fentra::loadLessonHost", "loaded"));
+    QVERIFY(waitForJournal("lesson playing"));
+    // The link traded for a token, the lesson's information, its courseware, its HLS segments.
+    const auto segments
+        = [this] { return requestPaths().filter(QRegularExpression("\\.ts$")).size(); };
+    QTRY_VERIFY_WITH_TIMEOUT(segments() >= 2, kWaitMs);
+    const QStringList paths = requestPaths();
+    int last = -1;
+    // Each matches a whole path.
+    for (const QString &step :
+         { QStringLiteral("/v1\\.1/access_token/convert/"), QStringLiteral("/v1/lessonplay/play"),
+           QStringLiteral("/v5\\.1/courseware_contents/.+"), QStringLiteral(".+\\.ts") }) {
+        const int at = paths.indexOf(QRegularExpression(step), last + 1);
+        QVERIFY2(at > last, qPrintable(step + "\n" + paths.join('\n')));
+        last = at;
+    }
+    if (byLaunchLink)
+        QVERIFY(indexOf("IM::openJumpUrl") >= 0
+                && indexOf("IM::openJumpUrl") < indexOf("Fentra::kivPlayer"));
+
+    // The video's colour code is on the screen, inside the lesson window.
+    const QString shot = m_home->filePath("lesson.png");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (QProcess::execute(KIV_SCREEN_GRAB, { shot }) != 0)
+                return false;
+            const QImage picture(shot);
+            int blue = 0;
+            for (int y = 0; y < picture.height(); y += 4) {
+                for (int x = 0; x < picture.width(); x += 4) {
+                    const QColor c = picture.pixelColor(x, y);
+                    blue += (c.red() < 40 && c.green() < 40 && c.blue() > 215) ? 1 : 0;
+                }
+            }
+            return blue > 500;
+        }(),
+        kWaitMs);
+
+    // The player reports progress once a second of play has passed.
+    QTest::qWait(1500);
+    const int before = requestPaths().size();
+    terminate();
+    // Closing the lesson on the way out submitted its progress.
+    QVERIFY(requestPaths().mid(before).contains("/v1/lessonplay/progress"));
+    QVERIFY(indexOf("lesson progressSubmitted", "0") >= 0);
+    QVERIFY(indexOf("lesson closed") > indexOf("lesson playing"));
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)

@@ -4,11 +4,13 @@
 #include "corvane.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QWidget>
 
 namespace {
 
 constexpr int kPlayWatchMs = 200;
+constexpr int kSubmitWaitMs = 5000;
 
 } // namespace
 
@@ -55,8 +57,16 @@ void LessonWindowPlugin::closeLesson()
         return;
     m_playWatch.stop();
     std::unique_ptr<kivhost::ClassLessonHost> host = std::move(m_host);
-    // Closing submits the student's progress before the window and the facade go.
-    host->corvane()->closeLesson();
+    // The progress goes out first and its reply is awaited, a short while at most: its request
+    // goes with the facade, and the application may be quitting.
+    qcorvane::Corvane *corvane = host->corvane();
+    if (corvane->submitStudyProgress()) {
+        QEventLoop wait;
+        QTimer::singleShot(kSubmitWaitMs, &wait, &QEventLoop::quit);
+        connect(corvane, &qcorvane::Corvane::studyProgressSubmitted, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    corvane->closeLesson();
     host.reset();
     emit lessonEvent(QStringLiteral("closed"), {});
 }
