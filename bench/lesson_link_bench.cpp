@@ -59,13 +59,6 @@ struct Bench
     QString link;
     int failures = 0;
 
-    void setToken(const QString &token)
-    {
-        client.headers = { { "access_token", token },
-                           { "Varnuk-Access-Token", token },
-                           { "Varnuk-App-Key", qcorvane::DeploymentSettings::appKey() } };
-    }
-
     double libraryRound(qcorvane::LessonUrlResolver &resolver)
     {
         const auto &lessonClass = services.schoolClass();
@@ -74,7 +67,7 @@ struct Bench
         QObject::connect(&resolver, &qcorvane::LessonUrlResolver::resolved, &receiver,
                          [&](int error) {
                              failures += error != 0;
-                             setToken(resolver.tokenCookie.token);
+                             lessonbench::setToken(client, resolver.tokenCookie.token);
                              client.getLessonInfo(
                                  resolver.tokenCookie.userId, resolver.authInfo.classId,
                                  resolver.authInfo.lessonId,
@@ -96,52 +89,17 @@ struct Bench
 
     double bareRound(QNetworkAccessManager &network)
     {
-        const auto &lessonClass = services.schoolClass();
-        const int lessonId = lessonClass.lessons.first().lessonId;
+        const int lessonId = services.schoolClass().lessons.first().lessonId;
         const QByteArray pem = qcorvane::DeploymentSettings::watermarkPublicKey().toLatin1();
-        const auto request = [this](const QString &key, const QStringList &args) {
-            QString url = client.urls.value(key).url;
-            for (const QString &arg : args)
-                url = url.arg(arg);
-            QNetworkRequest r { QUrl(url) };
-            r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-            for (auto it = client.headers.constBegin(); it != client.headers.constEnd(); ++it)
-                r.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-            return r;
-        };
-        const QByteArray body
-            = QJsonDocument(QJsonObject { { "class_id", lessonClass.classId },
-                                          { "lesson_id", lessonId },
-                                          { "sign", lessonClass.sign },
-                                          { "ticket", lessonClass.ticket },
-                                          { "tokenType", lessonClass.tokenType } })
-                  .toJson(QJsonDocument::Compact);
         int done = 0;
         std::function<void()> run;
-        const auto dataOf = [](QNetworkReply *reply) {
-            reply->deleteLater();
-            return QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject();
-        };
         run = [&] {
-            QNetworkReply *token = network.post(request("getToken", {}), body);
-            QObject::connect(token, &QNetworkReply::finished, token, [&, token] {
-                const QString issued = dataOf(token).value("token").toString();
-                QNetworkReply *config = network.get(
-                    request("class_getConfig", { QString::number(lessonClass.classId) }));
-                QObject::connect(config, &QNetworkReply::finished, config, [&, config, issued] {
-                    dataOf(config);
-                    setToken(issued);
-                    QNetworkReply *info = network.get(
-                        request("lesson_getInfo",
-                                { QString::number(lessonId), QString::number(lessonClass.classId),
-                                  QString::number(lessonClass.userId) }));
-                    QObject::connect(info, &QNetworkReply::finished, info, [&, info] {
-                        failures += !bareRecover(pem, dataOf(info).value("wmm").toString());
-                        if (++done < kResolutions)
-                            run();
-                    });
+            lessonbench::bareLinkChain(
+                network, client, services, lessonId, [&](const QJsonObject &info) {
+                    failures += !bareRecover(pem, info.value("wmm").toString());
+                    if (++done < kResolutions)
+                        run();
                 });
-            });
         };
         QElapsedTimer clock;
         clock.start();

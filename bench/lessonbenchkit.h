@@ -10,6 +10,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -54,5 +58,58 @@ struct LessonBench
         return true;
     }
 };
+
+// Sets the client's common headers to the token, as the library's facade does.
+inline void setToken(qcorvane::RequestTransport &client, const QString &token)
+{
+    client.headers = { { "access_token", token },
+                       { "Varnuk-Access-Token", token },
+                       { "Varnuk-App-Key", qcorvane::DeploymentSettings::appKey() } };
+}
+
+// A lesson link's three requests made with bare QNetworkAccessManager, one after another: the
+// token exchange, the class configuration and, with the token issued, the lesson information,
+// whose "data" goes to done. The URLs and the headers are the client's.
+inline void bareLinkChain(QNetworkAccessManager &network, qcorvane::RequestTransport &client,
+                          const localschool::LessonServices &services, int lessonId,
+                          const std::function<void(const QJsonObject &)> &done)
+{
+    const auto &lessonClass = services.schoolClass();
+    const auto request = [&client](const QString &key, const QStringList &args) {
+        QString url = client.urls.value(key).url;
+        for (const QString &arg : args)
+            url = url.arg(arg);
+        QNetworkRequest r { QUrl(url) };
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        for (auto it = client.headers.constBegin(); it != client.headers.constEnd(); ++it)
+            r.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        return r;
+    };
+    const auto dataOf = [](QNetworkReply *reply) {
+        reply->deleteLater();
+        return QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject();
+    };
+    const QByteArray body = QJsonDocument(QJsonObject { { "class_id", lessonClass.classId },
+                                                        { "lesson_id", lessonId },
+                                                        { "sign", lessonClass.sign },
+                                                        { "ticket", lessonClass.ticket },
+                                                        { "tokenType", lessonClass.tokenType } })
+                                .toJson(QJsonDocument::Compact);
+    QNetworkReply *token = network.post(request("getToken", {}), body);
+    QObject::connect(token, &QNetworkReply::finished, token, [=, &network, &client] {
+        const QString issued = dataOf(token).value("token").toString();
+        QNetworkReply *config
+            = network.get(request("class_getConfig", { QString::number(lessonClass.classId) }));
+        QObject::connect(config, &QNetworkReply::finished, config, [=, &network, &client] {
+            dataOf(config);
+            setToken(client, issued);
+            QNetworkReply *info = network.get(
+                request("lesson_getInfo",
+                        { QString::number(lessonId), QString::number(lessonClass.classId),
+                          QString::number(lessonClass.userId) }));
+            QObject::connect(info, &QNetworkReply::finished, info, [=] { done(dataOf(info)); });
+        });
+    });
+}
 
 } // namespace lessonbench

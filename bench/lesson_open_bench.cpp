@@ -1,0 +1,227 @@
+// The class-lesson library opening the sample school's lesson link, side by side in one run
+// with its raw parts, against the local school service and the real courseware player:
+// - link to playing, Corvane::openLesson to the lesson player's openFinished(0), against the
+//   sum of the parts: the link's token exchange, class configuration and lesson information
+//   with bare QNetworkAccessManager, then Player::open of that courseware to loadFinished(0);
+//   limit 1.3 times;
+// - the resident size after 20 open and close cycles against that after 5; limit 2 %;
+// - 4 threads handing 10,000 lines each to the lesson player's relay as the courseware
+//   player's log handler does, through to the facade's handler, against a bare mutex-guarded
+//   handler taking the same lines; limit 1.5 times, none lost, each whole and in its thread's
+//   order.
+// Run by hand under Xvfb; it prints its figures and exits non-zero over its limits.
+#include "benchfigures.h"
+#include "corvane.h"
+#include "corvaneview.h"
+#include "corvanewidget.h"
+#include "globalsettings.h"
+#include "lessonbenchkit.h"
+#include "lessonplayer.h"
+#include "lessonschool.h"
+
+#include "player.h"
+#include "playersettings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QNetworkProxy>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr double kOpenRatioLimit = 1.3;
+constexpr int kEarlyCycles = 5;
+constexpr int kLateCycles = 20;
+constexpr double kGrowthLimit = 0.02;
+constexpr int kThreads = 4;
+constexpr int kLinesPerThread = 10000;
+constexpr double kLogRatioLimit = 1.5;
+
+QString lineText(int thread, int number)
+{
+    return QStringLiteral("bench t%1 n%2").arg(thread).arg(number);
+}
+
+// Lines as they arrive: each whole, and each thread's in the order it wrote them.
+struct LineCheck
+{
+    std::mutex mutex;
+    int next[kThreads] = {};
+    int received = 0;
+    int broken = 0;
+
+    void take(const QString &text)
+    {
+        static const QRegularExpression whole(QStringLiteral("^bench t(\\d) n(\\d+)$"));
+        const QRegularExpressionMatch match = whole.match(text);
+        std::lock_guard<std::mutex> lock(mutex);
+        ++received;
+        const int thread = match.hasMatch() ? match.captured(1).toInt() : -1;
+        if (thread < 0 || thread >= kThreads || match.captured(2).toInt() != next[thread]) {
+            ++broken;
+            return;
+        }
+        ++next[thread];
+    }
+};
+
+double writeLines(const std::function<void(const QString &)> &write,
+                  const std::function<bool()> &arrived)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &write] {
+            for (int n = 0; n < kLinesPerThread; ++n)
+                write(lineText(t, n));
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    lessonbench::waitUntil(arrived);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    LessonSchool school;
+    QString error;
+    if (!school.start(&error)) {
+        std::fprintf(stderr, "lesson_open_bench: %s\n", qPrintable(error));
+        return 2;
+    }
+    const auto &lessonClass = school.lessons.schoolClass();
+    const QString link = school.lessons.lessonLink(school.firstLessonId);
+    const qcorvane::LessonInfo info = school.lessonInfo(school.firstLessonId);
+
+    QWidget rawWindow;
+    rawWindow.resize(1024, 700);
+    kivqplayer::Player raw(qcorvane::GlobalSettings::rootDir().absolutePath(), QString(),
+                           &rawWindow);
+    (new QVBoxLayout(&rawWindow))->addWidget(raw.view());
+    raw.settings()->setUserId(QString::number(lessonClass.userId));
+    raw.setAuthentication(info.tenantId, info.userSign, school.lessons.token());
+    raw.setCoursewareLang(info.coursewareLang);
+    rawWindow.show();
+
+    qcorvane::Corvane corvane;
+    corvane.setUserToken(lessonClass.userId, lessonClass.userName, school.lessons.token());
+    corvane.notifyNetworkState(true);
+    qcorvane::CorvaneWidget widget(&corvane);
+    widget.resize(1024, 700);
+    widget.show();
+    qcorvane::LessonPlayer *lessonPlayer
+        = widget.findChild<qcorvane::CorvaneView *>()->lessonPlayer();
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    // Every player line also goes to Qt's output; neither side pays for a terminal.
+    qInstallMessageHandler(quietMessages);
+
+    int failures = 0;
+    const auto libraryOpen = [&] {
+        int code = -1;
+        QObject receiver;
+        QObject::connect(lessonPlayer, &qcorvane::LessonPlayer::openFinished, &receiver,
+                         [&](int result) { code = result; });
+        QElapsedTimer clock;
+        clock.start();
+        corvane.openLesson(link);
+        lessonbench::waitUntil([&] { return code != -1; });
+        const double ms = clock.nsecsElapsed() / 1e6;
+        failures += code != 0;
+        corvane.closeLesson();
+        return ms;
+    };
+    const auto bareOpen = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        QJsonObject data;
+        bool answered = false;
+        lessonbench::bareLinkChain(network, school.client, school.lessons, school.firstLessonId,
+                                   [&](const QJsonObject &info) {
+                                       data = info;
+                                       answered = true;
+                                   });
+        lessonbench::waitUntil([&] { return answered; });
+        failures += !data.contains(QLatin1String("lessonInfo"));
+        int code = -1;
+        QObject receiver;
+        QObject::connect(&raw, &kivqplayer::Player::loadFinished, &receiver,
+                         [&](int result) { code = result; });
+        raw.open(info.coursewareId, 0, qint64(info.playPosition) * 1000);
+        lessonbench::waitUntil([&] { return code != -1; });
+        const double ms = clock.nsecsElapsed() / 1e6;
+        failures += code != 0;
+        raw.close();
+        return ms;
+    };
+
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("load before: %s\n", benchfigures::machineLoad().c_str());
+    std::vector<double> libraryMs, bareMs;
+    for (int round = 0; round < kRounds; ++round) {
+        bareMs.push_back(bareOpen());
+        libraryMs.push_back(libraryOpen());
+        std::printf("round %d: raw parts %.0f ms, library %.0f ms\n", round + 1, bareMs.back(),
+                    libraryMs.back());
+    }
+
+    double earlyMb = 0;
+    for (int cycle = 1; cycle <= kLateCycles; ++cycle) {
+        libraryOpen();
+        if (cycle == kEarlyCycles)
+            earlyMb = benchfigures::residentMb();
+    }
+    const double lateMb = benchfigures::residentMb();
+
+    // What the player's log handler does with each line, on the writing thread.
+    kivqplayer::Player *viewPlayer = widget.findChild<kivqplayer::Player *>();
+    LineCheck relayed;
+    QObject::connect(&corvane, &qcorvane::Corvane::logRequested, [&](int, const QString &text) {
+        // The relay writes the player's line as one quoted item.
+        if (text.startsWith(QLatin1String("\"bench ")) && text.endsWith(QLatin1Char('"')))
+            relayed.take(text.mid(1).chopped(1));
+    });
+    const double relayMs
+        = writeLines([viewPlayer](const QString &text) { emit viewPlayer->logRequested(2, text); },
+                     [&] { return relayed.received >= kThreads * kLinesPerThread; });
+    LineCheck bare;
+    const double bareLogMs
+        = writeLines([&](const QString &text) { bare.take(text); },
+                     [&] { return bare.received >= kThreads * kLinesPerThread; });
+    std::printf("load after: %s\n", benchfigures::machineLoad().c_str());
+
+    const auto library = benchfigures::spread(libraryMs);
+    const auto parts = benchfigures::spread(bareMs);
+    const double openRatio = library.median / parts.median;
+    const double growth = (lateMb - earlyMb) / earlyMb;
+    const double logRatio = relayMs / bareLogMs;
+    std::printf("link to playing:       %s\n", benchfigures::describe(library, "ms").c_str());
+    std::printf("sum of the raw parts:  %s\n", benchfigures::describe(parts, "ms").c_str());
+    std::printf("ratio %.2f, limit %.1f; failures %d\n", openRatio, kOpenRatioLimit, failures);
+    std::printf("resident after %d cycles %.1f MiB, after %d %.1f MiB: growth %.2f %%, limit "
+                "%.0f %%\n",
+                kEarlyCycles, earlyMb, kLateCycles, lateMb, growth * 100, kGrowthLimit * 100);
+    std::printf("%d x %d lines through the relay and the facade %.1f ms, bare handler %.1f ms: "
+                "ratio %.2f, limit %.1f; received %d and %d, broken %d and %d\n",
+                kThreads, kLinesPerThread, relayMs, bareLogMs, logRatio, kLogRatioLimit,
+                relayed.received, bare.received, relayed.broken, bare.broken);
+    const bool ok = openRatio <= kOpenRatioLimit && failures == 0 && growth <= kGrowthLimit
+        && logRatio <= kLogRatioLimit && relayed.received == kThreads * kLinesPerThread
+        && relayed.broken == 0 && bare.broken == 0;
+    std::printf("%s\n", ok ? "PASS" : "FAIL");
+    return ok ? 0 : 1;
+}
