@@ -40,6 +40,8 @@ enum Channel { ServiceRequest, Download, ListDownload, WidgetStartUp, SpeechEval
 
 // The widget start-up ends with loadError, which carries no code.
 constexpr int kLoadError = -1;
+// How long past its time-out a request may take to end; a sanitizer build is slower.
+constexpr qint64 kEndSlackMs = 1000 * KIV_TEST_TIME_SCALE;
 constexpr qint64 kMaxResidentKiB = 200 * 1024;
 const QByteArray kFile = "the whole file";
 
@@ -260,8 +262,8 @@ qint64 HostileServiceTest::runToEnd(Channel channel, const QString &url, bool cr
     QElapsedTimer clock;
     clock.start();
     start(channel, url, credentials, listedSize, ends, &owner);
-    while (ends->count == 0 && clock.elapsed() < m_timeoutMs + 1000)
-        ended.wait(int(m_timeoutMs + 1000 - clock.elapsed()));
+    while (ends->count == 0 && clock.elapsed() < m_timeoutMs + kEndSlackMs)
+        ended.wait(int(m_timeoutMs + kEndSlackMs - clock.elapsed()));
     const qint64 elapsed = clock.elapsed();
     // Once over, it stays over: a second end would be posted before the requests are gone.
     static_cast<void>(QTest::qWaitFor(
@@ -399,7 +401,7 @@ void HostileServiceTest::endsInOneDocumentedResult()
     const QString url = m_school->url(QString::fromLatin1(kCasePath) + "?token=SECRET").toString();
     const qint64 elapsed = runToEnd(Channel(channel), url, credentials, listedSize, &ends);
     QCOMPARE(ends.count, 1);
-    QVERIFY2(elapsed <= m_timeoutMs + 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed <= m_timeoutMs + kEndSlackMs, qPrintable(QString::number(elapsed)));
     QCOMPARE(ends.code, code);
 
     // No error text shows where the request went, let alone with what.

@@ -333,9 +333,15 @@ void KernelLoginTest::liveClassOfTheEvents()
     QList<QByteArray> batches { R"([{"type":"live","groupId":5,"speakerId":42}])",
                                 R"([{"type":"liveEnd"}])",
                                 R"([{"type":"live","groupId":6,"speakerId":7}])" };
+    // One batch a step, so that each state is read before the next poll changes it.
+    int released = 1;
     m_server->route("/kernel/events", [&](const RecordedRequest &) {
-        return ScriptedReply::json(R"({"events":)"
-                                   + (batches.isEmpty() ? "[]" : batches.takeFirst()) + "}");
+        QByteArray events = "[]";
+        if (released > 0 && !batches.isEmpty()) {
+            --released;
+            events = batches.takeFirst();
+        }
+        return ScriptedReply::json(R"({"events":)" + events + "}");
     });
     QVERIFY(!Util::Data::getFirstActivityTgroupChannel());
     const tLoginRequest request = sampleRequest();
@@ -353,8 +359,10 @@ void KernelLoginTest::liveClassOfTheEvents()
     QVERIFY(live);
     QCOMPARE(live->groupId, 5u);
     QCOMPARE(live->speakerId, 42u);
+    released = 1;
     QTRY_COMPARE_WITH_TIMEOUT(journaled("liveEnd").size(), 1, 5000 * KIV_TEST_TIME_SCALE);
     QVERIFY(!Util::Data::getFirstActivityTgroupChannel());
+    released = 1;
     QTRY_COMPARE_WITH_TIMEOUT(journaled("live").size(), 2, 5000 * KIV_TEST_TIME_SCALE);
     QVERIFY(Util::Data::getFirstActivityTgroupChannel());
     // The session's end ends what it reported.
