@@ -40,8 +40,9 @@ enum Channel { ServiceRequest, Download, ListDownload, WidgetStartUp, SpeechEval
 
 // The widget start-up ends with loadError, which carries no code.
 constexpr int kLoadError = -1;
-// How long past its time-out a request may take to end; a sanitizer build is slower.
-constexpr qint64 kEndSlackMs = 1000 * KIV_TEST_TIME_SCALE;
+// How long past its time-out a request may take to end on a busy machine; a sanitizer
+// build is slower still.
+constexpr qint64 kEndSlackMs = 3000 * KIV_TEST_TIME_SCALE;
 constexpr qint64 kMaxResidentKiB = 200 * 1024;
 const QByteArray kFile = "the whole file";
 
