@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -47,10 +48,17 @@ bool journaled(const QString &call)
     return indexOf(journalCalls(), call) >= 0;
 }
 
-// Absence can be shown only by waiting past the moment it would have come.
-void waitPast(int ms)
+// Absence can be shown only once the moment it would have come is past. A timer of our own
+// set beyond that moment fires after any the window started before it (the thread fires its
+// timers by their deadlines), a coarse one's 5 % lateness included.
+bool pastTheMomentOf(int delayMs)
 {
-    QTest::qWait(ms);
+    QTimer beyond;
+    beyond.setSingleShot(true);
+    beyond.setTimerType(Qt::PreciseTimer);
+    QSignalSpy fired(&beyond, &QTimer::timeout);
+    beyond.start(delayMs + delayMs / 20 + 100);
+    return fired.wait(delayMs + kWaitMs);
 }
 
 void saveAccount(const QByteArray &account, unsigned userId, const QByteArray &accessToken)
@@ -453,7 +461,7 @@ void MainWindowTest::timersDieWithTheWindow()
         return;
     }
     m_fixture->deleteWindow();
-    waitPast(delayMs + 500);
+    QVERIFY(pastTheMomentOf(delayMs));
     QVERIFY2(!seen(), qPrintable(journalCalls().join('\n')));
 }
 
