@@ -50,15 +50,13 @@ bool journaled(const QString &call)
 
 // Absence can be shown only once the moment it would have come is past. A timer of our own
 // set beyond that moment fires after any the window started before it (the thread fires its
-// timers by their deadlines), a coarse one's 5 % lateness included.
-bool pastTheMomentOf(int delayMs)
+// timers by their deadlines), a coarse one's 5 % lateness included. Polled, not waited on in
+// an event loop of its own: deleting the window may quit the running loops.
+void startPastTheMomentOf(QTimer *beyond, int delayMs)
 {
-    QTimer beyond;
-    beyond.setSingleShot(true);
-    beyond.setTimerType(Qt::PreciseTimer);
-    QSignalSpy fired(&beyond, &QTimer::timeout);
-    beyond.start(delayMs + delayMs / 20 + 100);
-    return fired.wait(delayMs + kWaitMs);
+    beyond->setSingleShot(true);
+    beyond->setTimerType(Qt::PreciseTimer);
+    beyond->start(delayMs + delayMs / 20 + 100);
 }
 
 void saveAccount(const QByteArray &account, unsigned userId, const QByteArray &accessToken)
@@ -461,7 +459,9 @@ void MainWindowTest::timersDieWithTheWindow()
         return;
     }
     m_fixture->deleteWindow();
-    QVERIFY(pastTheMomentOf(delayMs));
+    QTimer beyond;
+    startPastTheMomentOf(&beyond, delayMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!beyond.isActive(), delayMs + kWaitMs);
     QVERIFY2(!seen(), qPrintable(journalCalls().join('\n')));
 }
 
