@@ -1,9 +1,10 @@
 // A student's round through the class-lesson library as kivhost's lesson mode sets it up, in
 // this process, with the real services, engine, stores and web pages of the sample school: the
 // link resolves and the lesson plays from where it was left, the navigation list opens
-// another lesson, the question page reads the position, the player's download button brings
-// the lesson to "Downloaded", closing submits the progress and records the study state, and
-// with the service gone the lesson plays offline from its files.
+// another lesson, a note on a selection with a picture of the page is saved and listed under
+// "mine", the question page reads the position, the player's download button brings the
+// lesson to "Downloaded", closing submits the progress and records the study state, and with
+// the service gone the lesson plays offline from its files.
 #include "classdownloadlistdialog.h"
 #include "classlessonhost.h"
 #include "corvane.h"
@@ -15,12 +16,25 @@
 #include "lessonlistwidget.h"
 #include "lessonplayer.h"
 #include "lessonschool.h"
+#include "notelesson.h"
+#include "notelistitem.h"
+#include "notelistwidget.h"
+#include "notewidget.h"
 #include "questionwidget.h"
 #include "usersettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGraphicsView>
+#include <QImage>
 #include <QJsonObject>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -32,11 +46,37 @@ using kivhost::ClassLessonHost;
 using localschool::RecordedRequest;
 using localschool::ScriptedReply;
 using qcorvane::LessonPlayer;
+using qcorvane::NoteListItem;
+using qcorvane::NoteListWidget;
 
 namespace {
 
 // Where the student stopped the first lesson, in seconds.
 constexpr int kLeftAtSeconds = 4;
+// The title of the sample lesson's first page, shown from then on, and the ends of a drag over
+// its first words in page coordinates.
+const QString kTitle = QStringLiteral("Colours and shapes");
+constexpr qint64 kTitleShownMs = 2000;
+const QPointF kTitleFrom(44, 70);
+const QPointF kTitleTo(300, 70);
+// Inside the orange rectangle of the first page, in page coordinates of the 1280 × 720 page.
+const QRectF kOrangeBox(920, 80, 260, 160);
+
+// The share of the pixels of a picture of the page, within a rectangle of the page, that have
+// the colour.
+double coloured(const QImage &picture, const QRectF &onPage, const QColor &colour)
+{
+    const QRect area(int(onPage.left() * picture.width() / 1280),
+                     int(onPage.top() * picture.height() / 720),
+                     int(onPage.width() * picture.width() / 1280),
+                     int(onPage.height() * picture.height() / 720));
+    int matching = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            matching += picture.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    }
+    return area.isEmpty() ? 0.0 : double(matching) / (area.width() * area.height());
+}
 
 } // namespace
 
@@ -58,6 +98,18 @@ private:
     // Runs the step and waits for the lesson it opens to load.
     bool opens(const std::function<void()> &step);
     bool questionPageAnswers(const QString &callbackId);
+    QTabWidget *noteTabs() const
+    {
+        return view()->findChild<qcorvane::NoteWidget *>()->findChild<QTabWidget *>();
+    }
+    NoteListWidget *noteList(int tab) const
+    {
+        return static_cast<NoteListWidget *>(noteTabs()->widget(tab));
+    }
+    // Drags the mouse over the stage's page from one point to another, as a selection is made.
+    bool selectsOnStage(const QPointF &from, const QPointF &to);
+    // Clicks a tab of the note panel and waits for its list to be read.
+    bool showsNoteTab(int tab);
 
     LessonSchool m_school;
     std::unique_ptr<ClassLessonHost> m_host;
@@ -110,6 +162,36 @@ bool LessonEndToEndTest::questionPageAnswers(const QString &callbackId)
     return answered();
 }
 
+bool LessonEndToEndTest::selectsOnStage(const QPointF &from, const QPointF &to)
+{
+    QGraphicsView *stage = nullptr;
+    for (QGraphicsView *candidate : lessonPlayer()->view()->findChildren<QGraphicsView *>()) {
+        if (candidate->isVisible() && candidate->scene())
+            stage = candidate;
+    }
+    if (!stage)
+        return false;
+    QWidget *viewport = stage->viewport();
+    const QPoint start = stage->mapFromScene(from);
+    const QPoint end = stage->mapFromScene(to);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    for (const QPoint &at : { (start + end) / 2, end }) {
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    return true;
+}
+
+bool LessonEndToEndTest::showsNoteTab(int tab)
+{
+    QTabBar *bar = noteTabs()->tabBar();
+    QSignalSpy read(noteList(tab), &NoteListWidget::stopLoading);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    return bar->currentIndex() == tab && read.wait(kWaitMs);
+}
+
 void LessonEndToEndTest::roundThroughALesson()
 {
     const auto &lessonClass = m_school.lessons.schoolClass();
@@ -136,6 +218,53 @@ void LessonEndToEndTest::roundThroughALesson()
     QVERIFY(opens([&] { emit head->openLessonRequested(classId, secondLessonId); }));
     QCOMPARE(lessonPlayer()->lesson().lessonId, secondLessonId);
     QVERIFY(opens([&] { emit head->openLessonRequested(classId, m_school.firstLessonId); }));
+
+    // A note on a selection with a picture of the page: paused on the first page, the student
+    // selects words of its title, and the player's "Add Note" opens a new note under "mine"
+    // holding them.
+    lessonPlayer()->pause();
+    lessonPlayer()->setCurrentPosition(kTitleShownMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lessonPlayer()->currentPosition(), kTitleShownMs, kWaitMs);
+    QSignalSpy offered(lessonPlayer(), &LessonPlayer::addNoteRequested);
+    QVERIFY(selectsOnStage(kTitleFrom, kTitleTo));
+    auto *addNote = view()->findChild<QPushButton *>("add_note");
+    QTRY_VERIFY_WITH_TIMEOUT(addNote->isVisible(), kWaitMs);
+    QTest::mouseClick(addNote, Qt::LeftButton);
+    QCOMPARE(offered.size(), 1);
+    const QString noted = offered.first().first().toString();
+    QVERIFY(!noted.isEmpty() && kTitle.startsWith(noted));
+    QTRY_VERIFY_WITH_TIMEOUT(!noteItems(noteList(0)).isEmpty(), kWaitMs);
+    NoteListItem *note = noteItems(noteList(0)).first();
+    QVERIFY(noteList(0)->isVisible());
+    QVERIFY(editorLaidOut(note));
+    QCOMPARE(note->findChild<QTextEdit *>("edit_content")->toPlainText(), noted);
+    // The picture box grabs the page; the save uploads it and adds the note.
+    clickBox(note->findChild<QCheckBox *>("pic"));
+    QVERIFY(!note->picture().isNull());
+    QSignalSpy added(note, &NoteListItem::addNodeItemSuccess);
+    QTest::mouseClick(note->findChild<QPushButton *>("save"), Qt::LeftButton);
+    QVERIFY(added.wait(kWaitMs));
+    const QList<QJsonObject> notes = m_school.lessons.notes();
+    QCOMPARE(notes.size(), 1);
+    const QJsonObject &saved = notes.first();
+    QCOMPARE(saved.value("noteContent").toString(), noted);
+    QCOMPARE(saved.value("lesson_id").toInt(), m_school.firstLessonId);
+    QCOMPARE(saved.value("class_id").toInt(), classId);
+    const QList<QByteArray> uploads = m_school.lessons.uploads();
+    QCOMPARE(uploads.size(), 1);
+    QVERIFY(saved.value("notePicture").toString().endsWith(QStringLiteral("/uploads/1.png")));
+    const QImage uploaded = QImage::fromData(uploads.first(), "PNG");
+    QCOMPARE(uploaded.size(), note->picture().size());
+    QVERIFY(coloured(uploaded, kOrangeBox, QColor(0xff, 0x80, 0x00)) > 0.9);
+    // Read again from the service, "mine" lists it with its text and its picture.
+    QVERIFY(showsNoteTab(1));
+    QVERIFY(showsNoteTab(0));
+    const QList<NoteListItem *> mine = noteItems(noteList(0));
+    QCOMPARE(mine.size(), 1);
+    QCOMPARE(mine.first()->note().noteId, saved.value("noteId").toInt());
+    QCOMPARE(mine.first()->findChild<QTextBrowser *>("note_item_display_content")->toPlainText(),
+             noted);
+    QTRY_COMPARE_WITH_TIMEOUT(mine.first()->picture().size(), uploaded.size(), kWaitMs);
 
     // The question page reads the position.
     QVERIFY(questionPageAnswers(QStringLiteral("position")));
