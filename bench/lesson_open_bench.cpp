@@ -4,17 +4,22 @@
 //   sum of the parts: the link's token exchange, class configuration and lesson information
 //   with bare QNetworkAccessManager, then Player::open of that courseware to loadFinished(0);
 //   limit 1.3 times;
-// - the resident size after 20 open and close cycles against that after 5; limit 2 %;
+// - the resident size after 20 open and close cycles against that after 5; limit 2 %; and the
+//   same cycles, run again under LeakSanitizer through the facade's whole calling order, leak
+//   nothing;
 // - 4 threads handing 10,000 lines each to the lesson player's relay as the courseware
 //   player's log handler does, through to the facade's handler, against a bare mutex-guarded
 //   handler taking the same lines; limit 1.5 times, none lost, each whole and in its thread's
 //   order.
-// Run by hand under Xvfb; it prints its figures and exits non-zero over its limits.
+// Run by hand under Xvfb; it prints its figures and exits non-zero over its limits. "--cycles N"
+// runs only the cycles, as the leak-checked run does.
 #include "benchfigures.h"
 #include "corvane.h"
+#include "corvaneinitialize.h"
 #include "corvaneview.h"
 #include "corvanewidget.h"
 #include "globalsettings.h"
+#include "leakcheck.h"
 #include "lessonbenchkit.h"
 #include "lessonplayer.h"
 #include "lessonschool.h"
@@ -30,8 +35,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +51,9 @@ constexpr double kGrowthLimit = 0.02;
 constexpr int kThreads = 4;
 constexpr int kLinesPerThread = 10000;
 constexpr double kLogRatioLimit = 1.5;
+// The leak-checked run, slowed by LeakSanitizer's unwinding of every allocation, ends within the
+// bench kit's wait for one step.
+constexpr int kLeakCheckMs = 10 * 60 * 1000;
 
 QString lineText(int thread, int number)
 {
@@ -92,11 +103,82 @@ double writeLines(const std::function<void(const QString &)> &write,
 
 void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
 
+// The lesson player of the widget's lesson view.
+qcorvane::LessonPlayer *lessonPlayerOf(qcorvane::CorvaneWidget &widget)
+{
+    return widget.findChild<qcorvane::CorvaneView *>()->lessonPlayer();
+}
+
+// Opens the link through the facade, waits for the lesson player to report and closes the lesson;
+// the time to the report. A report other than 0 counts as a failure.
+double openAndClose(qcorvane::Corvane &corvane, qcorvane::LessonPlayer *lessonPlayer,
+                    const QString &link, int *failures)
+{
+    int code = -1;
+    QObject receiver;
+    QObject::connect(lessonPlayer, &qcorvane::LessonPlayer::openFinished, &receiver,
+                     [&](int result) { code = result; });
+    QElapsedTimer clock;
+    clock.start();
+    corvane.openLesson(link);
+    lessonbench::waitUntil([&] { return code != -1; });
+    const double ms = clock.nsecsElapsed() / 1e6;
+    *failures += code != 0;
+    corvane.closeLesson();
+    return ms;
+}
+
+// The leak-checked run: the cycles through the facade in the host's calling order, from
+// Initialize to UnInitialize, then the check.
+int leakCheckedCycles(int count)
+{
+    leakcheck::enterChild();
+    LessonSchool school;
+    QString error;
+    if (!school.start(&error)) {
+        std::fprintf(stderr, "lesson_open_bench --cycles: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (!qcorvane::Initialize(QString())) {
+        std::fprintf(stderr, "lesson_open_bench --cycles: the lesson library did not start\n");
+        return 2;
+    }
+    const auto &lessonClass = school.lessons.schoolClass();
+    const QString link = school.lessons.lessonLink(school.firstLessonId);
+    qInstallMessageHandler(quietMessages);
+    int failures = 0;
+    {
+        auto corvane = std::make_unique<qcorvane::Corvane>();
+        corvane->setUserToken(lessonClass.userId, lessonClass.userName, school.lessons.token());
+        corvane->notifyNetworkState(true);
+        auto widget = std::make_unique<qcorvane::CorvaneWidget>(corvane.get());
+        widget->resize(1024, 700);
+        widget->show();
+        qcorvane::LessonPlayer *lessonPlayer = lessonPlayerOf(*widget);
+        for (int cycle = 0; cycle < count; ++cycle)
+            openAndClose(*corvane, lessonPlayer, link, &failures);
+        widget.reset();
+        corvane.reset();
+    }
+    // What the widget handed to deleteLater goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qcorvane::UnInitialize();
+    std::printf("%d cycles, failures %d\n", count, failures);
+    leakcheck::checkNow();
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The question page's web engine refuses to start as root without its sandbox disabled.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    const int cyclesOnly = app.arguments().indexOf(QStringLiteral("--cycles"));
+    if (cyclesOnly >= 0)
+        return leakCheckedCycles(app.arguments().value(cyclesOnly + 1).toInt());
     LessonSchool school;
     QString error;
     if (!school.start(&error)) {
@@ -123,28 +205,14 @@ int main(int argc, char *argv[])
     qcorvane::CorvaneWidget widget(&corvane);
     widget.resize(1024, 700);
     widget.show();
-    qcorvane::LessonPlayer *lessonPlayer
-        = widget.findChild<qcorvane::CorvaneView *>()->lessonPlayer();
+    qcorvane::LessonPlayer *lessonPlayer = lessonPlayerOf(widget);
     QNetworkAccessManager network;
     network.setProxy(QNetworkProxy::NoProxy);
     // Every player line also goes to Qt's output; neither side pays for a terminal.
     qInstallMessageHandler(quietMessages);
 
     int failures = 0;
-    const auto libraryOpen = [&] {
-        int code = -1;
-        QObject receiver;
-        QObject::connect(lessonPlayer, &qcorvane::LessonPlayer::openFinished, &receiver,
-                         [&](int result) { code = result; });
-        QElapsedTimer clock;
-        clock.start();
-        corvane.openLesson(link);
-        lessonbench::waitUntil([&] { return code != -1; });
-        const double ms = clock.nsecsElapsed() / 1e6;
-        failures += code != 0;
-        corvane.closeLesson();
-        return ms;
-    };
+    const auto libraryOpen = [&] { return openAndClose(corvane, lessonPlayer, link, &failures); };
     const auto bareOpen = [&] {
         QElapsedTimer clock;
         clock.start();
@@ -219,9 +287,11 @@ int main(int argc, char *argv[])
                 "ratio %.2f, limit %.1f; received %d and %d, broken %d and %d\n",
                 kThreads, kLinesPerThread, relayMs, bareLogMs, logRatio, kLogRatioLimit,
                 relayed.received, bare.received, relayed.broken, bare.broken);
-    const bool ok = openRatio <= kOpenRatioLimit && failures == 0 && growth <= kGrowthLimit
-        && logRatio <= kLogRatioLimit && relayed.received == kThreads * kLinesPerThread
-        && relayed.broken == 0 && bare.broken == 0;
+    const bool leakFree = leakcheck::runChild(kLateCycles, kLeakCheckMs);
+    const bool ok = leakFree && openRatio <= kOpenRatioLimit && failures == 0
+        && growth <= kGrowthLimit && logRatio <= kLogRatioLimit
+        && relayed.received == kThreads * kLinesPerThread && relayed.broken == 0
+        && bare.broken == 0;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

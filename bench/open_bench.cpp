@@ -17,6 +17,7 @@
 #include "crypt.h"
 #include "enginemediaplayer.h"
 #include "initialize.h"
+#include "leakcheck.h"
 #include "mediavideosurface.h"
 #include "player.h"
 #include "playersettings.h"
@@ -50,9 +51,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Present when the LeakSanitizer runtime is preloaded.
-extern "C" __attribute__((weak)) void __lsan_do_leak_check();
 
 using benchfigures::describe;
 using benchfigures::spread;
@@ -323,7 +321,9 @@ int main(int argc, char *argv[])
     const int cyclesOnly = app.arguments().indexOf("--cycles");
     QTemporaryDir folder;
     QProcess service;
-    if (cyclesOnly < 0) {
+    if (cyclesOnly >= 0) {
+        leakcheck::enterChild();
+    } else {
         const QString settings = folder.filePath("kivplayer.ini");
         if (startService(service, settings).isEmpty()) {
             std::fprintf(stderr, "open_bench: the school service did not start\n");
@@ -343,9 +343,7 @@ int main(int argc, char *argv[])
         for (std::size_t i = 0; i < sizes.size(); ++i)
             std::printf("cycle %zu: %.1f MB\n", i + 1, sizes[i]);
         kivqplayer::UnInitialize();
-        // Now, while the libraries that Qt unloads at exit can still be named.
-        if (__lsan_do_leak_check)
-            __lsan_do_leak_check();
+        leakcheck::checkNow();
         return status;
     }
 
@@ -437,31 +435,9 @@ int main(int argc, char *argv[])
         status = 1;
     kivqplayer::UnInitialize();
 
-    // The same cycles in a process of their own, leak-checked. Offscreen: the X platform
-    // plugin and Mesa unload themselves, so what they keep cannot be named by a suppression.
-    QProcess checked;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", KIV_LSAN);
-    environment.insert("LSAN_OPTIONS",
-                       "exitcode=23:fast_unwind_on_malloc=0:suppressions=" KIV_LSAN_SUPPRESSIONS);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    // Nor OpenGL: Mesa's compiler registers its code with the unwinder while LeakSanitizer's
-    // slow unwinding holds it, and the two wait on each other.
-    environment.remove("DISPLAY");
-    checked.setProcessEnvironment(environment);
-    checked.setProcessChannelMode(QProcess::MergedChannels);
-    checked.start(QCoreApplication::applicationFilePath(),
-                  { "--cycles", QString::number(kCycles) });
-    const bool ended = checked.waitForFinished(20 * kWaitMs);
-    const QByteArray output = checked.readAll();
-    const bool clean
-        = ended && checked.exitStatus() == QProcess::NormalExit && checked.exitCode() == 0;
-    std::printf("leak check of %d cycles under LeakSanitizer: %s\n", kCycles,
-                clean ? "no leak" : "FAILED");
-    if (!clean) {
-        std::printf("%s\n", output.constData());
+    // The same cycles in a process of their own, leak-checked.
+    if (!leakcheck::runChild(kCycles, 20 * kWaitMs))
         status = 1;
-    }
     std::printf("%s\n", benchfigures::machineLoad().c_str());
     service.terminate();
     service.waitForFinished(kWaitMs);
