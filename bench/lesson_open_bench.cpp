@@ -8,9 +8,9 @@
 //   same cycles, run again under LeakSanitizer through the facade's whole calling order, leak
 //   nothing;
 // - 4 threads handing 10,000 lines each to the lesson player's relay as the courseware
-//   player's log handler does, through to the facade's handler, against a bare mutex-guarded
-//   handler taking the same lines; limit 1.5 times, none lost, each whole and in its thread's
-//   order.
+//   player's log handler does, through to the facade's handler, against a bare handler taking
+//   the same lines under a mutex, as the library's handler runs under its log mutex; limit 1.5
+//   times for the medians of 7 rounds, none lost, each whole and in its thread's order.
 // Run by hand under Xvfb; it prints its figures and exits non-zero over its limits. "--cycles N"
 // runs only the cycles, as the leak-checked run does.
 #include "benchfigures.h"
@@ -50,6 +50,7 @@ constexpr int kLateCycles = 20;
 constexpr double kGrowthLimit = 0.02;
 constexpr int kThreads = 4;
 constexpr int kLinesPerThread = 10000;
+constexpr int kLogRounds = 7;
 constexpr double kLogRatioLimit = 1.5;
 // The leak-checked run, slowed by LeakSanitizer's unwinding of every allocation, ends within the
 // bench kit's wait for one step.
@@ -68,14 +69,14 @@ struct LineCheck
     int received = 0;
     int broken = 0;
 
-    void take(const QString &text)
+    void take(const QStringRef &text)
     {
         static const QRegularExpression whole(QStringLiteral("^bench t(\\d) n(\\d+)$"));
         const QRegularExpressionMatch match = whole.match(text);
         std::lock_guard<std::mutex> lock(mutex);
         ++received;
-        const int thread = match.hasMatch() ? match.captured(1).toInt() : -1;
-        if (thread < 0 || thread >= kThreads || match.captured(2).toInt() != next[thread]) {
+        const int thread = match.hasMatch() ? match.capturedRef(1).toInt() : -1;
+        if (thread < 0 || thread >= kThreads || match.capturedRef(2).toInt() != next[thread]) {
             ++broken;
             return;
         }
@@ -257,41 +258,60 @@ int main(int argc, char *argv[])
 
     // What the player's log handler does with each line, on the writing thread.
     kivqplayer::Player *viewPlayer = widget.findChild<kivqplayer::Player *>();
-    LineCheck relayed;
+    std::atomic<LineCheck *> relayed { nullptr };
     QObject::connect(&corvane, &qcorvane::Corvane::logRequested, [&](int, const QString &text) {
         // The relay writes the player's line as one quoted item.
-        if (text.startsWith(QLatin1String("\"bench ")) && text.endsWith(QLatin1Char('"')))
-            relayed.take(text.mid(1).chopped(1));
+        LineCheck *check = relayed;
+        if (check && text.startsWith(QLatin1String("\"bench ")) && text.endsWith(QLatin1Char('"')))
+            check->take(text.midRef(1, text.size() - 2));
     });
-    const double relayMs
-        = writeLines([viewPlayer](const QString &text) { emit viewPlayer->logRequested(2, text); },
-                     [&] { return relayed.received >= kThreads * kLinesPerThread; });
-    LineCheck bare;
-    const double bareLogMs
-        = writeLines([&](const QString &text) { bare.take(text); },
-                     [&] { return bare.received >= kThreads * kLinesPerThread; });
+    std::vector<double> relayMs, bareLogMs;
+    int linesLost = 0, linesBroken = 0;
+    for (int round = 0; round < kLogRounds; ++round) {
+        LineCheck relayCheck;
+        relayed = &relayCheck;
+        relayMs.push_back(writeLines(
+            [viewPlayer](const QString &text) { emit viewPlayer->logRequested(2, text); },
+            [&] { return relayCheck.received >= kThreads * kLinesPerThread; }));
+        relayed = nullptr;
+        LineCheck bare;
+        std::mutex bareLogMutex;
+        bareLogMs.push_back(writeLines(
+            [&](const QString &text) {
+                std::lock_guard<std::mutex> lock(bareLogMutex);
+                bare.take(QStringRef(&text));
+            },
+            [&] { return bare.received >= kThreads * kLinesPerThread; }));
+        for (const LineCheck *check : { &relayCheck, &bare }) {
+            linesLost += kThreads * kLinesPerThread - check->received;
+            linesBroken += check->broken;
+        }
+    }
     std::printf("load after: %s\n", benchfigures::machineLoad().c_str());
 
     const auto library = benchfigures::spread(libraryMs);
     const auto parts = benchfigures::spread(bareMs);
     const double openRatio = library.median / parts.median;
     const double growth = (lateMb - earlyMb) / earlyMb;
-    const double logRatio = relayMs / bareLogMs;
+    const auto relay = benchfigures::spread(relayMs);
+    const auto bareLog = benchfigures::spread(bareLogMs);
+    const double logRatio = relay.median / bareLog.median;
     std::printf("link to playing:       %s\n", benchfigures::describe(library, "ms").c_str());
     std::printf("sum of the raw parts:  %s\n", benchfigures::describe(parts, "ms").c_str());
     std::printf("ratio %.2f, limit %.1f; failures %d\n", openRatio, kOpenRatioLimit, failures);
     std::printf("resident after %d cycles %.1f MiB, after %d %.1f MiB: growth %.2f %%, limit "
                 "%.0f %%\n",
                 kEarlyCycles, earlyMb, kLateCycles, lateMb, growth * 100, kGrowthLimit * 100);
-    std::printf("%d x %d lines through the relay and the facade %.1f ms, bare handler %.1f ms: "
-                "ratio %.2f, limit %.1f; received %d and %d, broken %d and %d\n",
-                kThreads, kLinesPerThread, relayMs, bareLogMs, logRatio, kLogRatioLimit,
-                relayed.received, bare.received, relayed.broken, bare.broken);
+    std::printf("%d x %d lines through the relay and the facade: %s\n", kThreads, kLinesPerThread,
+                benchfigures::describe(relay, "ms").c_str());
+    std::printf("the same lines, bare handler:            %s\n",
+                benchfigures::describe(bareLog, "ms").c_str());
+    std::printf("ratio %.2f, limit %.1f; lines lost %d, broken %d\n", logRatio, kLogRatioLimit,
+                linesLost, linesBroken);
     const bool leakFree = leakcheck::runChild(kLateCycles, kLeakCheckMs);
     const bool ok = leakFree && openRatio <= kOpenRatioLimit && failures == 0
-        && growth <= kGrowthLimit && logRatio <= kLogRatioLimit
-        && relayed.received == kThreads * kLinesPerThread && relayed.broken == 0
-        && bare.broken == 0;
+        && growth <= kGrowthLimit && logRatio <= kLogRatioLimit && linesLost == 0
+        && linesBroken == 0;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

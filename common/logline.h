@@ -21,21 +21,24 @@ public:
 
     template<typename T> LogLine &operator<<(const T &item)
     {
-        *m_debug << item;
+        debug() << item;
         return *this;
     }
+    // Most lines are a text or two of plain characters: those are written as the debug stream
+    // would write them without paying for one.
+    LogLine &operator<<(const QString &text);
 
     // Items written after this are not quoted.
-    LogLine &noquote()
-    {
-        m_debug->noquote();
-        return *this;
-    }
+    LogLine &noquote();
 
 private:
+    // The debug stream, made on the text written so far when an item first needs it.
+    QDebug &debug();
+
     int m_level;
     LogSink &m_sink;
     QString m_text;
+    bool m_quote = true;
     std::optional<QDebug> m_debug;
 };
 

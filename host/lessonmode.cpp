@@ -52,8 +52,9 @@ int runLessonMode(const HostOptions &options)
             code = 1;
         } else {
             ClassLessonHost host;
-            // The library writes no secret into its lines; the critical ones are shown.
-            QObject::connect(host.corvane(), &qcorvane::Corvane::logRequested,
+            // The library writes no secret into its lines; the critical ones are shown, on this
+            // thread whichever wrote them.
+            QObject::connect(host.corvane(), &qcorvane::Corvane::logRequested, host.corvane(),
                              [&err](int level, const QString &text) {
                                  if (level >= 3)
                                      err << text << Qt::endl;

@@ -32,6 +32,15 @@ const char *flag(bool value)
     return value ? "true" : "false";
 }
 
+// Player lines are written on the thread that wrote them, as the library's own are: a trip
+// through the GUI thread's event queue would cost each line an event and delay it.
+void relayPlayerLine(int level, const QString &text)
+{
+    if (level < 0 || level > 4)
+        return;
+    logStream(qMin(level, 3)) << text;
+}
+
 } // namespace
 
 LessonPlayer::LessonPlayer(UserSettings *settings, RequestTransport *transport,
@@ -58,7 +67,8 @@ LessonPlayer::LessonPlayer(UserSettings *settings, RequestTransport *transport,
     // The result goes first, the progress second.
     connect(m_player, &Player::studyFinished, this, &LessonPlayer::internalSubmitStudyResult);
     connect(m_player, &Player::studyFinished, this, &LessonPlayer::submitStudyProgress);
-    connect(m_player, &Player::logRequested, this, &LessonPlayer::onPlayerLog);
+    // No receiver: the relay holds nothing of this object and runs on the writing thread.
+    connect(m_player, &Player::logRequested, &relayPlayerLine);
 
     if (kivqplayer::PlayerWidget *widget = m_player->view()) {
         using kivqplayer::PlayerWidget;
@@ -402,13 +412,6 @@ void LessonPlayer::onNetworkStateChanged(bool online)
         m_resultAfterReturn->start();
     }
     m_player->notifyNetworkState(online);
-}
-
-void LessonPlayer::onPlayerLog(int level, const QString &text)
-{
-    if (level < 0 || level > 4)
-        return;
-    logStream(qMin(level, 3)) << text;
 }
 
 } // namespace qcorvane

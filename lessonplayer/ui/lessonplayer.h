@@ -101,7 +101,6 @@ private:
     void onRefreshUserSignFinished(int generation, const Response &response);
     void onCheckEvaluatedFinished(int generation, const Response &response);
     void onNetworkStateChanged(bool online);
-    void onPlayerLog(int level, const QString &text);
     void internalSubmitStudyResult();
     bool sendProgress(SentProgress &sent);
     void resendKept();

@@ -18,6 +18,8 @@ class LogStreamTest : public QObject
 private slots:
     void cleanup() { kivqbase::installLogHandler({}); }
     void handsWholeLinesWithTheirLevel();
+    void textsAsTheDebugStreamWritesThem_data();
+    void textsAsTheDebugStreamWritesThem();
     void linesCarryUrlsRedacted();
     void linesFromManyThreadsStayWhole();
     void handlerThatLogsDoesNotDeadlock();
@@ -44,6 +46,54 @@ void LogStreamTest::handsWholeLinesWithTheirLevel()
     kivqbase::installLogHandler({});
     kivqbase::logStream(0) << "dropped";
     QCOMPARE(lines.size(), 2);
+}
+
+void LogStreamTest::textsAsTheDebugStreamWritesThem_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("quoted");
+    QTest::addColumn<bool>("numberFirst");
+
+    const QStringList awkward { "say \"hi\" \\ end", "a\nb\tc", QString::fromUtf8("é 中文 😀"),
+                                QStringLiteral("\x7f\x01"), QString() };
+    QTest::newRow("plain") << QStringList { "abc def", "x" } << true << false;
+    QTest::newRow("escaped") << awkward << true << false;
+    QTest::newRow("escaped after a number") << awkward << true << true;
+    QTest::newRow("plain after a number") << QStringList { "abc" } << true << true;
+    QTest::newRow("unquoted") << awkward << false << false;
+    QTest::newRow("unquoted after a number") << awkward << false << true;
+}
+
+// Texts are written as Qt's debug stream writes them, whatever else the line holds.
+void LogStreamTest::textsAsTheDebugStreamWritesThem()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, quoted);
+    QFETCH(bool, numberFirst);
+
+    QString expected;
+    {
+        QDebug debug(&expected);
+        if (!quoted)
+            debug.noquote();
+        if (numberFirst)
+            debug << 7;
+        for (const QString &text : qAsConst(texts))
+            debug << text;
+    }
+    expected.chop(1);
+    QString line;
+    kivqbase::installLogHandler({ [&](int, const QString &text) { line = text; } });
+    {
+        auto stream = kivqbase::logStream(0);
+        if (!quoted)
+            stream.noquote();
+        if (numberFirst)
+            stream << 7;
+        for (const QString &text : qAsConst(texts))
+            stream << text;
+    }
+    QCOMPARE(line, expected);
 }
 
 // Whoever writes a URL into a line, it leaves the sink in the one redacted form.

@@ -9,6 +9,7 @@
 #include "lessondownloadlist.h"
 #include "lessonschool.h"
 #include "logstream.h"
+#include "player.h"
 #include "requesttransport.h"
 #include "usersettings.h"
 
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 using qcorvane::Corvane;
 using qcorvane::CorvaneView;
@@ -32,6 +34,8 @@ private slots:
     void logLines();
     void noLineReachesAFacadeThatGoes();
     void newestFacadeTakesTheLines();
+    void playerLinesReachTheHostOnTheirThread_data();
+    void playerLinesReachTheHostOnTheirThread();
     void tokenReplacesTheHeaders();
     void networkStateChangesOnce();
     void commandsWithoutWidget();
@@ -116,6 +120,44 @@ void CorvaneTest::newestFacadeTakesTheLines()
     QCOMPARE(seen, (QStringList { "second line one", "second line two" }));
 }
 
+void CorvaneTest::playerLinesReachTheHostOnTheirThread_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("hostLevel");
+
+    QTest::newRow("debug") << 0 << 0;
+    QTest::newRow("critical") << 3 << 3;
+    QTest::newRow("fatal, as critical") << 4 << 3;
+    QTest::newRow("no such level") << 5 << -1;
+}
+
+// A player line written on a worker thread reaches the host before that thread goes on, on
+// it, with no event loop running.
+void CorvaneTest::playerLinesReachTheHostOnTheirThread()
+{
+    QFETCH(int, level);
+    QFETCH(int, hostLevel);
+
+    Corvane corvane;
+    CorvaneWidget widget(&corvane);
+    auto *player = widget.findChild<kivqplayer::Player *>();
+    QVERIFY(player);
+    QList<int> levels;
+    std::thread::id seenOn;
+    connect(&corvane, &Corvane::logRequested, [&](int lineLevel, const QString &text) {
+        if (text == QLatin1String("\"from a worker\"")) {
+            levels << lineLevel;
+            seenOn = std::this_thread::get_id();
+        }
+    });
+    std::thread writer([player, level] { emit player->logRequested(level, "from a worker"); });
+    const std::thread::id writerId = writer.get_id();
+    writer.join();
+    QCOMPARE(levels, hostLevel < 0 ? QList<int>() : QList<int> { hostLevel });
+    if (hostLevel >= 0)
+        QVERIFY(seenOn == writerId);
+}
+
 void CorvaneTest::tokenReplacesTheHeaders()
 {
     Corvane corvane;
@@ -183,7 +225,8 @@ void CorvaneTest::newestWidgetTakesTheCommands()
     QCOMPARE(statusOf(secondView), QStringLiteral("Invalid lesson url."));
     second.reset();
     QStringList lines;
-    connect(&corvane, &Corvane::logRequested, [&](int, const QString &text) { lines << text; });
+    connect(&corvane, &Corvane::logRequested, this,
+            [&](int, const QString &text) { lines << text; });
     corvane.openLesson(QStringLiteral("varnukcorvane://elsewhere?classId=1"));
     QVERIFY(statusOf(firstView).isEmpty());
     QVERIFY(!corvane.isPlaying());

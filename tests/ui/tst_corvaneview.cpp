@@ -110,7 +110,8 @@ void CorvaneViewTest::init()
     m_corvane->setUserToken(lessonClass.userId, lessonClass.userName, token);
     m_corvane->notifyNetworkState(true);
     m_log.clear();
-    connect(m_corvane.get(), &Corvane::logRequested,
+    // Player lines come on their own threads: the log is kept on this one.
+    connect(m_corvane.get(), &Corvane::logRequested, this,
             [this](int, const QString &text) { m_log << text; });
     m_widget = std::make_unique<CorvaneWidget>(m_corvane.get());
     m_widget->resize(1024, 700);
