@@ -13,23 +13,38 @@ namespace {
 // line it gets cannot loop for ever.
 constexpr int kMaxNestedLines = 64;
 
-struct NestedLines
+// A sink whose handler runs on this thread, with the lines that handler wrote meanwhile; the
+// frame of an outer sink when one library's handler writes into the other's log.
+struct HandlerFrame
 {
-    bool inHandler = false;
+    const LogSink *sink;
+    HandlerFrame *outer;
     QList<QPair<int, QString>> lines;
 };
 
-NestedLines &nestedLines()
+thread_local HandlerFrame *t_innermostFrame = nullptr;
+
+HandlerFrame *frameOf(const LogSink *sink)
 {
-    static thread_local NestedLines s_nested;
-    return s_nested;
+    for (HandlerFrame *frame = t_innermostFrame; frame; frame = frame->outer) {
+        if (frame->sink == sink)
+            return frame;
+    }
+    return nullptr;
 }
 
 } // namespace
 
+std::unique_lock<std::mutex> LogSink::lockUnlessInHandler()
+{
+    if (frameOf(this))
+        return {};
+    return std::unique_lock<std::mutex>(m_mutex);
+}
+
 void LogSink::install(LogHandler handler)
 {
-    QMutexLocker lock(&m_mutex);
+    const auto lock = lockUnlessInHandler();
     m_handler = std::move(handler);
     const quint64 generation = ++m_generation;
     if (m_handler.guarded && m_handler.guard) {
@@ -42,14 +57,14 @@ void LogSink::install(LogHandler handler)
 
 void LogSink::uninstall(const QObject *guard)
 {
-    QMutexLocker lock(&m_mutex);
+    const auto lock = lockUnlessInHandler();
     if (m_handler.guarded && m_handler.guard.data() == guard)
         m_handler = LogHandler();
 }
 
 void LogSink::forgetGuard(quint64 generation)
 {
-    QMutexLocker lock(&m_mutex);
+    const auto lock = lockUnlessInHandler();
     if (m_generation == generation)
         m_handler = LogHandler();
 }
@@ -58,19 +73,18 @@ void LogSink::deliver(int level, const QString &raw)
 {
     // Whoever wrote the line, a URL in it leaves only in the redacted form.
     const QString text = redaction::text(raw);
-    QMutexLocker lock(&m_mutex);
-    NestedLines &nested = nestedLines();
-    if (nested.inHandler) {
-        if (nested.lines.size() < kMaxNestedLines)
-            nested.lines.append({ level, text });
+    if (HandlerFrame *running = frameOf(this)) {
+        if (running->lines.size() < kMaxNestedLines)
+            running->lines.append({ level, text });
         return;
     }
-    nested.inHandler = true;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    HandlerFrame frame { this, t_innermostFrame, {} };
+    t_innermostFrame = &frame;
     call(level, text);
-    for (int i = 0; i < nested.lines.size(); ++i)
-        call(nested.lines.at(i).first, nested.lines.at(i).second);
-    nested.lines.clear();
-    nested.inHandler = false;
+    for (int i = 0; i < frame.lines.size(); ++i)
+        call(frame.lines.at(i).first, frame.lines.at(i).second);
+    t_innermostFrame = frame.outer;
 }
 
 void LogSink::call(int level, const QString &text)

@@ -2,7 +2,9 @@
 
 #include "loghandler.h"
 
-#include <QRecursiveMutex>
+#include <QtGlobal>
+
+#include <mutex>
 
 namespace kivcommon {
 
@@ -25,8 +27,11 @@ public:
 private:
     void forgetGuard(quint64 generation);
     void call(int level, const QString &text);
+    // The mutex, unless this thread runs the handler and so holds it already: a handler may
+    // install another handler or delete its guard.
+    std::unique_lock<std::mutex> lockUnlessInHandler();
 
-    QRecursiveMutex m_mutex;
+    std::mutex m_mutex;
     LogHandler m_handler;
     quint64 m_generation = 0;
 };

@@ -1,5 +1,7 @@
 // The log sinks of both libraries and the file logger.
 #include "logger.h"
+#include "logline.h"
+#include "logsink.h"
 #include "logstream.h"
 
 #include <QRegularExpression>
@@ -23,6 +25,7 @@ private slots:
     void linesCarryUrlsRedacted();
     void linesFromManyThreadsStayWhole();
     void handlerThatLogsDoesNotDeadlock();
+    void handlerMayWriteIntoAnotherSink();
     void guardedHandlerStopsWithItsGuard();
     void guardDestroyedOnAnotherThread();
     void loggerBuffersAndNamesFiles();
@@ -147,6 +150,23 @@ void LogStreamTest::handlerThatLogsDoesNotDeadlock()
     QCOMPARE(lines.first(), QStringLiteral("first"));
     QCOMPARE(lines.at(1), QStringLiteral("echo"));
     QVERIFY(lines.size() <= 65);
+}
+
+// As the lesson library's relay does with the player library's lines: the line written into
+// the other sink while this one's handler runs reaches the other's handler, once.
+void LogStreamTest::handlerMayWriteIntoAnotherSink()
+{
+    kivcommon::LogSink first;
+    kivcommon::LogSink second;
+    QStringList reachedFirst, reachedSecond;
+    first.install({ [&](int, const QString &text) {
+        reachedFirst << text;
+        kivcommon::LogLine(0, second).noquote() << "relayed" << text;
+    } });
+    second.install({ [&](int, const QString &text) { reachedSecond << text; } });
+    kivcommon::LogLine(0, first).noquote() << "line";
+    QCOMPARE(reachedFirst, QStringList { "line" });
+    QCOMPARE(reachedSecond, QStringList { "relayed line" });
 }
 
 void LogStreamTest::guardedHandlerStopsWithItsGuard()

@@ -36,6 +36,7 @@ private slots:
     void newestFacadeTakesTheLines();
     void playerLinesReachTheHostOnTheirThread_data();
     void playerLinesReachTheHostOnTheirThread();
+    void playerLibraryLineReachesTheHostOnce();
     void tokenReplacesTheHeaders();
     void networkStateChangesOnce();
     void commandsWithoutWidget();
@@ -156,6 +157,22 @@ void CorvaneTest::playerLinesReachTheHostOnTheirThread()
     QCOMPARE(levels, hostLevel < 0 ? QList<int>() : QList<int> { hostLevel });
     if (hostLevel >= 0)
         QVERIFY(seenOn == writerId);
+}
+
+// A line the player library writes itself reaches the host once, as one quoted item.
+void CorvaneTest::playerLibraryLineReachesTheHostOnce()
+{
+    Corvane corvane;
+    CorvaneWidget widget(&corvane);
+    auto *player = widget.findChild<kivqplayer::Player *>();
+    QVERIFY(player);
+    QStringList lines;
+    connect(&corvane, &Corvane::logRequested, this, [&](int, const QString &text) {
+        if (text.contains(QLatin1String("notify widget network state")))
+            lines << text;
+    });
+    player->notifyNetworkState(false);
+    QCOMPARE(lines, QStringList { "\"kivplayer: notify widget network state false\"" });
 }
 
 void CorvaneTest::tokenReplacesTheHeaders()
