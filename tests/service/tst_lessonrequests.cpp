@@ -151,8 +151,8 @@ private slots:
         clock.start();
         m_school->client->sendRequest(request("/silent"), answers.handler(), false, 300);
         QVERIFY(answers.waitOne());
-        // A coarse timer may fire 5 % early.
-        QVERIFY(clock.elapsed() >= 285);
+        // A coarse timer may fire 5 % early, which Qt counts in whole milliseconds.
+        QVERIFY2(clock.elapsed() >= 284, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(answers.responses.first().status, 4);
         QCOMPARE(answers.responses.first().message, QString("Timeout"));
         QVERIFY(!QSignalSpy(&answers, &Answers::answered).wait(300));

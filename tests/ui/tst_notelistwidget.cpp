@@ -369,21 +369,22 @@ void NoteListWidgetTest::reloadWhileUploadWarningIsOpen()
     type(item, "with a picture");
     m_lesson.school.lessons.scriptNoteCall(NoteCall::Upload, Misstep::Refuse);
     // The lesson closes while the student has the warning box before them.
-    bool reloaded = false;
+    QSignalSpy stopped(m_list, &NoteListWidget::stopLoading);
+    int stopsAtReload = -1;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
         if (!qobject_cast<qcorvane::Messagebox *>(QApplication::activeModalWidget()))
             return;
         poll.stop();
+        stopsAtReload = stopped.size();
         m_list->initData(-1, -1);
-        reloaded = true;
     });
     poll.start(10);
-    QSignalSpy stopped(m_list, &NoteListWidget::stopLoading);
     QTest::mouseClick(item->findChild<QPushButton *>("save"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(reloaded, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(stopsAtReload >= 0, kWaitMs);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(stopped.wait(kWaitMs));
+    // The reload's answer may have come while the box was waited for.
+    QTRY_VERIFY_WITH_TIMEOUT(stopped.size() > stopsAtReload, kWaitMs);
     QVERIFY(items().isEmpty());
     QVERIFY(m_lesson.requests("POST", "/v1/note_oem").isEmpty());
 }
