@@ -5,6 +5,10 @@
 #include <QList>
 #include <QPair>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace kivcommon {
 
 namespace {
@@ -12,6 +16,8 @@ namespace {
 // Lines written by a handler while it runs; bounded so that a handler that logs for every
 // line it gets cannot loop for ever.
 constexpr int kMaxNestedLines = 64;
+// How often a writer that finds the mutex taken tries again before it sleeps.
+constexpr int kLockTries = 100;
 
 // A sink whose handler runs on this thread, with the lines that handler wrote meanwhile; the
 // frame of an outer sink when one library's handler writes into the other's log.
@@ -34,6 +40,19 @@ HandlerFrame *frameOf(const LogSink *sink)
 }
 
 } // namespace
+
+std::unique_lock<std::mutex> LogSink::lockForLine()
+{
+    for (int i = 0; i < kLockTries; ++i) {
+        std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+        if (lock.owns_lock())
+            return lock;
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+    }
+    return std::unique_lock<std::mutex>(m_mutex);
+}
 
 std::unique_lock<std::mutex> LogSink::lockUnlessInHandler()
 {
@@ -78,7 +97,7 @@ void LogSink::deliver(int level, const QString &raw)
             running->lines.append({ level, text });
         return;
     }
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = lockForLine();
     HandlerFrame frame { this, t_innermostFrame, {} };
     t_innermostFrame = &frame;
     call(level, text);

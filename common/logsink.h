@@ -30,6 +30,10 @@ private:
     // The mutex, unless this thread runs the handler and so holds it already: a handler may
     // install another handler or delete its guard.
     std::unique_lock<std::mutex> lockUnlessInHandler();
+    // Lines come in bursts from several threads and a handler holds the mutex for about a
+    // microsecond: a writer that finds it taken tries again for a moment before it sleeps,
+    // which costs less than being put to sleep and woken.
+    std::unique_lock<std::mutex> lockForLine();
 
     std::mutex m_mutex;
     LogHandler m_handler;
