@@ -74,28 +74,21 @@ void LogStreamTest::textsAsTheDebugStreamWritesThem()
     QFETCH(bool, quoted);
     QFETCH(bool, numberFirst);
 
-    QString expected;
-    {
-        QDebug debug(&expected);
-        if (!quoted)
-            debug.noquote();
-        if (numberFirst)
-            debug << 7;
-        for (const QString &text : qAsConst(texts))
-            debug << text;
-    }
-    expected.chop(1);
-    QString line;
-    kivqbase::installLogHandler({ [&](int, const QString &text) { line = text; } });
-    {
-        auto stream = kivqbase::logStream(0);
+    // The same items into either stream.
+    const auto write = [&](auto &&stream) {
         if (!quoted)
             stream.noquote();
         if (numberFirst)
             stream << 7;
         for (const QString &text : qAsConst(texts))
             stream << text;
-    }
+    };
+    QString expected;
+    write(QDebug(&expected));
+    expected.chop(1);
+    QString line;
+    kivqbase::installLogHandler({ [&](int, const QString &text) { line = text; } });
+    write(kivqbase::logStream(0));
     QCOMPARE(line, expected);
 }
 
