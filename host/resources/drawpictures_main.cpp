@@ -170,7 +170,8 @@ std::vector<Picture> pictures()
     add(kPlayer + "translate/next.png", 32, 32,
         [](QPainter &p, const QRectF &b) { skip(p, b, kInk, true); });
 
-    // The summary page's pictures: not finished, finished, and the study-again button.
+    // The summary page's pictures: not finished, finished, and the study-again button, whose
+    // label the page writes over it.
     add(kPlayer + "bcc487902bb8c7c67f4361af1bde34e9.png", 450, 277,
         banner(
             kMuted, [](QPainter &p, const QRectF &b) { list(p, b, kMuted); }, "Not finished yet"));
@@ -179,10 +180,7 @@ std::vector<Picture> pictures()
                onCircle(kGood, [](QPainter &p, const QRectF &b) { tick(p, b, Qt::white, 8); }),
                "Well done"));
     add(kPlayer + "753dde0422a98925cdb65549a81e0793.png", 168, 65,
-        [](QPainter &p, const QRectF &b) {
-            card(p, b, kAccent, kAccent, b.height() / 2, 0);
-            label(p, b, "Study again", Qt::white, 0.36, true);
-        });
+        [](QPainter &p, const QRectF &b) { card(p, b, kAccent, kAccent, b.height() / 2, 0); });
 
     // The control bar's buttons, named by the style sheet.
     const QColor bar = Qt::white;

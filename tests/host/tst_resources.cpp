@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -98,6 +99,7 @@ private slots:
     void styleSheetsParse();
     void fontsInstall();
     void soundIsMp3();
+    void studyAgainButtonLeavesItsLabelToThePage();
 };
 
 void ResourcesTest::initTestCase()
@@ -279,6 +281,21 @@ void ResourcesTest::soundIsMp3()
     // An ID3 tag or straight an MPEG audio frame, whose first eleven bits are set.
     const bool frame = uchar(sound.at(0)) == 0xff && (uchar(sound.at(1)) & 0xe0) == 0xe0;
     QVERIFY(sound.startsWith("ID3") || frame);
+}
+
+// The summary page writes its own label over the button; one drawn into the picture too
+// would show two texts on top of each other.
+void ResourcesTest::studyAgainButtonLeavesItsLabelToThePage()
+{
+    const QImage button(":/kivqplayer/style/images/player/753dde0422a98925cdb65549a81e0793.png");
+    QVERIFY(!button.isNull());
+    const QRect middle(button.width() / 5, button.height() / 4, button.width() * 3 / 5,
+                       button.height() / 2);
+    const QRgb fill = button.pixel(middle.topLeft());
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            QCOMPARE(button.pixel(x, y), fill);
+    }
 }
 
 QTEST_MAIN(ResourcesTest)
