@@ -32,6 +32,8 @@ namespace {
 
 const int kWaitMs = 60000 * KIV_TEST_TIME_SCALE;
 const int kHandsMs = 300;
+// Where the student left the sample lesson, in seconds: its video is blue until 12 s.
+constexpr int kLeftAtSeconds = 7;
 
 // The command line of a process, its arguments apart.
 QStringList commandLine(qint64 pid)
@@ -66,6 +68,26 @@ QList<qint64> instancesIn(const QString &home)
             found << pid;
     }
     return found;
+}
+
+// Grabs the screen into the file: whether it shows a patch of the colour, as a video of that
+// pure colour plays it.
+bool screenShows(const QString &shot, QRgb colour)
+{
+    if (QProcess::execute(KIV_SCREEN_GRAB, { shot }) != 0)
+        return false;
+    const QImage picture(shot);
+    const auto near = [](int value, int wanted) { return qAbs(value - wanted) < 40; };
+    int matching = 0;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4) {
+            const QColor c = picture.pixelColor(x, y);
+            if (near(c.red(), qRed(colour)) && near(c.green(), qGreen(colour))
+                && near(c.blue(), qBlue(colour)))
+                ++matching;
+        }
+    }
+    return matching > 500;
 }
 
 } // namespace
@@ -328,6 +350,7 @@ void EndToEndTest::sampleLessonPlays()
 {
     QFETCH(bool, byLaunchLink);
     serve(kHandsMs, byLaunchLink ? -1 : kHandsMs);
+    m_lessons->setLessonState(SampleHome::sampleLessonId(), kLeftAtSeconds, 1);
     start(byLaunchLink ? QStringList { m_sampleHome->launchLink() } : QStringList());
     QVERIFY(waitForJournal("Fentra::loadLessonHost", "loaded"));
     QVERIFY(waitForJournal("lesson playing"));
@@ -349,26 +372,12 @@ void EndToEndTest::sampleLessonPlays()
         QVERIFY(indexOf("IM::openJumpUrl") >= 0
                 && indexOf("IM::openJumpUrl") < indexOf("Fentra::kivPlayer"));
 
-    // The video's colour code is on the screen, inside the lesson window.
+    // The video's colour code is on the screen, inside the lesson window: blue from where the
+    // student left the lesson, then green from 12 s on, once the player has played long enough
+    // to report progress (a second).
     const QString shot = m_home->filePath("lesson.png");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            if (QProcess::execute(KIV_SCREEN_GRAB, { shot }) != 0)
-                return false;
-            const QImage picture(shot);
-            int blue = 0;
-            for (int y = 0; y < picture.height(); y += 4) {
-                for (int x = 0; x < picture.width(); x += 4) {
-                    const QColor c = picture.pixelColor(x, y);
-                    blue += (c.red() < 40 && c.green() < 40 && c.blue() > 215) ? 1 : 0;
-                }
-            }
-            return blue > 500;
-        }(),
-        kWaitMs);
-
-    // The player reports progress once a second of play has passed.
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(screenShows(shot, qRgb(0, 0, 255)), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(screenShows(shot, qRgb(0, 255, 0)), kWaitMs);
     const int before = requestPaths().size();
     terminate();
     // Closing the lesson on the way out submitted its progress.
