@@ -12,12 +12,12 @@
 #include "iuserinfo.h"
 #include "iuserstore.h"
 #include "kernelref.h"
+#include "kerneluserstore.h"
 #include "loginh5.h"
 #include "loginnetsetting.h"
 #include "retiredpage.h"
 #include "settings.h"
 #include "toasthint.h"
-#include "userstore.h"
 #include "utildata.h"
 #include "utilvnbase.h"
 #include "vntrace.h"
@@ -31,11 +31,6 @@
 namespace {
 
 const int kDragBarShare = 30;
-
-QByteArray rememberedCompanyKey(const char *account)
-{
-    return QByteArray("companykeyJson-") + QByteArray(account);
-}
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "userstore.h"
+#include "kerneluserstore.h"
 
 #include "iuserstore.h"
 #include "kernelref.h"
@@ -8,4 +8,9 @@ IUserStore *kernelUserStore()
 {
     KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
     return files ? files->getUserStore() : nullptr;
+}
+
+QByteArray rememberedCompanyKey(const QByteArray &account)
+{
+    return QByteArray("companykeyJson-") + account;
 }

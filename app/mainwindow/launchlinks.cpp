@@ -12,6 +12,7 @@
 #include "iuserinfo.h"
 #include "iuserstore.h"
 #include "kernelref.h"
+#include "kerneluserstore.h"
 #include "redaction.h"
 #include "relaunchlink.h"
 #include "settings.h"
@@ -59,8 +60,7 @@ void bringForward(QWidget *window)
 // The saved record of this account name, when there is one.
 bool savedAccount(const QByteArray &name, tAccountInfo *found)
 {
-    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
-    IUserStore *store = files ? files->getUserStore() : nullptr;
+    KernelRef<IUserStore> store { kernelUserStore() };
     if (!store)
         return false;
     std::vector<tAccountInfo> records(size_t(qMax(0, store->getAccountCount())));

@@ -18,6 +18,7 @@
 #include "iuserinfo.h"
 #include "iuserstore.h"
 #include "kernelref.h"
+#include "kerneluserstore.h"
 #include "mainformpage.h"
 #include "settings.h"
 #include "systemmonitorwaper.h"
@@ -44,7 +45,6 @@ const int kUpdateTextDelayMs = 3000;
 const int kLaunchCommandDelayMs = 1000;
 const int kEscapeDelayMs = 120;
 const int kSchoolEdition = 16;
-const char kCompanyKey[] = "companykeyJson-";
 
 QWidget *frontEndMainForm()
 {
@@ -57,11 +57,6 @@ void pushNotify(int type, bool urgent, int delayMs)
     NotifyParam param;
     param.type = type;
     CommonNotify::getInstance()->pushNotify(&param, urgent, delayMs);
-}
-
-IUserStore *userStore(IFileModule *files)
-{
-    return files ? files->getUserStore() : nullptr;
 }
 
 } // namespace
@@ -203,8 +198,7 @@ void MainWindow::doOnLoginSuccess(unsigned userId, bool updateFailed)
 {
     qApp->setQuitOnLastWindowClosed(false);
     KernelRef<IUserInfo> user { Util::Data::getMySelfUser() };
-    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
-    IUserStore *store = userStore(files.get());
+    KernelRef<IUserStore> store { kernelUserStore() };
     if (Settings::checkApptype(kSchoolEdition)) {
         KernelRef<IDataCenter> schools { vn::UtilVnBase::getDataCenter() };
         ICompany *company = schools ? schools->getCurrentCompany() : nullptr;
@@ -266,12 +260,11 @@ void MainWindow::storeCurrentCompany()
 {
     KernelRef<IDataCenter> schools { vn::UtilVnBase::getDataCenter() };
     ICompany *company = schools ? schools->getCurrentCompany() : nullptr;
-    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
-    IUserStore *store = userStore(files.get());
+    KernelRef<IUserStore> store { kernelUserStore() };
     if (!company || !store)
         return;
-    const QByteArray key = kCompanyKey + Util::Data::getAccount().toUtf8();
-    store->setString(key.constData(), company->getJson().constData());
+    store->setString(rememberedCompanyKey(Util::Data::getAccount().toUtf8()).constData(),
+                     company->getJson().constData());
 }
 
 void MainWindow::OnCheckVersion(unsigned version, unsigned char flag)
@@ -302,8 +295,7 @@ void MainWindow::OnLogoutRemote(unsigned char reason)
 
 void MainWindow::OnUpdateSelfInfo(unsigned userId, const char *, const char *, unsigned short)
 {
-    KernelRef<IFileModule> files { vn::UtilVnBase::getFileModule() };
-    IUserStore *store = userStore(files.get());
+    KernelRef<IUserStore> store { kernelUserStore() };
     tAccountInfo account;
     if (!store || !store->loadAccount(userId, account))
         return;

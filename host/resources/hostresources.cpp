@@ -7,11 +7,16 @@
 
 namespace kivhost {
 
+QString resourceFileBeside(const QString &name, const QString &built)
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFileInfo::exists(beside) ? beside : built;
+}
+
 QString resourcesFile()
 {
-    const QString beside
-        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kivqplayer.rcc"));
-    return QFileInfo::exists(beside) ? beside : QStringLiteral(KIV_HOST_RESOURCES_FILE);
+    return resourceFileBeside(QStringLiteral("kivqplayer.rcc"),
+                              QStringLiteral(KIV_HOST_RESOURCES_FILE));
 }
 
 bool registerResources()

@@ -6,6 +6,10 @@
 // in one binary resource file that a host registers before it initialises the player.
 namespace kivhost {
 
+// The binary resource file of that name beside the application when there is one, else the
+// one the build made.
+QString resourceFileBeside(const QString &name, const QString &built);
+
 // "kivqplayer.rcc" beside the application when there is one, else the file the build made.
 QString resourcesFile();
 

@@ -157,7 +157,7 @@ bool LessonEndToEndTest::questionPageAnswers(const QString &callbackId)
     for (int i = 0; i < 20 && !answered(); ++i) {
         page->page()->runJavaScript(
             QStringLiteral("ask('kiv.GetPlayPosition', {}, '%1')").arg(callbackId));
-        QTest::qWaitFor(answered, kWaitMs / 10);
+        (void)QTest::qWaitFor(answered, kWaitMs / 10);
     }
     return answered();
 }

@@ -42,8 +42,6 @@ int main(int argc, char *argv[])
     options.addOption({ "lesson-host",
                         "The folder of the lesson window plugin, for the application's settings.",
                         "folder" });
-    options.addOption(
-        { "request-log", "Where to append one line per request: its method and path.", "file" });
     options.process(app);
 
     QTextStream err(stderr);
@@ -87,18 +85,6 @@ int main(int argc, char *argv[])
             && !lessons.writeLessonSettings(options.value("lesson-settings"), &error))) {
         err << "school-service: " << error << '\n';
         return 1;
-    }
-    QFile requestLog(options.value("request-log"));
-    if (options.isSet("request-log")) {
-        if (!requestLog.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            err << "school-service: cannot write " << requestLog.fileName() << '\n';
-            return 1;
-        }
-        // Paths only: a query may hold a ticket or a sign.
-        QObject::connect(&server, &localschool::SchoolServer::requestReceived,
-                         [&requestLog](const localschool::RecordedRequest &request) {
-                             requestLog.write(request.method + ' ' + request.path + '\n');
-                         });
     }
     QTextStream(stdout) << server.url().toString() << Qt::endl;
     return app.exec();

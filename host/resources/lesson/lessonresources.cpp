@@ -1,17 +1,15 @@
 #include "lessonresources.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "hostresources.h"
+
 #include <QResource>
 
 namespace kivhost {
 
 QString lessonResourcesFile()
 {
-    const QString beside
-        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("corvane.rcc"));
-    return QFileInfo::exists(beside) ? beside : QStringLiteral(KIV_LESSON_RESOURCES_FILE);
+    return resourceFileBeside(QStringLiteral("corvane.rcc"),
+                              QStringLiteral(KIV_LESSON_RESOURCES_FILE));
 }
 
 bool registerLessonResources()
