@@ -71,7 +71,9 @@ MainWindow::MainWindow(QWidget *parent)
     const QString link = Util::Misc::launchArgument();
     if (!link.isEmpty())
         parseUrlProtocol(link);
-    init();
+    // A school switch's relaunch has set the window up already, for the login it started.
+    if (!m_loginWindow)
+        init();
     auto *monitor = new SystemMonitorWaper(this);
     connect(monitor, &SystemMonitorWaper::systemWillSleep, this, &MainWindow::onSystemWillSleep,
             Qt::UniqueConnection);

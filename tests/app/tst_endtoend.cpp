@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -335,6 +336,13 @@ void EndToEndTest::schoolSwitchRelaunchLogsStraightIntoTheSchool()
         QVERIFY2(!argument.contains("switch"), qPrintable(argument));
     // The file is read once and gone.
     QVERIFY(!QFile::exists(m_home->filePath("data/varnukclass/" + files.constFirst())));
+    // The window was set up once, by the link's login.
+    const QList<outside::JournalEntry> entries = journal();
+    QCOMPARE(std::count_if(entries.cbegin(), entries.cend(),
+                           [](const outside::JournalEntry &entry) {
+                               return entry.call == "ConvenientToast::createConvenientToast";
+                           }),
+             1);
     terminate();
 }
 
