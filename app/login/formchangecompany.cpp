@@ -85,10 +85,7 @@ void FormChangeCompany::onLoadFinish(CompanyListLoader *loader, bool success)
 
 void FormChangeCompany::showChooseCompany()
 {
-    retiredpage::retire(m_stack, m_choose);
-    m_choose = new FormChooseCompany(this);
-    m_stack->addWidget(m_choose);
-    m_stack->setCurrentWidget(m_choose);
+    retiredpage::replace(m_stack, m_choose, this);
     m_choose->hideGoBack();
     connect(m_choose, &FormChooseCompany::choosedCompany, this,
             &FormChangeCompany::onSelectedCompany);
@@ -97,10 +94,7 @@ void FormChangeCompany::showChooseCompany()
 
 void FormChangeCompany::showBindCompany()
 {
-    retiredpage::retire(m_stack, m_bind);
-    m_bind = new FormBindCompany(this);
-    m_stack->addWidget(m_bind);
-    m_stack->setCurrentWidget(m_bind);
+    retiredpage::replace(m_stack, m_bind, this);
     connect(m_bind, &FormBindCompany::goBack, this, &FormChangeCompany::showChooseCompany);
     connect(m_bind, &FormBindCompany::bindSuccess, this, &FormChangeCompany::showChooseCompany);
 }

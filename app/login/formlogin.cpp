@@ -230,10 +230,7 @@ void FormLogin::showChooseCompany()
 {
     if (!m_stack)
         return;
-    retiredpage::retire(m_stack, m_choose);
-    m_choose = new FormChooseCompany(this);
-    m_stack->addWidget(m_choose);
-    m_stack->setCurrentWidget(m_choose);
+    retiredpage::replace(m_stack, m_choose, this);
     connect(m_choose, &FormChooseCompany::goBack, this, &FormLogin::showH5Normal);
     connect(m_choose, &FormChooseCompany::choosedCompany, this, &FormLogin::loginWithCompany);
     connect(m_choose, &FormChooseCompany::bindCompany, this, [this] { showBindCompany(true); });
@@ -243,10 +240,7 @@ void FormLogin::showBindCompany(bool fromChoose)
 {
     if (!m_stack)
         return;
-    retiredpage::retire(m_stack, m_bind);
-    m_bind = new FormBindCompany(this);
-    m_stack->addWidget(m_bind);
-    m_stack->setCurrentWidget(m_bind);
+    retiredpage::replace(m_stack, m_bind, this);
     if (fromChoose) {
         connect(m_bind, &FormBindCompany::goBack, this, &FormLogin::showChooseCompany);
         connect(m_bind, &FormBindCompany::bindSuccess, this, &FormLogin::showChooseCompany);
@@ -298,11 +292,8 @@ void FormLogin::onInvalidCompany()
     if (ICompany *current = store->getCurrentCompany()) {
         const QString name = QString::fromUtf8(current->getName());
         store->setCurrentCompany(0);
-        retiredpage::retire(m_stack, m_finish);
-        m_finish = new FormFinishLearn(this);
+        retiredpage::replace(m_stack, m_finish, this);
         m_finish->setFinishedName(name);
-        m_stack->addWidget(m_finish);
-        m_stack->setCurrentWidget(m_finish);
         connect(m_finish, &FormFinishLearn::goBack, this, &FormLogin::showH5Normal);
         connect(m_finish, &FormFinishLearn::chooseCompany, this, [this] {
             retiredpage::retire(m_stack, m_finish);

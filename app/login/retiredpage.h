@@ -17,4 +17,13 @@ template<typename Page> void retire(QStackedLayout *stack, Page *&page)
     page = nullptr;
 }
 
+// Retires the page and shows a new one of its kind in its place.
+template<typename Page> void replace(QStackedLayout *stack, Page *&page, QWidget *parent)
+{
+    retire(stack, page);
+    page = new Page(parent);
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+}
+
 } // namespace retiredpage
