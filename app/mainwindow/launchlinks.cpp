@@ -43,12 +43,6 @@ quint32 number(const QUrlQuery &query, const char *key)
     return query.queryItemValue(QLatin1String(key)).toUInt();
 }
 
-QWidget *frontEndMainForm()
-{
-    IM *im = IM::getInstance();
-    return im ? im->getMainForm() : nullptr;
-}
-
 void bringForward(QWidget *window)
 {
     if (window->isMinimized())

@@ -46,12 +46,6 @@ const int kLaunchCommandDelayMs = 1000;
 const int kEscapeDelayMs = 120;
 const int kSchoolEdition = 16;
 
-QWidget *frontEndMainForm()
-{
-    IM *im = IM::getInstance();
-    return im ? im->getMainForm() : nullptr;
-}
-
 void pushNotify(int type, bool urgent, int delayMs)
 {
     NotifyParam param;
@@ -60,6 +54,12 @@ void pushNotify(int type, bool urgent, int delayMs)
 }
 
 } // namespace
+
+QWidget *MainWindow::frontEndMainForm()
+{
+    IM *im = IM::getInstance();
+    return im ? im->getMainForm() : nullptr;
+}
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)

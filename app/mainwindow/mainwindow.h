@@ -79,6 +79,8 @@ private:
     bool parseActivate(const QUrlQuery &query, const QString &link);
     // True when a user is logged in and is another than the link's web user id.
     static bool isOtherUser(unsigned linkUserId);
+    // The front end's main form, when there is one.
+    static QWidget *frontEndMainForm();
     void offerRestart(const QString &link);
     void showNotForClassBox();
     void startLinkLogin(const tAccountInfo &account, int delayMs);
