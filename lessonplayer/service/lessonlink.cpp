@@ -4,6 +4,7 @@
 #include "redaction.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QUrlQuery>
 
 namespace qcorvane {
@@ -57,11 +58,18 @@ void lessonlink::readTokenReply(const QJsonObject &data, TokenCookie &cookie)
             cookie.cookieName = object.value(QLatin1String("cookie_name")).toString();
         if (object.value(QLatin1String("cookie_value")).isString())
             cookie.cookieValue = object.value(QLatin1String("cookie_value")).toString();
-        // Kept across links without repeats, so the list stays as long as the hosts are many.
+        // Kept across links without repeats, so the list stays as long as the hosts are many;
+        // a set beside it keeps a reply of many domains linear.
+        QSet<QString> known(cookie.cookieDomains.cbegin(), cookie.cookieDomains.cend());
         const QJsonValue domains = object.value(QLatin1String("cookie_domains"));
         for (const QJsonValue &domain : domains.toArray()) {
-            if (domain.isString() && !cookie.cookieDomains.contains(domain.toString()))
-                cookie.cookieDomains << domain.toString();
+            if (!domain.isString())
+                continue;
+            const QString text = domain.toString();
+            if (!known.contains(text)) {
+                known.insert(text);
+                cookie.cookieDomains << text;
+            }
         }
     }
     const QJsonValue user = data.value(QLatin1String("user"));
