@@ -4,8 +4,11 @@
 #include "journal.h"
 #include "urlentries.h"
 
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -15,6 +18,7 @@ namespace {
 
 IM *s_instance = nullptr;
 const int kClassTab = 8;
+const QSize kMainFormSize(960, 640);
 
 IM::PageViewFactory &pageViewFactory()
 {
@@ -25,6 +29,21 @@ IM::PageViewFactory &pageViewFactory()
 void journal(const char *call, const QStringList &arguments = QStringList())
 {
     outside::Journal::record(QStringLiteral("im"), QString::fromLatin1(call), arguments);
+}
+
+// The wanted size where the screen has room for it and its frame, centred on the screen's
+// free area.
+void placeOnScreen(QWidget *window, const QSize &wanted)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        window->resize(wanted);
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const QSize room(free.width() * 94 / 100, free.height() * 9 / 10);
+    window->setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted.boundedTo(room), free));
 }
 
 } // namespace
@@ -80,7 +99,7 @@ void IM::createAndShowMainForm()
         m_mainForm = new QWidget;
         m_mainForm->setObjectName(QStringLiteral("IMMainForm"));
         m_mainForm->setWindowTitle(QStringLiteral("VarnukClass"));
-        m_mainForm->resize(960, 640);
+        placeOnScreen(m_mainForm, kMainFormSize);
         if (pageViewFactory()) {
             const QString url = UrlEntries::centerHome();
             journal("IM::showMainFormPage", { url });

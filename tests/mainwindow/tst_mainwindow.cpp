@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -157,7 +158,13 @@ void MainWindowTest::loginSwitchesToTheFrontEnd()
     clock.start();
     QVERIFY(m_fixture->logInLearner(true));
     QVERIFY(!window->loginWindow());
-    QVERIFY(IM::getInstance()->getMainForm()->isVisible());
+    const QWidget *form = IM::getInstance()->getMainForm();
+    QVERIFY(form->isVisible());
+    // On the screen's free area, centred, whatever the screen's size.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(free.contains(form->geometry()));
+    QVERIFY(qAbs(form->geometry().center().x() - free.center().x()) <= 1);
+    QVERIFY(qAbs(form->geometry().center().y() - free.center().y()) <= 1);
     QVERIFY(!qApp->quitOnLastWindowClosed());
     QVERIFY(registered());
     QTRY_VERIFY_WITH_TIMEOUT(journaled("CommonMessageBox::showModal 1"), kWaitMs);
