@@ -233,6 +233,13 @@ void LoginWindowTest::builtInPageShowsAtItsSize()
     QTRY_COMPARE_WITH_TIMEOUT(m_window->getWndHeight(), 550, kWaitMs);
     QCOMPARE(run("document.getElementById('initError').textContent").toString(), QString());
     QCOMPARE(run("document.getElementById('login').textContent").toString(), QString("Log in"));
+    // Fields and buttons in the heading's font, not the browser's own for controls.
+    QCOMPARE(run("var font = function (id) {"
+                 "    return getComputedStyle(document.getElementById(id)).fontFamily; };"
+                 "['account', 'password', 'login', 'avatar']"
+                 "    .filter(function (id) { return font(id) !== font('title'); }).join()")
+                 .toString(),
+             QString());
 }
 
 void LoginWindowTest::commands_data()
