@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <QVariant>
+#include "deploymentfile.h"
 
 namespace kivqbase {
 
@@ -13,20 +12,11 @@ namespace kivqbase {
 // lacks reads as the default its caller gives, which points nowhere for hosts and keeps the
 // documented value for keys that stored data depends on. GUI thread or any thread after the
 // first read; values are never logged.
-class DeploymentSettings
+class DeploymentSettings : public kivcommon::DeploymentFile<DeploymentSettings>
 {
 public:
-    static QString text(const QString &key, const QString &fallback = QString());
-    static qint64 number(const QString &key, qint64 fallback);
-
-    // The file read, or an empty text when none was found.
-    static QString sourcePath();
-
-    // Reads the settings again from the given file (or the usual places when empty), so tests
-    // and hosts can switch files after start-up.
-    static void reload(const QString &path = QString());
-
     static QString environmentVariable() { return QStringLiteral("KIVPLAYER_SETTINGS"); }
+    static QString fileName() { return QStringLiteral("kivplayer.ini"); }
 };
 
 } // namespace kivqbase

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <QLabel>
+#include "showtoast.h"
 
 namespace kivqbase {
 
-// A transient text over a window.
+// A transient text over a window, on one line.
 class ToastLabel : public QLabel
 {
     Q_OBJECT
     Q_DISABLE_COPY(ToastLabel)
 
 public:
-    explicit ToastLabel(const QString &text, QWidget *parent = nullptr);
+    using QLabel::QLabel;
 
-    // Shows `text` on one line, at most 640 pixels wide, centred in the contents of `window`
-    // (the active window when null; nothing without one), raised, and closes and deletes it
-    // after `msecs`. A non-empty `objectName` names it for the style sheet.
+    // kivcommon::showToast, without wrapping the text.
     static void showMessage(const QString &text, QWidget *window, int msecs,
-                            const QString &objectName = QString());
+                            const QString &objectName = QString())
+    {
+        kivcommon::showToast<ToastLabel>(text, window, msecs, objectName, false);
+    }
 };
 
 } // namespace kivqbase

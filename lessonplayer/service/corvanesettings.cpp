@@ -1,7 +1,5 @@
 #include "corvanesettings.h"
 
-#include "inisettings.h"
-
 #include <limits>
 
 namespace qcorvane {
@@ -19,16 +17,6 @@ constexpr qint64 kDefaultServiceTimeoutMs = 10000;
 constexpr qint64 kDefaultRefreshTokenTimeoutMs = 100000;
 constexpr qint64 kDefaultTokenExchangeTimeoutMs = 300000;
 
-struct File : kivcommon::IniSettings
-{
-    File()
-        : IniSettings(DeploymentSettings::environmentVariable(), QStringLiteral("corvane.ini"))
-    {
-    }
-};
-
-Q_GLOBAL_STATIC(File, s_file)
-
 // A time in ms; below 1 it reads as 1.
 int boundedMs(const QString &key, qint64 fallback)
 {
@@ -37,26 +25,6 @@ int boundedMs(const QString &key, qint64 fallback)
 }
 
 } // namespace
-
-QString DeploymentSettings::text(const QString &key, const QString &fallback)
-{
-    return s_file->text(key, fallback);
-}
-
-qint64 DeploymentSettings::number(const QString &key, qint64 fallback)
-{
-    return s_file->number(key, fallback);
-}
-
-QString DeploymentSettings::sourcePath()
-{
-    return s_file->sourcePath();
-}
-
-void DeploymentSettings::reload(const QString &path)
-{
-    s_file->reload(path);
-}
 
 QString DeploymentSettings::serviceOrigin(const QString &name)
 {

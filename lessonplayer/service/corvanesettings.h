@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "deploymentfile.h"
 
 namespace qcorvane {
 
@@ -12,15 +12,11 @@ namespace qcorvane {
 // "limits/pictureDecodeBytes", "limits/pictureStallMs", "timeouts/serviceMs",
 // "timeouts/refreshTokenMs" and "timeouts/tokenExchangeMs". Any thread; values are never
 // logged.
-class DeploymentSettings
+class DeploymentSettings : public kivcommon::DeploymentFile<DeploymentSettings>
 {
 public:
-    static QString text(const QString &key, const QString &fallback = QString());
-    static qint64 number(const QString &key, qint64 fallback);
-    static QString sourcePath();
-    // Reads the settings again from the given file (or the usual places when empty).
-    static void reload(const QString &path = QString());
     static QString environmentVariable() { return QStringLiteral("CORVANE_SETTINGS"); }
+    static QString fileName() { return QStringLiteral("corvane.ini"); }
 
     // The origin (scheme, host and port) of a service, "https://<name>.invalid" by default.
     static QString serviceOrigin(const QString &name);

@@ -1,23 +1,17 @@
 #pragma once
 
-#include "loghandler.h"
-#include "logline.h"
+#include "librarylog.h"
 
 namespace qcorvane {
 
 using LogHandler = kivcommon::LogHandler;
 using LogStream = kivcommon::LogLine;
+using LessonLog = kivcommon::LibraryLog<class LessonLogTag>;
 
-// One line of the class-lesson library's log: write to it like a debug stream; when the
-// returned object ends, the line is handed whole with its level (0 debug, 1 info, 2 warning,
-// 3 and 4 critical) to the installed handler, under the library's log mutex, on the writing
-// thread. Without a handler, or once its guard is gone, lines are dropped.
-LogStream logStream(int level);
-
-// Replaces the library's one log handler.
-void installLogHandler(LogHandler handler);
-// Removes the handler that the object guards, before the object starts to go; a handler of
-// another guard stays. Once this returns, no thread runs the removed handler any more.
-void removeLogHandler(const QObject *guard);
+// The class-lesson library's own log, the same as the player library's (logstream.h there)
+// but for its levels: 0 debug, 1 info, 2 warning, 3 and 4 critical.
+inline constexpr auto &logStream = LessonLog::line;
+inline constexpr auto &installLogHandler = LessonLog::install;
+inline constexpr auto &removeLogHandler = LessonLog::uninstall;
 
 } // namespace qcorvane

@@ -1,24 +1,11 @@
 #include "taskmanager.h"
 
-TaskManager::TaskManager(QObject *parent)
-    : TaskManager(1, parent)
-{
-}
-
+// Unlike the player library's manager: the limit is kept as given, the lookup is
+// taskById(), terminateTask() answers nothing, and count() is exported.
 TaskManager::TaskManager(int limit, QObject *parent)
     : QObject(parent)
     , m_queue(this, limit)
 {
-}
-
-TaskManager::~TaskManager()
-{
-    terminateTasks();
-}
-
-void TaskManager::addTask(Task *task, bool startNow)
-{
-    m_queue.add(task, startNow);
 }
 
 Task *TaskManager::taskById(int id) const
@@ -31,12 +18,9 @@ void TaskManager::terminateTask(int id)
     m_queue.terminate(id);
 }
 
-void TaskManager::terminateTasks()
-{
-    m_queue.terminateAll();
-}
-
 int TaskManager::count() const
 {
     return m_queue.count();
 }
+
+#include "taskmanagerclass_impl.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "deploymentfile.h"
 
 namespace outside {
 
@@ -9,15 +8,9 @@ namespace outside {
 // the file VARNUKCLASS_SETTINGS names, else the one beside the executable, else defaults that
 // point nowhere. Keys: "services/<name>" origins, "urls/<name>" URL patterns, "app/…" (type,
 // language, update, lesson host folder), "keys/…" and "limits/…". Values are never logged.
-class VarnukSettings
+class VarnukSettings : public kivcommon::DeploymentFile<VarnukSettings>
 {
 public:
-    static QString text(const QString &key, const QString &fallback = QString());
-    static qint64 number(const QString &key, qint64 fallback);
-    static QStringList childKeys(const QString &group);
-    static QString sourcePath();
-    static void reload(const QString &path = QString());
-
     static QString environmentVariable() { return QStringLiteral("VARNUKCLASS_SETTINGS"); }
     static QString fileName() { return QStringLiteral("VarnukClass.ini"); }
 };

@@ -1,4 +1,5 @@
 // The class-lesson library's sink is its own: lines reach its handler, not the player's.
+#include "base/logstream.h"
 #include "logger.h"
 #include "logstream.h"
 
@@ -18,6 +19,18 @@ private slots:
         } });
         qcorvane::logStream(3) << "corvane: add note:" << 0;
         QCOMPARE(lines, QStringList { "3corvane: add note: 0" });
+    }
+    void eachLibraryKeepsItsOwnHandler()
+    {
+        QStringList lesson, player;
+        qcorvane::installLogHandler({ [&](int, const QString &text) { lesson.append(text); } });
+        kivqbase::installLogHandler({ [&](int, const QString &text) { player.append(text); } });
+        qcorvane::logStream(0) << "lesson";
+        kivqbase::logStream(0) << "player";
+        kivqbase::installLogHandler({});
+        qcorvane::logStream(0) << "still lesson";
+        QCOMPARE(lesson, (QStringList { "lesson", "still lesson" }));
+        QCOMPARE(player, QStringList { "player" });
     }
     void loggerWritesItsFile()
     {

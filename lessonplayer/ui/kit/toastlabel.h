@@ -1,23 +1,23 @@
 #pragma once
 
-#include <QLabel>
+#include "showtoast.h"
 
 namespace qcorvane {
 
-// A transient text over a window.
+// A transient text over a window; unlike the player library's toast, it wraps its text.
 class ToastLabel : public QLabel
 {
     Q_OBJECT
     Q_DISABLE_COPY(ToastLabel)
 
 public:
-    explicit ToastLabel(const QString &text, QWidget *parent = nullptr);
+    using QLabel::QLabel;
 
-    // Shows text wrapped to at most 640 pixels, centred in the contents of window (the active
-    // window when null; nothing without one), raised, and closes and deletes it after msecs.
-    // A non-empty objectName names it for the style sheet.
     static void showMessage(const QString &text, QWidget *window, int msecs,
-                            const QString &objectName = QString());
+                            const QString &objectName = QString())
+    {
+        kivcommon::showToast<ToastLabel>(text, window, msecs, objectName, true);
+    }
 };
 
 } // namespace qcorvane
