@@ -18,6 +18,7 @@
 #include "appenvironment.h"
 #include "appservices.h"
 #include "benchfigures.h"
+#include "benchloop.h"
 #include "journal.h"
 #include "lessonservices.h"
 #include "samplehome.h"
@@ -104,16 +105,7 @@ QByteArray withHands(QByteArray page, const QUrl &base, const QString &what, con
 // Runs the event loop until the condition holds, for kWaitMs at most.
 bool waitFor(const std::function<bool()> &condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > kWaitMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return benchloop::waitFor(condition, kWaitMs);
 }
 
 double ms(std::int64_t ns)

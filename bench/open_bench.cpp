@@ -14,6 +14,7 @@
 // under LeakSanitizer, leak nothing. Run by hand on an X server (xvfb-run); exits non-zero over a
 // limit. "--cycles N" runs only the cycles, as the leak-checked run does.
 #include "benchfigures.h"
+#include "benchloop.h"
 #include "crypt.h"
 #include "enginemediaplayer.h"
 #include "initialize.h"
@@ -84,16 +85,7 @@ Learner learner()
 // Runs the loop until done() holds or the wait is over; false then.
 bool waitFor(const std::function<bool()> &done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kWaitMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return benchloop::waitFor(done, kWaitMs);
 }
 
 // A host window with one player over a data folder of its own.
