@@ -1,24 +1,7 @@
 #include "elementfactorymanager.h"
 
-#include "elementaudio.h"
-#include "elementblankfillingexercise.h"
-#include "elementcheckbox.h"
-#include "elementchoiceexercise.h"
-#include "elementdynamicpanel.h"
 #include "elementfactorytmpl.h"
-#include "elementgroup.h"
-#include "elementinputtext.h"
-#include "elementoralcontrol.h"
-#include "elementpic.h"
-#include "elementradiobutton.h"
-#include "elementsummarycontrol.h"
-#include "elementtable.h"
-#include "elementtext.h"
-#include "elementvideo.h"
-#include "elementwhiteboard.h"
-#include "elementwidget.h"
-#include "linekinds.h"
-#include "shapekinds.h"
+#include "elementkinds.h"
 
 #include <string_view>
 

@@ -13,9 +13,7 @@
 #include "textelement.h"
 #include "widgetelement.h"
 
-#include "model/elementdynamicpanel.h"
-#include "model/elementwhiteboard.h"
-#include "model/elementwidget.h"
+#include "model/elementkinds.h"
 #include "model/layer.h"
 
 #include <map>
@@ -25,8 +23,6 @@
 namespace kivqplayer {
 
 namespace {
-
-const char kWidget[] = "widget";
 
 QSet<QString> toSet(const std::set<std::string> &ids)
 {
@@ -38,7 +34,7 @@ QSet<QString> toSet(const std::set<std::string> &ids)
 
 const kiv::ElementWidget *webWidget(const Element *element)
 {
-    return element->type() == QLatin1String(kWidget)
+    return element->type() == QLatin1String(kiv::ElementWidget::kType)
         ? dynamic_cast<const kiv::ElementWidget *>(element->coreElement)
         : nullptr;
 }
@@ -54,42 +50,42 @@ template<typename Kind> Element *make(kiv::Element *element, Element *parent, La
 const std::map<std::string_view, ElementMaker> &elementMakers()
 {
     static const std::map<std::string_view, ElementMaker> s_makers {
-        { "arc", &make<Element> },
-        { "arrow", &make<Element> },
-        { "audio", &make<Element> },
-        { "bidirectionalArrow", &make<Element> },
-        { "blankFilling", &make<Element> },
-        { "bracket", &make<Element> },
-        { "checkBox", &make<CheckBoxElement> },
-        { "choiceQuestion", &make<Element> },
-        { "circle", &make<Element> },
-        { "circleHint", &make<Element> },
-        { "dynamicPanel", &make<DynamicPanelElement> },
-        { "group", &make<Element> },
-        { "image", &make<Element> },
-        { "inputText", &make<InputTextElement> },
-        { "line", &make<Element> },
-        { "lineSegment", &make<Element> },
-        { "oneArrowArc", &make<Element> },
-        { "oneArrowLine", &make<Element> },
-        { "oneSegmentLine", &make<Element> },
-        { "oralControl", &make<OralControlElement> },
-        { "radioButton", &make<RadioButtonElement> },
-        { "rect", &make<Element> },
-        { "rectHint", &make<Element> },
-        { "roundRect", &make<Element> },
-        { "roundRectHint", &make<Element> },
-        { "star", &make<Element> },
-        { "summaryControl", &make<SummaryControlElement> },
-        { "table", &make<Element> },
-        { "text", &make<TextElement> },
-        { "triangle", &make<Element> },
-        { "twoArrowArc", &make<Element> },
-        { "twoArrowLine", &make<Element> },
-        { "twoSegmentLine", &make<Element> },
-        { "video", &make<Element> },
-        { "whiteboard", &make<Element> },
-        { kWidget, &make<WidgetElement> },
+        { kiv::ElementArc::kType, &make<Element> },
+        { kiv::ElementArrow::kType, &make<Element> },
+        { kiv::ElementAudio::kType, &make<Element> },
+        { kiv::ElementBidirectionalArrow::kType, &make<Element> },
+        { kiv::ElementBlankFillingExercise::kType, &make<Element> },
+        { kiv::ElementBracket::kType, &make<Element> },
+        { kiv::ElementCheckBox::kType, &make<CheckBoxElement> },
+        { kiv::ElementChoiceExercise::kType, &make<Element> },
+        { kiv::ElementCircle::kType, &make<Element> },
+        { kiv::ElementCircleHint::kType, &make<Element> },
+        { kiv::ElementDynamicPanel::kType, &make<DynamicPanelElement> },
+        { kiv::ElementGroup::kType, &make<Element> },
+        { kiv::ElementPic::kType, &make<Element> },
+        { kiv::ElementInputText::kType, &make<InputTextElement> },
+        { kiv::ElementLine::kType, &make<Element> },
+        { kiv::ElementLineSegment::kType, &make<Element> },
+        { kiv::ElementOneArrowArc::kType, &make<Element> },
+        { kiv::ElementOneArrowLine::kType, &make<Element> },
+        { kiv::ElementOneSegmentLine::kType, &make<Element> },
+        { kiv::ElementOralControl::kType, &make<OralControlElement> },
+        { kiv::ElementRadioButton::kType, &make<RadioButtonElement> },
+        { kiv::ElementRect::kType, &make<Element> },
+        { kiv::ElementRectHint::kType, &make<Element> },
+        { kiv::ElementRoundRect::kType, &make<Element> },
+        { kiv::ElementRoundRectHint::kType, &make<Element> },
+        { kiv::ElementStar::kType, &make<Element> },
+        { kiv::ElementSummaryControl::kType, &make<SummaryControlElement> },
+        { kiv::ElementTable::kType, &make<Element> },
+        { kiv::ElementText::kType, &make<TextElement> },
+        { kiv::ElementTriangle::kType, &make<Element> },
+        { kiv::ElementTwoArrowArc::kType, &make<Element> },
+        { kiv::ElementTwoArrowLine::kType, &make<Element> },
+        { kiv::ElementTwoSegmentLine::kType, &make<Element> },
+        { kiv::ElementVideo::kType, &make<Element> },
+        { kiv::ElementWhiteBoard::kType, &make<Element> },
+        { kiv::ElementWidget::kType, &make<WidgetElement> },
     };
     return s_makers;
 }
@@ -105,9 +101,9 @@ Layer::Layer(kiv::Layer *layer, Page *page)
     const kiv::ElementList &list = layer->GetElementList();
     for (int i = 0; i < list.GetElementCount(); ++i) {
         Element *element = createElement(list.GetElementAt(i), nullptr, this);
-        if (element->type() == QLatin1String("whiteboard"))
+        if (element->type() == QLatin1String(kiv::ElementWhiteBoard::kType))
             m_whiteBoard = element;
-        else if (element->type() == QLatin1String("summaryControl"))
+        else if (element->type() == QLatin1String(kiv::ElementSummaryControl::kType))
             m_summaryControl = element;
         m_elements.append(element);
     }
@@ -152,7 +148,7 @@ bool Layer::containsExerciseWidget() const
 
 bool Layer::containsSummaryControl() const
 {
-    return m_layer->ContainsElement("summaryControl");
+    return m_layer->ContainsElement(kiv::ElementSummaryControl::kType);
 }
 
 bool Layer::isResourceUsed(const QString &id) const
@@ -173,8 +169,8 @@ Element *Layer::elementById(int id, bool withGroupChildren) const
         if (element->id() == id)
             return element;
         if (withGroupChildren
-            && (element->type() == QLatin1String("group")
-                || element->type() == QLatin1String("summaryControl"))) {
+            && (element->type() == QLatin1String(kiv::ElementGroup::kType)
+                || element->type() == QLatin1String(kiv::ElementSummaryControl::kType))) {
             if (Element *child = element->childById(id))
                 return child;
         }
