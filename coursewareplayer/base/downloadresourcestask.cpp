@@ -36,17 +36,17 @@ bool isWebUrl(const QString &url)
 DownloadResourcesTask::DownloadResourcesTask(QObject *parent, RequestTransport *transport,
                                              const QString &baseUrl,
                                              const QList<DownloadResource> &items,
-                                             const QString &folder, bool useTransportHeaders,
-                                             int id, bool autoDelete, int timeoutMs, int attempts)
-    : Task(id, autoDelete, 0, parent)
+                                             const QString &folder,
+                                             const DownloadResourcesOptions &options)
+    : Task(options.id, options.autoDelete, 0, parent)
     , m_transport(transport)
     , m_itemTimer(new QTimer(this))
     , m_baseUrl(baseUrl)
     , m_items(items)
     , m_folder(folder)
-    , m_useTransportHeaders(useTransportHeaders)
-    , m_itemTimeoutMs(timeoutMs)
-    , m_attempts(attempts)
+    , m_useTransportHeaders(options.useTransportHeaders)
+    , m_itemTimeoutMs(options.timeoutMs)
+    , m_attempts(options.attempts)
 {
     for (const DownloadResource &item : m_items)
         m_sizeSum += qMax<qint64>(0, item.size);

@@ -14,6 +14,18 @@ namespace kivqbase {
 class FileTransfer;
 class RequestTransport;
 
+// How a DownloadResourcesTask runs; the defaults are the courseware loader's.
+struct DownloadResourcesOptions
+{
+    // Send the transport's headers (the user's credentials) with each item.
+    bool useTransportHeaders = false;
+    int id = 0;
+    bool autoDelete = true;
+    // Each item's own timer; 0 gives an item no time-out.
+    int timeoutMs = 0;
+    int attempts = 1;
+};
+
 // Downloads the items of a service list one after another, each under its own timer, each
 // written to a temporary file of its own beside its target (owner-only) and renamed to its
 // target when complete, with the durability set (Renamed unless told otherwise). A relative
@@ -35,8 +47,7 @@ class DownloadResourcesTask : public Task
 public:
     DownloadResourcesTask(QObject *parent, RequestTransport *transport, const QString &baseUrl,
                           const QList<DownloadResource> &items, const QString &folder,
-                          bool useTransportHeaders, int id, bool autoDelete, int timeoutMs,
-                          int attempts);
+                          const DownloadResourcesOptions &options = {});
 
     void setDurability(Durability durability) { m_durability = durability; }
 

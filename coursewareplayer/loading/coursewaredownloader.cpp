@@ -168,9 +168,11 @@ CoursewareDownloader::Job::fileTask(const kivqbase::DownloadResource &item,
 {
     // The folder that holds both the shared and the courseware's own files: every target stays
     // inside it.
-    auto *task = new kivqbase::DownloadResourcesTask(
-        q, manager->transport(), manager->transport()->settings().resourceUrl, { item },
-        cacheFolder(), false, 0, true, fileTimeoutMs(), 1);
+    kivqbase::DownloadResourcesOptions options;
+    options.timeoutMs = fileTimeoutMs();
+    auto *task = new kivqbase::DownloadResourcesTask(q, manager->transport(),
+                                                     manager->transport()->settings().resourceUrl,
+                                                     { item }, cacheFolder(), options);
     task->setDurability(durability);
     current = task;
     connect(task, &kivqbase::Task::failed, q,

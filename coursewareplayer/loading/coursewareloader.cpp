@@ -246,9 +246,8 @@ CoursewareLoader::downloadNecessaryResources(const ResourceManager &resources,
     }
     if (items.isEmpty())
         return nullptr;
-    return new kivqbase::DownloadResourcesTask(this, m_transport,
-                                               m_transport->settings().resourceUrl, items,
-                                               coursewareResDir(), false, 0, true, 0, 1);
+    return new kivqbase::DownloadResourcesTask(
+        this, m_transport, m_transport->settings().resourceUrl, items, coursewareResDir());
 }
 
 int CoursewareLoader::onResponse(const kivqbase::OpenCoursewareResponseBody &body,

@@ -198,7 +198,7 @@ void DownloadsTest::listDownload()
         = { { "a.txt", "sub/a.txt", 1, 4 },
             { m_server->url("/abs/b.txt").toString(), absolute, 0, 6 } };
     DownloadResourcesTask task(nullptr, m_transport, m_server->url("/base").toString(), items,
-                               m_dir->filePath("res"), false, 1, false, 2000, 1);
+                               m_dir->filePath("res"), { false, 1, false, 2000, 1 });
     QSignalSpy progress(&task, &DownloadResourcesTask::progress);
     QSignalSpy finished(&task, &DownloadResourcesTask::finished);
     task.start();
@@ -210,8 +210,8 @@ void DownloadsTest::listDownload()
     QCOMPARE(progress.last().at(1).toLongLong(), 10);
     QVERIFY(m_server->requests().first().header("X-Tenant-Id").isEmpty());
 
-    DownloadResourcesTask empty(nullptr, m_transport, QString(), {}, m_dir->path(), false, 2, false,
-                                0, 1);
+    DownloadResourcesTask empty(nullptr, m_transport, QString(), {}, m_dir->path(),
+                                { false, 2, false, 0, 1 });
     QSignalSpy emptyDone(&empty, &DownloadResourcesTask::finished);
     empty.start();
     QTRY_COMPARE(emptyDone.count(), 1);
@@ -249,7 +249,7 @@ void DownloadsTest::listFailures()
     QVERIFY(QDir().mkpath(folder + "/taken/inner"));
     write(folder + "/blocker", "file");
     DownloadResourcesTask task(nullptr, m_transport, m_server->url("/").toString(),
-                               { { "f", target, 0, 0 } }, folder, false, 1, false, 1000, 1);
+                               { { "f", target, 0, 0 } }, folder, { false, 1, false, 1000, 1 });
     QSignalSpy failed(&task, &DownloadResourcesTask::failed);
     task.start();
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 3000);
@@ -293,7 +293,7 @@ void DownloadsTest::durability()
     if (list) {
         auto *download = new DownloadResourcesTask(nullptr, m_transport, QString(),
                                                    { { url, "file.bin", 0, 12 } }, m_dir->path(),
-                                                   false, 1, false, 1000, 1);
+                                                   { false, 1, false, 1000, 1 });
         download->setDurability(durability);
         task.reset(download);
     } else {

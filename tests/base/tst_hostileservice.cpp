@@ -220,7 +220,7 @@ void HostileServiceTest::start(Channel channel, const QString &url, bool credent
         const QList<DownloadResource> items = { { url, "file.bin", 0, listedSize } };
         auto *task = new kivqbase::DownloadResourcesTask(
             owner, m_transport, m_school->url("/").toString(), items, m_dir->filePath("res"),
-            credentials, 1, false, m_timeoutMs, 1);
+            { credentials, 1, false, m_timeoutMs, 1 });
         connect(task, &kivqbase::Task::finished, ends, [ends] { ends->end(0); });
         connect(task, &kivqbase::Task::failed, ends, &Ends::end);
         task->start();
@@ -479,7 +479,7 @@ void HostileServiceTest::listTargetsStayInTheirFolder()
         = { { "f", "file.bin", 0, kFile.size() }, { url, targetName, 0, 0 } };
     kivqbase::DownloadResourcesTask task(
         nullptr, m_transport, base.isEmpty() ? QString() : m_school->url("/").toString(), items,
-        m_dir->filePath("res"), false, 1, false, m_timeoutMs, 1);
+        m_dir->filePath("res"), { false, 1, false, m_timeoutMs, 1 });
     Ends ends;
     QSignalSpy ended(&ends, &Ends::ended);
     connect(&task, &kivqbase::Task::finished, &ends, [&ends] { ends.end(0); });
