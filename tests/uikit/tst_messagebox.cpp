@@ -74,6 +74,14 @@ private slots:
             << (QMessageBox::Ok | QMessageBox::Cancel) << QMessageBox::Cancel << Texts()
             << QStringList { "OK", "Cancel" } << "Cancel"
             << "" << QList<int> { Qt::Key_Return } << int(QMessageBox::Cancel);
+        // No button is the default: Return presses none, even the one focused.
+        QTest::newRow("Return, foreign default")
+            << cancelRetry << QMessageBox::Ok << Texts() << QStringList { "Retry", "Cancel" } << ""
+            << "" << QList<int> { Qt::Key_Return, Qt::Key_Escape } << 0;
+        QTest::newRow("Tab and Enter, no default")
+            << (QMessageBox::Ok | QMessageBox::Cancel) << QMessageBox::NoButton << Texts()
+            << QStringList { "OK", "Cancel" } << ""
+            << "" << QList<int> { Qt::Key_Tab, Qt::Key_Enter, Qt::Key_Escape } << 0;
         QTest::newRow("Y without a Yes button, then Escape")
             << (QMessageBox::Ok | QMessageBox::Cancel) << QMessageBox::Ok << Texts()
             << QStringList { "OK", "Cancel" } << "OK"

@@ -61,6 +61,12 @@ Messagebox::Messagebox(const QString &title, const QString &text,
         if (button == defaultButton)
             pushButton->setDefault(true);
     }
+    // Without a default of its own, a dialog makes its first or its focused button the default,
+    // so that Return would press a button the caller did not choose.
+    if (!getButton(defaultButton)) {
+        for (QPushButton *pushButton : m_buttons.keys())
+            pushButton->setAutoDefault(false);
+    }
 }
 
 int Messagebox::run(QWidget *parent, const QString &title, const QString &text,
