@@ -13,12 +13,14 @@ constexpr qint64 kDefaultPictureBytes = 20 * 1024 * 1024;
 // What Qt's later readers allow a decoded picture by default.
 constexpr qint64 kDefaultPictureDecodeBytes = 128 * 1024 * 1024;
 constexpr qint64 kDefaultPictureStallMs = 20000;
+// Pages of the note service hold ten; each note shown is a widget of its own.
+constexpr qint64 kDefaultNotesPerPage = 100;
 constexpr qint64 kDefaultServiceTimeoutMs = 10000;
 constexpr qint64 kDefaultRefreshTokenTimeoutMs = 100000;
 constexpr qint64 kDefaultTokenExchangeTimeoutMs = 300000;
 
-// A time in ms; below 1 it reads as 1.
-int boundedMs(const QString &key, qint64 fallback)
+// A time in ms or a count; below 1 it reads as 1.
+int atLeastOne(const QString &key, qint64 fallback)
 {
     return int(qBound<qint64>(1, DeploymentSettings::number(key, fallback),
                               std::numeric_limits<int>::max()));
@@ -91,22 +93,27 @@ qint64 DeploymentSettings::pictureDecodeByteLimit()
 
 int DeploymentSettings::pictureStallMs()
 {
-    return boundedMs(QStringLiteral("limits/pictureStallMs"), kDefaultPictureStallMs);
+    return atLeastOne(QStringLiteral("limits/pictureStallMs"), kDefaultPictureStallMs);
+}
+
+int DeploymentSettings::notesPerPageLimit()
+{
+    return atLeastOne(QStringLiteral("limits/notesPerPage"), kDefaultNotesPerPage);
 }
 
 int DeploymentSettings::serviceTimeoutMs()
 {
-    return boundedMs(QStringLiteral("timeouts/serviceMs"), kDefaultServiceTimeoutMs);
+    return atLeastOne(QStringLiteral("timeouts/serviceMs"), kDefaultServiceTimeoutMs);
 }
 
 int DeploymentSettings::refreshTokenTimeoutMs()
 {
-    return boundedMs(QStringLiteral("timeouts/refreshTokenMs"), kDefaultRefreshTokenTimeoutMs);
+    return atLeastOne(QStringLiteral("timeouts/refreshTokenMs"), kDefaultRefreshTokenTimeoutMs);
 }
 
 int DeploymentSettings::tokenExchangeTimeoutMs()
 {
-    return boundedMs(QStringLiteral("timeouts/tokenExchangeMs"), kDefaultTokenExchangeTimeoutMs);
+    return atLeastOne(QStringLiteral("timeouts/tokenExchangeMs"), kDefaultTokenExchangeTimeoutMs);
 }
 
 } // namespace qcorvane

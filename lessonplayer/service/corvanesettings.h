@@ -9,9 +9,9 @@ namespace qcorvane {
 // (the origin of each of the ten services), "keys/app", "keys/report", "keys/passApp",
 // "keys/passSign", "watermark/publicKey", "deviceStore/user", "deviceStore/password",
 // "downloads/databasePassword", "limits/replyBytes", "limits/pictureBytes",
-// "limits/pictureDecodeBytes", "limits/pictureStallMs", "timeouts/serviceMs",
-// "timeouts/refreshTokenMs" and "timeouts/tokenExchangeMs". Any thread; values are never
-// logged.
+// "limits/pictureDecodeBytes", "limits/pictureStallMs", "limits/notesPerPage",
+// "timeouts/serviceMs", "timeouts/refreshTokenMs" and "timeouts/tokenExchangeMs". Any thread;
+// values are never logged.
 class DeploymentSettings : public kivcommon::DeploymentFile<DeploymentSettings>
 {
 public:
@@ -41,6 +41,8 @@ public:
     static qint64 pictureDecodeByteLimit();
     // How long a picture download may move nothing before it ends, 20 s by default.
     static int pictureStallMs();
+    // The most notes one page of a note list shows, 100 by default; a value below 1 reads as 1.
+    static int notesPerPageLimit();
     // How long the lesson client waits for a reply, in ms: most services 10000, the refresh
     // token 100000, the token exchange 300000 by default; a value below 1 reads as 1.
     static int serviceTimeoutMs();

@@ -1,7 +1,9 @@
 #include "noteitemdata.h"
 
+#include "corvanesettings.h"
 #include "jsonnumber.h"
 #include "lessonresponse.h"
+#include "logstream.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -66,9 +68,19 @@ std::optional<NoteListPage> readNoteListPage(const Response &response, int class
         return std::nullopt;
     const QJsonObject data = response.data.toObject();
     NoteListPage page;
-    const QJsonValue notes = data.value(QLatin1String("resultData"));
-    for (const QJsonValue &note : notes.toArray())
-        page.notes.append(listedNote(note.toObject(), classId, lessonId));
+    const QJsonArray notes = data.value(QLatin1String("resultData")).toArray();
+    // Each note shown costs a widget: a page of thousands would take the memory and the GUI
+    // thread.
+    const int limit = DeploymentSettings::notesPerPageLimit();
+    if (notes.size() > limit)
+        logStream(2).noquote() << QStringLiteral("corvane: note list: a page of %1 notes, "
+                                                 "the first %2 shown (limits/notesPerPage)")
+                                      .arg(notes.size())
+                                      .arg(limit);
+    const int shown = qMin(notes.size(), limit);
+    page.notes.reserve(shown);
+    for (int i = 0; i < shown; ++i)
+        page.notes.append(listedNote(notes.at(i).toObject(), classId, lessonId));
     const QJsonValue pagination = data.value(QLatin1String("pagination"));
     if (pagination.isObject()) {
         const QJsonObject paging = pagination.toObject();

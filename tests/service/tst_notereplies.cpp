@@ -1,8 +1,14 @@
 // What the note views read from the note service's replies: list pages, note objects of add
 // and edit replies, and picture uploads, malformed replies included.
+#include "corvanesettings.h"
 #include "lessonresponse.h"
+#include "logstream.h"
 #include "noteitemdata.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qcorvane;
@@ -108,6 +114,56 @@ private slots:
                                describe(page->totalCount) })
                      .join(','),
                  paging);
+    }
+
+    // However many notes a page lists, it yields the first few the settings allow, and says so.
+    void pageBound_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // empty: the defaults
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("a hostile page, the default bound") << QByteArray() << 100000 << 100;
+        QTest::newRow("at the bound") << QByteArray("[limits]\nnotesPerPage=3\n") << 3 << 3;
+        QTest::newRow("past the bound") << QByteArray("[limits]\nnotesPerPage=3\n") << 4 << 3;
+        QTest::newRow("a bound of 0 reads as 1")
+            << QByteArray("[limits]\nnotesPerPage=0\n") << 5 << 1;
+        QTest::newRow("not a number keeps the default")
+            << QByteArray("[limits]\nnotesPerPage=many\n") << 101 << 100;
+    }
+    void pageBound()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, listed);
+        QFETCH(int, shown);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("corvane.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        DeploymentSettings::reload(settings.isEmpty() ? "/nonexistent" : file.fileName());
+        QJsonArray notes;
+        for (int i = 0; i < listed; ++i)
+            notes.append(QJsonObject { { "noteId", i } });
+        const QJsonObject body { { "status", 0 },
+                                 { "data", QJsonObject { { "resultData", notes } } } };
+        QStringList lines;
+        QObject guard;
+        installLogHandler({ [&](int, const QString &line) { lines << line; }, &guard });
+
+        const std::optional<NoteListPage> page
+            = readNoteListPage(reply(QJsonDocument(body).toJson()), 12, 34);
+        DeploymentSettings::reload("/nonexistent");
+        QVERIFY(page);
+        QCOMPARE(page->notes.size(), shown);
+        for (int i = 0; i < shown; ++i)
+            QCOMPARE(page->notes.at(i).noteId, i);
+        const QStringList told = lines.filter("limits/notesPerPage");
+        QCOMPARE(told.size(), listed > shown ? 1 : 0);
+        if (!told.isEmpty())
+            QVERIFY2(told.first().contains(QStringLiteral("a page of %1 notes, the first %2 shown")
+                                               .arg(listed)
+                                               .arg(shown)),
+                     qPrintable(told.first()));
     }
 
     void noteObject_data()

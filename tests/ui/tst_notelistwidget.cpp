@@ -2,6 +2,7 @@
 // the local school service: pages read as the student scrolls, one request at a time and only
 // for the latest lesson, the empty and loading pages, adding, editing and deleting a note as a
 // student does, with the toasts and the delete confirmation.
+#include "corvanesettings.h"
 #include "lessonplayer.h"
 #include "messagebox.h"
 #include "notelesson.h"
@@ -36,6 +37,7 @@ namespace {
 // Lessons of their own for the tests that page, so that notes of others do not count.
 constexpr int kPagedLesson = 9101;
 constexpr int kOtherLesson = 9102;
+constexpr int kCrowdedLesson = 9103;
 
 } // namespace
 
@@ -51,6 +53,7 @@ private slots:
 
     void pagesAsScrolled();
     void lateReplyOfEarlierLesson();
+    void crowdedPage();
     void firstPage_data();
     void firstPage();
     void addAndEditAsStudent();
@@ -208,6 +211,27 @@ void NoteListWidgetTest::lateReplyOfEarlierLesson()
     QCOMPARE(stopped.size(), 1);
     QCOMPARE(items().size(), 1);
     QCOMPARE(items().first()->note().noteContent, QStringLiteral("of the other lesson"));
+}
+
+// A page that lists far more notes than a page may hold shows the first ones, and the log
+// says why.
+void NoteListWidgetTest::crowdedPage()
+{
+    LessonServices &service = m_lesson.school.lessons;
+    const int listed = 1000;
+    const int bound = qcorvane::DeploymentSettings::notesPerPageLimit();
+    QVERIFY(bound < listed);
+    for (int i = 0; i < listed; ++i)
+        service.addClassmateNote(kCrowdedLesson, "Mira", QStringLiteral("note %1").arg(i));
+    service.setNotePaging(listed);
+    list(NoteType::All);
+    QSignalSpy stopped(m_list, &NoteListWidget::stopLoading);
+    m_list->initData(m_lesson.classId(), kCrowdedLesson);
+    QVERIFY(stopped.wait(kWaitMs));
+    QCOMPARE(items().size(), bound);
+    QCOMPARE(items().first()->note().noteContent, QStringLiteral("note 0"));
+    QCOMPARE(items().last()->note().noteContent, QStringLiteral("note %1").arg(bound - 1));
+    QCOMPARE(m_lesson.log.filter("limits/notesPerPage").size(), 1);
 }
 
 void NoteListWidgetTest::firstPage_data()
