@@ -2,9 +2,10 @@
 // order they came, and in linear time however many a reply lists.
 #include "lessonlink.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QtTest>
+
+#include <ctime>
 
 using namespace qcorvane;
 
@@ -13,6 +14,13 @@ namespace {
 // A reply at the size limit lists this many; reading them takes the GUI thread.
 constexpr int kManyDomains = 200000;
 constexpr qint64 kReadLimitMs = 1000 * KIV_TEST_TIME_SCALE;
+
+// The processor time this process has used: what other processes take on a loaded machine does
+// not count.
+qint64 cpuMs()
+{
+    return qint64(std::clock()) * 1000 / CLOCKS_PER_SEC;
+}
 
 QStringList manyDomains()
 {
@@ -55,10 +63,9 @@ private slots:
         const QJsonObject reply { { "cookie", QJsonObject { { "cookie_domains", domains } } } };
         TokenCookie cookie;
         cookie.cookieDomains = kept;
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 startMs = cpuMs();
         lessonlink::readTokenReply(reply, cookie);
-        const qint64 elapsedMs = timer.elapsed();
+        const qint64 elapsedMs = cpuMs() - startMs;
         QCOMPARE(cookie.cookieDomains, expected);
         QVERIFY2(elapsedMs < kReadLimitMs, qPrintable(QString::number(elapsedMs) + " ms"));
     }
