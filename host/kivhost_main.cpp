@@ -2,10 +2,10 @@
 // lesson, in a window, for a while or until the window is closed. It knows the libraries only
 // through their exported API.
 #include "hostoptions.h"
-#include "hostresources.h"
 #include "initialize.h"
-#include "lessonhost.h"
 #include "lessonmode.h"
+#include "playerhost.h"
+#include "playerresources.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -25,8 +25,8 @@ int main(int argc, char *argv[])
     }
     if (options.mode == kivhost::HostOptions::Mode::Lesson)
         return kivhost::runLessonMode(options);
-    if (!kivhost::registerResources())
-        err << "kivhost: the resource tree " << kivhost::resourcesFile()
+    if (!resourcetrees::registerPlayer())
+        err << "kivhost: the resource tree " << resourcetrees::playerFile()
             << " is missing; the player has no style or fonts" << Qt::endl;
     if (!kivqplayer::Initialize(QString())) {
         err << "kivhost: the player library did not start (is there an audio output device?)"
@@ -35,9 +35,9 @@ int main(int argc, char *argv[])
     }
     int code = 0;
     {
-        kivhost::LessonHost host(options);
+        kivhost::PlayerHost host(options);
         // Queued: a load that fails inside the open call finishes before the loop runs.
-        QObject::connect(&host, &kivhost::LessonHost::finished, &app, &QApplication::exit,
+        QObject::connect(&host, &kivhost::PlayerHost::finished, &app, &QApplication::exit,
                          Qt::QueuedConnection);
         if (host.start(&error)) {
             code = app.exec();

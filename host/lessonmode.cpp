@@ -17,6 +17,8 @@
 
 namespace kivhost {
 
+using lessonwindow::ClassLessonHost;
+
 namespace {
 
 // Ends the run when the window is closed.

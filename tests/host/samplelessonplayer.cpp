@@ -3,9 +3,9 @@
 #include "coursewaredownloader.h"
 #include "coursewaredownloadmanager.h"
 #include "deploymentsettings.h"
-#include "hostresources.h"
 #include "initialize.h"
 #include "player.h"
+#include "playerresources.h"
 #include "playersettings.h"
 #include "playerwidget.h"
 #include "sampleschoolservice.h"
@@ -56,7 +56,7 @@ bool SampleLessonPlayer::start(int taskTimeoutMs, const QVariantMap &settings, Q
     }
     kivqbase::DeploymentSettings::reload(file);
 
-    if (!kivhost::registerResources() || !Initialize(QString())) {
+    if (!resourcetrees::registerPlayer() || !Initialize(QString())) {
         *error = QStringLiteral("the library does not start");
         return false;
     }

@@ -35,8 +35,8 @@ bool LessonWindowPlugin::openLesson(const QString &link, const LessonHostUser &u
     if (!startLibrary())
         return false;
     if (!m_host) {
-        m_host = std::make_unique<kivhost::ClassLessonHost>();
-        connect(m_host.get(), &kivhost::ClassLessonHost::signedIn, this, [this](bool ok) {
+        m_host = std::make_unique<lessonwindow::ClassLessonHost>();
+        connect(m_host.get(), &lessonwindow::ClassLessonHost::signedIn, this, [this](bool ok) {
             emit lessonEvent(QStringLiteral("signedIn"), { QString::number(ok ? 1 : 0) });
             if (ok && m_host->window())
                 m_host->window()->installEventFilter(this);
@@ -56,7 +56,7 @@ void LessonWindowPlugin::closeLesson()
     if (!m_host)
         return;
     m_playWatch.stop();
-    std::unique_ptr<kivhost::ClassLessonHost> host = std::move(m_host);
+    std::unique_ptr<lessonwindow::ClassLessonHost> host = std::move(m_host);
     // The progress goes out first and its reply is awaited, a short while at most: its request
     // goes with the facade, and the application may be quitting.
     qcorvane::Corvane *corvane = host->corvane();
@@ -77,7 +77,7 @@ void LessonWindowPlugin::shutdown()
     if (!m_started)
         return;
     m_started = false;
-    kivhost::ClassLessonHost::uninitialize();
+    lessonwindow::ClassLessonHost::uninitialize();
 }
 
 bool LessonWindowPlugin::eventFilter(QObject *watched, QEvent *event)
@@ -93,7 +93,7 @@ bool LessonWindowPlugin::startLibrary()
     if (m_started)
         return true;
     QString error;
-    m_started = kivhost::ClassLessonHost::initialize(&error);
+    m_started = lessonwindow::ClassLessonHost::initialize(&error);
     emit lessonEvent(m_started ? QStringLiteral("started") : QStringLiteral("failed"),
                      m_started ? QStringList() : QStringList { error });
     return m_started;

@@ -1,42 +1,19 @@
-// Draws the pictures of the executable's resource tree under <folder>/res with QPainter and
-// lists them, each with its path in the tree, in <folder>/pictures.qrc. The one animation
-// ("login/loading.gif") is drawn as numbered PNG frames into <folder>/gif-frames, which the
-// build turns into the GIF. Runs offscreen at build time.
+// The executable's tree: the pictures under ":/res/" that its forms and style sheets name,
+// and the school-loading animation.
 #include "glyphs.h"
+#include "pictureset.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
-#include <QSaveFile>
-#include <QTextStream>
 
 #include <functional>
-#include <vector>
+
+namespace pictureset {
 
 namespace {
 
-using Draw = std::function<void(QPainter &, const QRectF &)>;
+using picturefiles::Draw;
 
-struct Picture
-{
-    QString path; // below res/
-    QSize size;
-    Draw draw;
-};
-
-bool writePng(const QString &file, const QSize &size, const Draw &draw)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    draw(painter, QRectF(QPointF(0, 0), size));
-    painter.end();
-    return image.save(file, "PNG");
-}
+const QString kRes = QStringLiteral("res/");
 
 Draw disc(const QColor &fill, const std::function<void(QPainter &, const QRectF &)> &inside)
 {
@@ -80,7 +57,7 @@ std::vector<Picture> pictures()
     using namespace glyphs;
     std::vector<Picture> all;
     const auto add = [&all](const QString &path, int w, int h, Draw draw) {
-        all.push_back({ path, QSize(w, h), std::move(draw) });
+        all.push_back({ kRes + path, QSize(w, h), std::move(draw) });
     };
     // Resource frames come plain and at twice and three times the size.
     const auto addScaled = [&add](const QString &path, int side, const Draw &draw) {
@@ -146,53 +123,22 @@ std::vector<Picture> pictures()
     return all;
 }
 
-// The school-loading animation: a ring turning over twelve frames.
-constexpr int kGifFrames = 12;
-void gifFrame(QPainter &painter, const QRectF &box, int frame)
+// The school-loading animation: a ring turning over twelve frames, once a second.
+constexpr int kLoadingFrames = 12;
+void loadingFrame(QPainter &painter, const QRectF &box, int frame)
 {
-    glyphs::spinner(painter, box.adjusted(16, 16, -16, -16), glyphs::kAccent, frame, kGifFrames);
+    glyphs::spinner(painter, box.adjusted(16, 16, -16, -16), glyphs::kAccent, frame,
+                    kLoadingFrames);
 }
 
 } // namespace
 
-int main(int argc, char *argv[])
+Set appPictures()
 {
-    QGuiApplication app(argc, argv);
-    QTextStream err(stderr);
-    if (app.arguments().size() != 2) {
-        err << "usage: app-draw-pictures <resource tree folder>\n";
-        return 2;
-    }
-    const QDir tree(app.arguments().at(1));
-    QString entries;
-    for (const Picture &picture : pictures()) {
-        const QString file = tree.filePath(QStringLiteral("res/") + picture.path);
-        if (!QDir().mkpath(QFileInfo(file).path()) || !writePng(file, picture.size, picture.draw)) {
-            err << "cannot write " << file << "\n";
-            return 1;
-        }
-        entries += QStringLiteral("    <file alias=\"res/%1\">%2</file>\n").arg(picture.path, file);
-    }
-    entries += QStringLiteral("    <file alias=\"res/login/loading.gif\">%1</file>\n")
-                   .arg(tree.filePath(QStringLiteral("res/login/loading.gif")));
-    const QString frames = tree.filePath(QStringLiteral("gif-frames"));
-    QDir().mkpath(frames);
-    for (int i = 0; i < kGifFrames; ++i) {
-        const QString file = QDir(frames).filePath(QStringLiteral("frame%1.png").arg(i));
-        if (!writePng(file, QSize(132, 132),
-                      [i](QPainter &p, const QRectF &b) { gifFrame(p, b, i); })) {
-            err << "cannot write " << file << "\n";
-            return 1;
-        }
-    }
-    QSaveFile qrc(tree.filePath(QStringLiteral("pictures.qrc")));
-    if (!qrc.open(QIODevice::WriteOnly)) {
-        err << "cannot write the list\n";
-        return 1;
-    }
-    qrc.write(QStringLiteral("<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n%1"
-                             "</qresource>\n</RCC>\n")
-                  .arg(entries)
-                  .toUtf8());
-    return qrc.commit() ? 0 : 1;
+    return { { QStringLiteral("/"),
+               pictures(),
+               { { kRes + "login/loading.gif", QSize(132, 132), kLoadingFrames, kLoadingFrames,
+                   loadingFrame } } } };
 }
+
+} // namespace pictureset

@@ -8,7 +8,7 @@
 
 class QPainter;
 
-// The drawing vocabulary of the host's pictures: a few glyphs, each drawn to fill the
+// The drawing vocabulary of the resource trees' pictures: a few glyphs, each drawn to fill the
 // rectangle it is given, so one glyph serves every size and state it appears in.
 namespace glyphs {
 

@@ -42,7 +42,7 @@ bool writeSvg(const QString &file, const QSize &size, const Draw &draw)
     return painter.end();
 }
 
-bool writeGif(const QString &file, const QSize &size, int frames, int frameMs,
+bool writeGif(const QString &file, const QSize &size, int frames, double framesPerSecond,
               const DrawFrame &draw, QString *error)
 {
     QTemporaryDir folder;
@@ -57,7 +57,7 @@ bool writeGif(const QString &file, const QSize &size, int frames, int frameMs,
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  { "-hide_banner", "-loglevel", "error", "-y", "-nostdin", "-framerate",
-                   QString::number(1000.0 / frameMs), "-i", folder.filePath("frame%d.png"),
+                   QString::number(framesPerSecond), "-i", folder.filePath("frame%d.png"),
                    "-filter_complex",
                    "split[a][b];[a]palettegen=reserve_transparent=1[p];"
                    "[b][p]paletteuse=alpha_threshold=128",

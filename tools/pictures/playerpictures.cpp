@@ -1,37 +1,20 @@
-// Draws every picture of the host's resource tree into <folder>/style/images: PNG files with
-// QPainter on an image, SVG files with QPainter on an SVG generator, and the animated GIFs
-// (the stage's and, in <folder>/ppt/exercise, the sound options' playing marks) from PNG
-// frames through the ffmpeg command; then lists them in <folder>/pictures.qrc (rcc flattens
-// the folders it is given, so each file is listed). Runs offscreen at build time.
+// The player library's tree: the pictures under ":/kivqplayer/style/images/" that its widgets
+// and style sheets name, and the sound options' playing mark under ":/images/".
 #include "glyphs.h"
-#include "picturefiles.h"
+#include "pictureset.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QSaveFile>
-#include <QTextStream>
 
 #include <functional>
-#include <vector>
+
+namespace pictureset {
 
 namespace {
 
 using picturefiles::Draw;
-using picturefiles::writeGif;
-using picturefiles::writePng;
-using picturefiles::writeSvg;
 
-struct Picture
-{
-    QString path; // below style/images, with the suffix that picks the format
-    QSize size;
-    Draw draw;
-};
-
-const QString kPlayer = QStringLiteral("player/");
-const QString kWidget = QStringLiteral("widget/");
-const QString kPlayingMark = QStringLiteral("ppt/exercise/playing.gif");
+const QString kPlayer = QStringLiteral("style/images/player/");
+const QString kWidget = QStringLiteral("style/images/widget/");
 
 Draw onCircle(const QColor &fill, const std::function<void(QPainter &, const QRectF &)> &inside)
 {
@@ -246,56 +229,17 @@ void equaliser(QPainter &painter, const QRectF &box, int frame)
 
 } // namespace
 
-int main(int argc, char *argv[])
+Set playerPictures()
 {
-    QGuiApplication app(argc, argv);
-    QTextStream err(stderr);
-    if (app.arguments().size() != 2) {
-        err << "usage: draw-pictures <resource tree folder>\n";
-        return 2;
-    }
-    const QDir tree(app.arguments().at(1));
-    QDir images(tree.filePath(QStringLiteral("style/images")));
-    // Pictures dropped from the list must not linger in the tree.
-    if (images.exists() && !images.removeRecursively()) {
-        err << "draw-pictures: cannot clear " << images.path() << '\n';
-        return 1;
-    }
-    QStringList written { kWidget + "av_playing.gif" };
-    for (const Picture &picture : pictures()) {
-        const QString file = images.filePath(picture.path);
-        written << picture.path;
-        QDir().mkpath(QFileInfo(file).path());
-        const bool drawn = file.endsWith(QLatin1String(".svg"))
-            ? writeSvg(file, picture.size, picture.draw)
-            : writePng(file, picture.size, picture.draw);
-        if (!drawn) {
-            err << "draw-pictures: cannot write " << file << '\n';
-            return 1;
-        }
-    }
-    QString error;
-    // The sound options' playing mark is named outside the player's tree, under ":/images".
-    const QString playing = tree.filePath(kPlayingMark);
-    QDir().mkpath(QFileInfo(playing).path());
-    if (!writeGif(images.filePath(kWidget + "av_playing.gif"), QSize(40, 40), 4, 150, equaliser,
-                  &error)
-        || !writeGif(playing, QSize(40, 40), 4, 120, equaliser, &error)) {
-        err << "draw-pictures: " << error << '\n';
-        return 1;
-    }
-    QSaveFile list(tree.filePath(QStringLiteral("pictures.qrc")));
-    if (!list.open(QIODevice::WriteOnly)) {
-        err << "draw-pictures: cannot write " << list.fileName() << '\n';
-        return 1;
-    }
-    QTextStream out(&list);
-    out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/kivqplayer\">\n";
-    for (const QString &path : written)
-        out << "    <file>style/images/" << path << "</file>\n";
-    out << "</qresource>\n<qresource prefix=\"/images\">\n";
-    out << "    <file>" << kPlayingMark << "</file>\n";
-    out << "</qresource>\n</RCC>\n";
-    out.flush();
-    return list.commit() ? 0 : 1;
+    return {
+        { QStringLiteral("/kivqplayer"),
+          pictures(),
+          { { kWidget + "av_playing.gif", QSize(40, 40), 4, 1000.0 / 150, equaliser } } },
+        { QStringLiteral("/images"),
+          {},
+          { { QStringLiteral("ppt/exercise/playing.gif"), QSize(40, 40), 4, 1000.0 / 120,
+              equaliser } } },
+    };
 }
+
+} // namespace pictureset

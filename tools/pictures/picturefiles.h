@@ -8,8 +8,9 @@
 
 class QPainter;
 
-// Writing the host's drawn pictures: PNG with QPainter on an image, SVG on an SVG generator,
-// animated GIF from PNG frames through the ffmpeg command. Each draw fills the box it gets.
+// Writing the resource trees' drawn pictures: PNG with QPainter on an image, SVG on an SVG
+// generator, animated GIF from PNG frames through the ffmpeg command. Each draw fills the box
+// it gets.
 namespace picturefiles {
 
 using Draw = std::function<void(QPainter &, const QRectF &)>;
@@ -20,7 +21,7 @@ void begin(QPainter &painter);
 bool writePng(const QString &file, const QSize &size, const Draw &draw);
 bool writeSvg(const QString &file, const QSize &size, const Draw &draw);
 // Frames through ffmpeg's palette filters, with one palette entry kept for transparency.
-bool writeGif(const QString &file, const QSize &size, int frames, int frameMs,
+bool writeGif(const QString &file, const QSize &size, int frames, double framesPerSecond,
               const DrawFrame &draw, QString *error);
 
 } // namespace picturefiles

@@ -1,5 +1,5 @@
-// A student's round through the class-lesson library as kivhost's lesson mode sets it up, in
-// this process, with the real services, engine, stores and web pages of the sample school: the
+// A student's round through the class-lesson library as the lesson window sets it up, in this
+// process, with the real services, engine, stores and web pages of the sample school: the
 // link resolves and the lesson plays from where it was left, the navigation list opens
 // another lesson, a note on a selection with a picture of the page is saved and listed under
 // "mine", the question page reads the position, the player's download button brings the
@@ -42,7 +42,7 @@
 
 #include <memory>
 
-using kivhost::ClassLessonHost;
+using lessonwindow::ClassLessonHost;
 using localschool::RecordedRequest;
 using localschool::ScriptedReply;
 using qcorvane::LessonPlayer;
@@ -80,7 +80,7 @@ double coloured(const QImage &picture, const QRectF &onPage, const QColor &colou
 
 } // namespace
 
-class LessonEndToEndTest : public QObject
+class EndToEndTest : public QObject
 {
     Q_OBJECT
 
@@ -115,7 +115,7 @@ private:
     std::unique_ptr<ClassLessonHost> m_host;
 };
 
-void LessonEndToEndTest::initTestCase()
+void EndToEndTest::initTestCase()
 {
     QString error;
     QVERIFY2(m_school.start(&error), qPrintable(error));
@@ -124,13 +124,13 @@ void LessonEndToEndTest::initTestCase()
     m_host = std::make_unique<ClassLessonHost>();
 }
 
-void LessonEndToEndTest::cleanupTestCase()
+void EndToEndTest::cleanupTestCase()
 {
     m_host.reset();
     ClassLessonHost::uninitialize();
 }
 
-bool LessonEndToEndTest::opens(const std::function<void()> &step)
+bool EndToEndTest::opens(const std::function<void()> &step)
 {
     LessonPlayer *player = lessonPlayer();
     QSignalSpy finished(player, &LessonPlayer::openFinished);
@@ -143,7 +143,7 @@ bool LessonEndToEndTest::opens(const std::function<void()> &step)
     return QTest::qWaitFor([player] { return player->isPlaying(); }, kWaitMs);
 }
 
-bool LessonEndToEndTest::questionPageAnswers(const QString &callbackId)
+bool EndToEndTest::questionPageAnswers(const QString &callbackId)
 {
     auto *page = view()->findChild<qcorvane::QuestionWidget *>()->findChild<QWebEngineView *>();
     const auto answered = [&] {
@@ -162,7 +162,7 @@ bool LessonEndToEndTest::questionPageAnswers(const QString &callbackId)
     return answered();
 }
 
-bool LessonEndToEndTest::selectsOnStage(const QPointF &from, const QPointF &to)
+bool EndToEndTest::selectsOnStage(const QPointF &from, const QPointF &to)
 {
     QGraphicsView *stage = nullptr;
     for (QGraphicsView *candidate : lessonPlayer()->view()->findChildren<QGraphicsView *>()) {
@@ -184,7 +184,7 @@ bool LessonEndToEndTest::selectsOnStage(const QPointF &from, const QPointF &to)
     return true;
 }
 
-bool LessonEndToEndTest::showsNoteTab(int tab)
+bool EndToEndTest::showsNoteTab(int tab)
 {
     QTabBar *bar = noteTabs()->tabBar();
     QSignalSpy read(noteList(tab), &NoteListWidget::stopLoading);
@@ -192,7 +192,7 @@ bool LessonEndToEndTest::showsNoteTab(int tab)
     return bar->currentIndex() == tab && read.wait(kWaitMs);
 }
 
-void LessonEndToEndTest::roundThroughALesson()
+void EndToEndTest::roundThroughALesson()
 {
     const auto &lessonClass = m_school.lessons.schoolClass();
     const int classId = lessonClass.classId;
@@ -312,5 +312,5 @@ void LessonEndToEndTest::roundThroughALesson()
     QTRY_VERIFY_WITH_TIMEOUT(lessonPlayer()->currentPosition() > record.playPosition, kWaitMs);
 }
 
-QTEST_MAIN(LessonEndToEndTest)
-#include "tst_lessonendtoend.moc"
+QTEST_MAIN(EndToEndTest)
+#include "tst_endtoend.moc"

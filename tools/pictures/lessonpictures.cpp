@@ -1,30 +1,16 @@
-// Draws the pictures of the class-lesson library's resource trees into <folder>: those under
-// "corvane/style/images" that the library's widgets and style sheet name, and under
-// "style/images" the player's watermark logo and the note list's loading animation; the
-// loading animations are GIFs made through the ffmpeg command. Lists them in
-// <folder>/lessonpictures.qrc. Runs offscreen at build time.
+// The class-lesson library's trees: the pictures under ":/corvane/style/images/" that its
+// widgets and style sheet name, and under ":/style/images/" the player's watermark logo and
+// the note list's loading animation.
 #include "glyphs.h"
-#include "picturefiles.h"
+#include "pictureset.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QSaveFile>
-#include <QTextStream>
 
-#include <tuple>
-#include <vector>
+namespace pictureset {
 
 namespace {
 
 using picturefiles::Draw;
-
-struct Picture
-{
-    QString path; // below the tree
-    QSize size;
-    Draw draw;
-};
 
 const QString kImages = QStringLiteral("corvane/style/images/");
 const QString kLoadingMovie = kImages + QStringLiteral("widget/loadMovie.gif");
@@ -111,65 +97,25 @@ std::vector<Picture> pictures()
     return list;
 }
 
+// A ring of dots turning over eight frames, in from the edges by a fifth of the side.
+Movie spinnerMovie(const QString &path, const QSize &size, const QColor &colour)
+{
+    const qreal inset = size.width() * 0.2;
+    return { path, size, 8, 1000.0 / 100, [colour, inset](QPainter &p, const QRectF &b, int frame) {
+                glyphs::spinner(p, b.adjusted(inset, inset, -inset, -inset), colour, frame, 8);
+            } };
+}
+
 } // namespace
 
-int main(int argc, char *argv[])
+Set lessonPictures()
 {
-    QGuiApplication app(argc, argv);
-    QTextStream err(stderr);
-    if (app.arguments().size() != 2) {
-        err << "usage: draw-lesson-pictures <resource tree folder>\n";
-        return 2;
-    }
-    const QDir tree(app.arguments().at(1));
-    // Pictures dropped from the list must not linger in the tree.
-    for (const char *top : { "corvane", "style" }) {
-        QDir folder(tree.filePath(QLatin1String(top)));
-        if (folder.exists() && !folder.removeRecursively()) {
-            err << "draw-lesson-pictures: cannot clear " << folder.path() << '\n';
-            return 1;
-        }
-    }
-    QStringList written { kLoadingMovie, kNoteLoadingMovie };
-    for (const Picture &picture : pictures()) {
-        const QString file = tree.filePath(picture.path);
-        written << picture.path;
-        QDir().mkpath(QFileInfo(file).path());
-        if (!picturefiles::writePng(file, picture.size, picture.draw)) {
-            err << "draw-lesson-pictures: cannot write " << file << '\n';
-            return 1;
-        }
-    }
-    QString error;
-    // The lesson view's on its grey cover, the note list's on the white panel.
-    const std::vector<std::tuple<QString, QSize, QColor>> movies {
-        { kLoadingMovie, QSize(100, 100), glyphs::kPaper },
-        { kNoteLoadingMovie, QSize(32, 32), glyphs::kMuted },
-    };
-    for (const auto &[path, size, colour] : movies) {
-        const QString movie = tree.filePath(path);
-        QDir().mkpath(QFileInfo(movie).path());
-        const qreal inset = size.width() * 0.2;
-        if (!picturefiles::writeGif(
-                movie, size, 8, 100,
-                [colour = colour, inset](QPainter &p, const QRectF &b, int frame) {
-                    glyphs::spinner(p, b.adjusted(inset, inset, -inset, -inset), colour, frame, 8);
-                },
-                &error)) {
-            err << "draw-lesson-pictures: " << error << '\n';
-            return 1;
-        }
-    }
-    QSaveFile list(tree.filePath(QStringLiteral("lessonpictures.qrc")));
-    if (!list.open(QIODevice::WriteOnly)) {
-        err << "draw-lesson-pictures: cannot write " << list.fileName() << '\n';
-        return 1;
-    }
-    QTextStream out(&list);
-    out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
-    for (const QString &path : written)
-        out << "    <file>" << path << "</file>\n";
-    out << "</qresource>\n</RCC>\n";
-    out.flush();
-    return list.commit() ? 0 : 1;
+    // The lesson view's loading animation on its grey cover, the note list's on the white
+    // panel.
+    return { { QStringLiteral("/"),
+               pictures(),
+               { spinnerMovie(kLoadingMovie, QSize(100, 100), glyphs::kPaper),
+                 spinnerMovie(kNoteLoadingMovie, QSize(32, 32), glyphs::kMuted) } } };
 }
+
+} // namespace pictureset

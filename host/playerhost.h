@@ -20,14 +20,14 @@ namespace kivhost {
 // before the open, new credentials when the service asks, play once loaded, and at the end
 // the picture of the stage, close, and the player's settings text kept for the next run.
 // Call after kivqplayer::Initialize; delete before kivqplayer::UnInitialize.
-class LessonHost : public QObject
+class PlayerHost : public QObject
 {
     Q_OBJECT
-    Q_DISABLE_COPY(LessonHost)
+    Q_DISABLE_COPY(PlayerHost)
 
 public:
-    LessonHost(const HostOptions &options, QObject *parent = nullptr);
-    ~LessonHost() override;
+    PlayerHost(const HostOptions &options, QObject *parent = nullptr);
+    ~PlayerHost() override;
 
     // Shows the window and starts the load; false with *error when the player refused it.
     bool start(QString *error);

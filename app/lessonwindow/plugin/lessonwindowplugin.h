@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace kivhost {
+namespace lessonwindow {
 class ClassLessonHost;
 }
 
@@ -41,7 +41,7 @@ protected:
 private:
     bool startLibrary();
 
-    std::unique_ptr<kivhost::ClassLessonHost> m_host;
+    std::unique_ptr<lessonwindow::ClassLessonHost> m_host;
     // Until the lesson plays: the library tells no signal of it.
     QTimer m_playWatch;
     bool m_started = false;

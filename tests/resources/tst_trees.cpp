@@ -1,9 +1,9 @@
-// The host's resource trees: every ":/kivqplayer/" path that the player names, and every
+// The resource trees hosts register: every ":/kivqplayer/" path that the player names, and every
 // ":/kivqplayer/", ":/corvane/" and ":/style/" one that any source of the tree names (numbered
 // patterns expanded), is in them and readable; their style sheets parse, the fonts install,
 // the sound is an MP3.
-#include "hostresources.h"
 #include "lessonresources.h"
+#include "playerresources.h"
 #include "utility.h"
 
 #include <QDirIterator>
@@ -86,7 +86,7 @@ QStringList sourceFiles()
 
 } // namespace
 
-class ResourcesTest : public QObject
+class TreesTest : public QObject
 {
     Q_OBJECT
 
@@ -102,15 +102,15 @@ private slots:
     void studyAgainButtonLeavesItsLabelToThePage();
 };
 
-void ResourcesTest::initTestCase()
+void TreesTest::initTestCase()
 {
-    QVERIFY2(kivhost::registerResources(), qPrintable(kivhost::resourcesFile()));
-    QVERIFY2(kivhost::registerLessonResources(), qPrintable(kivhost::lessonResourcesFile()));
+    QVERIFY2(resourcetrees::registerPlayer(), qPrintable(resourcetrees::playerFile()));
+    QVERIFY2(resourcetrees::registerLesson(), qPrintable(resourcetrees::lessonFile()));
 }
 
 // The paths the player names, for the code still to come; the numbered ones are expanded
 // from patternValues().
-void ResourcesTest::pathsOfThePlayer_data()
+void TreesTest::pathsOfThePlayer_data()
 {
     QTest::addColumn<QString>("path");
     const QStringList paths {
@@ -159,14 +159,14 @@ void ResourcesTest::pathsOfThePlayer_data()
     }
 }
 
-void ResourcesTest::pathsOfThePlayer()
+void TreesTest::pathsOfThePlayer()
 {
     QFETCH(QString, path);
     const QString problem = problemWith(path);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-void ResourcesTest::pathsTheSourcesName()
+void TreesTest::pathsTheSourcesName()
 {
     // A path ends before quotes, brackets, blanks and commas; a sentence's full stop and a
     // folder's slash are not part of it.
@@ -211,7 +211,7 @@ void ResourcesTest::pathsTheSourcesName()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
-void ResourcesTest::styleSheetsParse_data()
+void TreesTest::styleSheetsParse_data()
 {
     QTest::addColumn<QString>("sheet");
     for (const char *tree : { ":/kivqplayer/qss/style", ":/corvane/qss/style" }) {
@@ -235,7 +235,7 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 }
 } // namespace
 
-void ResourcesTest::styleSheetsParse()
+void TreesTest::styleSheetsParse()
 {
     QFETCH(QString, sheet);
     QVERIFY(!sheet.trimmed().isEmpty());
@@ -252,7 +252,7 @@ void ResourcesTest::styleSheetsParse()
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
-void ResourcesTest::fontsInstall()
+void TreesTest::fontsInstall()
 {
     QDirIterator it(":/kivqplayer/fonts/fonts", QDir::Files);
     QStringList families;
@@ -274,7 +274,7 @@ void ResourcesTest::fontsInstall()
     QVERIFY2(chinese, qPrintable(families.join(", ")));
 }
 
-void ResourcesTest::soundIsMp3()
+void TreesTest::soundIsMp3()
 {
     const QByteArray sound = readAll(":/kivqplayer/audio/dnd_wrong.mp3");
     QVERIFY(sound.size() > 1000);
@@ -285,7 +285,7 @@ void ResourcesTest::soundIsMp3()
 
 // The summary page writes its own label over the button; one drawn into the picture too
 // would show two texts on top of each other.
-void ResourcesTest::studyAgainButtonLeavesItsLabelToThePage()
+void TreesTest::studyAgainButtonLeavesItsLabelToThePage()
 {
     const QImage button(":/kivqplayer/style/images/player/753dde0422a98925cdb65549a81e0793.png");
     QVERIFY(!button.isNull());
@@ -298,5 +298,5 @@ void ResourcesTest::studyAgainButtonLeavesItsLabelToThePage()
     }
 }
 
-QTEST_MAIN(ResourcesTest)
-#include "tst_resources.moc"
+QTEST_MAIN(TreesTest)
+#include "tst_trees.moc"

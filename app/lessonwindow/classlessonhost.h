@@ -14,7 +14,7 @@ class DownloadManagerWidget;
 class TokenResolver;
 } // namespace qcorvane
 
-namespace kivhost {
+namespace lessonwindow {
 
 // The class-lesson library hosted in the order it asks for: the resource trees registered and
 // the library initialised once (initialize), then per host the facade, the student's
@@ -69,4 +69,4 @@ private:
     QString m_userName;
 };
 
-} // namespace kivhost
+} // namespace lessonwindow

@@ -1,4 +1,4 @@
-#include "lessonhost.h"
+#include "playerhost.h"
 
 #include "player.h"
 #include "playersettings.h"
@@ -87,7 +87,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-LessonHost::LessonHost(const HostOptions &options, QObject *parent)
+PlayerHost::PlayerHost(const HostOptions &options, QObject *parent)
     : QObject(parent)
     , m_options(options)
     , m_signIn(SignIn::read())
@@ -102,9 +102,9 @@ LessonHost::LessonHost(const HostOptions &options, QObject *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_player->view());
 
-    connect(m_player, &kivqplayer::Player::loadFinished, this, &LessonHost::onLoadFinished);
+    connect(m_player, &kivqplayer::Player::loadFinished, this, &PlayerHost::onLoadFinished);
     connect(m_player, &kivqplayer::Player::authenticationRequested, this,
-            &LessonHost::onAuthenticationRequested);
+            &PlayerHost::onAuthenticationRequested);
     connect(m_player, &kivqplayer::Player::error, this, [](int code, const QString &message) {
         err() << "kivhost: playback error " << code << ": " << message << Qt::endl;
     });
@@ -120,19 +120,19 @@ LessonHost::LessonHost(const HostOptions &options, QObject *parent)
     connect(&m_runTime, &QTimer::timeout, this, [this] { finish(0); });
 }
 
-LessonHost::~LessonHost()
+PlayerHost::~PlayerHost()
 {
     // The player deletes its widget; the window goes after it.
     delete m_player;
 }
 
-QString LessonHost::keptSettingsPath()
+QString PlayerHost::keptSettingsPath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
         .filePath(QStringLiteral("player.json"));
 }
 
-bool LessonHost::start(QString *error)
+bool PlayerHost::start(QString *error)
 {
     kivqplayer::PlayerSettings *settings = m_player->settings();
     settings->setUserId(m_signIn.userId);
@@ -195,7 +195,7 @@ bool LessonHost::start(QString *error)
     return true;
 }
 
-void LessonHost::onLoadFinished(int code, const QString &message)
+void PlayerHost::onLoadFinished(int code, const QString &message)
 {
     if (code != 0) {
         err() << "kivhost: the courseware did not load (" << code << "): " << message << Qt::endl;
@@ -215,7 +215,7 @@ void LessonHost::onLoadFinished(int code, const QString &message)
         m_runTime.start(std::chrono::milliseconds(m_options.seconds * 1000));
 }
 
-void LessonHost::onAuthenticationRequested()
+void PlayerHost::onAuthenticationRequested()
 {
     if (++m_refusals > kMaxRefusals) {
         err() << "kivhost: the school refuses the learner's credentials" << Qt::endl;
@@ -226,14 +226,14 @@ void LessonHost::onAuthenticationRequested()
     m_player->setAuthentication(m_signIn.tenantId, m_signIn.userSign, m_signIn.accessToken);
 }
 
-bool LessonHost::eventFilter(QObject *watched, QEvent *event)
+bool PlayerHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window.get() && event->type() == QEvent::Close && !m_finished)
         finish(0);
     return QObject::eventFilter(watched, event);
 }
 
-bool LessonHost::writeScreenshot()
+bool PlayerHost::writeScreenshot()
 {
     kivqplayer::PlayerWidget *view = m_player->view();
     const QPixmap picture = view ? view->grabVideo() : QPixmap();
@@ -248,7 +248,7 @@ bool LessonHost::writeScreenshot()
     return true;
 }
 
-void LessonHost::finish(int code)
+void PlayerHost::finish(int code)
 {
     if (m_finished)
         return;

@@ -4,8 +4,8 @@
 #include "corvaneinitialize.h"
 #include "corvanewidget.h"
 #include "downloadmanagerwidget.h"
-#include "hostresources.h"
 #include "lessonresources.h"
+#include "playerresources.h"
 #include "tokenresolver.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,7 @@
 #include <QSettings>
 #include <QWidget>
 
-namespace kivhost {
+namespace lessonwindow {
 
 namespace {
 
@@ -47,9 +47,9 @@ ClassLessonHost::~ClassLessonHost()
 
 bool ClassLessonHost::initialize(QString *error)
 {
-    if (!registerResources() || !registerLessonResources()) {
+    if (!resourcetrees::registerPlayer() || !resourcetrees::registerLesson()) {
         *error = QStringLiteral("the resource trees %1 and %2 are missing")
-                     .arg(resourcesFile(), lessonResourcesFile());
+                     .arg(resourcetrees::playerFile(), resourcetrees::lessonFile());
         return false;
     }
     if (!qcorvane::Initialize(QString())) {
@@ -148,4 +148,4 @@ void ClassLessonHost::showNotes()
         button->click();
 }
 
-} // namespace kivhost
+} // namespace lessonwindow
