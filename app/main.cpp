@@ -19,13 +19,11 @@
 
 namespace {
 
-const int kAppType = 32;
-
 QByteArray remoteDebuggingPort()
 {
-    if (Settings::checkApptype(16))
+    if (Settings::checkApptype(Settings::SchoolEdition))
         return "54314";
-    if (Settings::checkApptype(32))
+    if (Settings::checkApptype(Settings::StandardEdition))
         return "54321";
     return "54313";
 }
@@ -52,7 +50,7 @@ void shutDown(DomainQRV *qrv, MainWindow *mainWindow)
 
 int main(int argc, char *argv[])
 {
-    Settings::instance()->setAppType(kAppType);
+    Settings::instance()->setAppType(Settings::StandardEdition);
     Settings::instance()->load();
     if (QDir(vn::UtilPath::appDataPath(false)).exists())
         Settings::instance()->setFirstInstall(false);

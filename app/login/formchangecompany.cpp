@@ -110,7 +110,7 @@ void FormChangeCompany::onSelectedCompany(uint32_t compID)
         return;
     qDebug() << company->getJson() << "FormChangeCompany::showChooseCompany" << compID;
     const QString link = relaunchLink(company);
-    auto *box = new CommonMessageBox(this, 2);
+    auto *box = new CommonMessageBox(this, CommonMessageBox::Confirmation);
     box->setTitle(tr("switch school"));
     const QString name = QString::fromUtf8(company->getName());
     box->setText(isSpeaking()

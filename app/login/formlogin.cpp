@@ -161,7 +161,7 @@ void FormLogin::loginIn(const tAccountInfo &accountInfo)
     KernelRef<IUserInfo> user { Util::Data::getMySelfUser() };
     if (user)
         user->setClubAuthName(Settings::clubAuthName().toUtf8());
-    if (Settings::checkApptype(16)) {
+    if (Settings::checkApptype(Settings::SchoolEdition)) {
         if (user) {
             user->setUserId(m_accountInfo.userId);
             user->setAccessToken(m_accountInfo.accessToken);
@@ -186,7 +186,7 @@ void FormLogin::loginIn(const tAccountInfo &accountInfo)
         auto *loader = new CompanyListLoader(this);
         connect(loader, &CompanyListLoader::onLoadFinish, loader, &QObject::deleteLater);
     }
-    if (Settings::checkApptype(32) && user) {
+    if (Settings::checkApptype(Settings::StandardEdition) && user) {
         user->setAccountInfo(m_accountInfo);
         user->setAccessToken(m_accountInfo.accessToken);
         user->setRefreshToken(m_accountInfo.refreshToken);
@@ -320,7 +320,7 @@ void FormLogin::doLoginIn()
     request.accessToken = m_accountInfo.accessToken;
     request.refreshToken = m_accountInfo.refreshToken;
     request.companyId = 0;
-    if (Settings::checkApptype(16)) {
+    if (Settings::checkApptype(Settings::SchoolEdition)) {
         KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };
         ICompany *current = store ? store->getCurrentCompany() : nullptr;
         request.companyId = current ? current->getId() : 0;
@@ -354,7 +354,7 @@ void FormLogin::OnLoginResult(short result, bool, unsigned, const char *, unsign
             emit notifyLoginResult(code, message);
         }
     }
-    if (!Settings::checkApptype(16))
+    if (!Settings::checkApptype(Settings::SchoolEdition))
         return;
     hideLoading();
     KernelRef<IDataCenter> store { vn::UtilVnBase::getDataCenter() };

@@ -259,7 +259,7 @@ void LoginH5::handleAccountLoginSuccess(const QString &param, const QString &fun
         accountfields::copyWhole(m_accountInfo.password, password.toUtf8());
 
     if (status == 0 && !cookie.isEmpty()) {
-        if (!Settings::checkApptype(32)) {
+        if (!Settings::checkApptype(Settings::StandardEdition)) {
             if (KernelRef<IUserInfo> user { Util::Data::getMySelfUser() })
                 user->setClubAuth(cookie.toUtf8());
         }
@@ -293,7 +293,7 @@ void LoginH5::OnAccessTokenRsp(unsigned userId, const char *accessToken, const c
     if (result != 0) {
         VN_TRACE(4, 7, 0, "%s : clubauth trans accesstoken failed, retcode(%d)!",
                  "OnAccessTokenRsp", result);
-        if (Settings::checkApptype(32)) {
+        if (Settings::checkApptype(Settings::StandardEdition)) {
             answer(m_loginCallbackId, result, QStringLiteral("Token exchange failed"));
             return;
         }
@@ -314,7 +314,7 @@ void LoginH5::OnKsClubAuthRsp(const char *, int result)
 
 void LoginH5::showLivingCheckMessageBoxInLoginWindowSlot()
 {
-    auto *box = new CommonMessageBox(parentWidget(), 1);
+    auto *box = new CommonMessageBox(parentWidget(), CommonMessageBox::Question);
     box->setText(tr("It is found that your account is broadcasting on the other terminal. If you "
                     "log in, that broadcast will be interrupted. Do you want to continue logging "
                     "in?"));

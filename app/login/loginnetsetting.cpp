@@ -227,7 +227,7 @@ void LoginNetSetting::OnTest(int result)
 
 void LoginNetSetting::showResult(bool connected)
 {
-    auto *box = new CommonMessageBox(window(), 5);
+    auto *box = new CommonMessageBox(window(), CommonMessageBox::Alert);
     box->setText(connected ? tr("Successfully connected to proxy server.")
                            : tr("Can't connect to proxy server."));
     box->showModal();

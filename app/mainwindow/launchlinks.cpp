@@ -33,10 +33,7 @@
 namespace {
 
 const int kLinkLoginDelayMs = 5;
-const quint32 kClassTab = 8;
 const quint32 kWebTab = 1;
-const quint32 kPrivateChat = 2;
-const quint32 kGroupChat = 4;
 
 quint32 number(const QUrlQuery &query, const char *key)
 {
@@ -101,7 +98,7 @@ bool MainWindow::parseUrlProtocol(const QString &link)
             m_launch.link = query.queryItemValue(QStringLiteral("url"));
         }
     } else if (host == QLatin1String("activeapp")) {
-        if (Settings::checkApptype(32)) {
+        if (Settings::checkApptype(Settings::StandardEdition)) {
             if (frontEndMainForm())
                 IM::getInstance()->showMainForm(true);
             else if (m_loginWindow && m_loginWindow->getWnd())
@@ -226,7 +223,8 @@ void MainWindow::offerRestart(const QString &link)
 {
     QWidget *mainForm = frontEndMainForm();
     // Without a main form the box sits over this hidden window, which takes it along at the end.
-    auto *box = new CommonMessageBox(mainForm ? mainForm->window() : this, 2);
+    auto *box = new CommonMessageBox(mainForm ? mainForm->window() : this,
+                                     CommonMessageBox::Confirmation);
     box->setText(tr("Please switch this client-side login ID to keep consistent with the web "
                     "login ID"));
     connect(
@@ -237,7 +235,7 @@ void MainWindow::offerRestart(const QString &link)
 
 void MainWindow::showNotForClassBox()
 {
-    auto *box = new CommonMessageBox(frontEndMainForm()->window(), 4);
+    auto *box = new CommonMessageBox(frontEndMainForm()->window(), CommonMessageBox::Warning);
     box->setText(tr("This client-side login ID and the web login ID are not consistent and "
                     "cannot be attened, please relogin."));
     box->showModal();
@@ -264,7 +262,7 @@ void MainWindow::dealUrlProtocol()
             showNotForClassBox();
         else
             postCommand(
-                new CustomEvent(CustomEvent::OpenActivateLink, m_launch.link, true, kClassTab));
+                new CustomEvent(CustomEvent::OpenActivateLink, m_launch.link, true, IM::ClassTab));
         break;
     }
     case LaunchCommand::WebPage:
@@ -276,10 +274,11 @@ void MainWindow::dealUrlProtocol()
         if (user && m_launch.webUserId != 0 && m_launch.webUserId != user->getWebUserId())
             showNotForClassBox();
         else if (m_launch.groupId != 0)
-            postCommand(new CustomEvent(CustomEvent::ShowChatForm, kGroupChat, m_launch.groupId));
+            postCommand(
+                new CustomEvent(CustomEvent::ShowChatForm, IM::GroupChat, m_launch.groupId));
         else if (m_launch.talkUserId != 0)
             postCommand(
-                new CustomEvent(CustomEvent::ShowChatForm, kPrivateChat, m_launch.talkUserId));
+                new CustomEvent(CustomEvent::ShowChatForm, IM::PrivateChat, m_launch.talkUserId));
         break;
     }
     default:

@@ -44,7 +44,6 @@ namespace {
 const int kUpdateTextDelayMs = 3000;
 const int kLaunchCommandDelayMs = 1000;
 const int kEscapeDelayMs = 120;
-const int kSchoolEdition = 16;
 
 void pushNotify(int type, bool urgent, int delayMs)
 {
@@ -178,7 +177,7 @@ void MainWindow::OnLoginResult(short result, bool flag, unsigned value, const ch
                 emit showLivingCheckMessageBoxInLoginWindow();
             }
         } else if (QWidget *mainForm = frontEndMainForm()) {
-            auto *box = new CommonMessageBox(mainForm->window(), 1);
+            auto *box = new CommonMessageBox(mainForm->window(), CommonMessageBox::Question);
             box->setText(tr("It is found that your account is broadcasting on the other "
                             "terminal. If you log in, that broadcast will be interrupted. Do you "
                             "want to continue logging in?"));
@@ -201,7 +200,7 @@ void MainWindow::doOnLoginSuccess(unsigned userId, bool updateFailed)
     qApp->setQuitOnLastWindowClosed(false);
     KernelRef<IUserInfo> user { Util::Data::getMySelfUser() };
     KernelRef<IUserStore> store { kernelUserStore() };
-    if (Settings::checkApptype(kSchoolEdition)) {
+    if (Settings::checkApptype(Settings::SchoolEdition)) {
         KernelRef<IDataCenter> schools { vn::UtilVnBase::getDataCenter() };
         ICompany *company = schools ? schools->getCurrentCompany() : nullptr;
         if (company) {
@@ -251,7 +250,7 @@ void MainWindow::showUpdateFailedBox()
     QWidget *mainForm = frontEndMainForm();
     if (!mainForm)
         return;
-    auto *box = new CommonMessageBox(mainForm->window(), 1);
+    auto *box = new CommonMessageBox(mainForm->window(), CommonMessageBox::Question);
     box->setText(tr("Failed to update, please download the latest version"));
     connect(box, &CommonMessageBox::onEndByClickedYes, this,
             [] { Util::URL::openJumpUrl(UrlEntries::downloadMAC(), false); });
@@ -284,7 +283,7 @@ void MainWindow::OnLogoutRemote(unsigned char reason)
         Util::Misc::requestRestartApplication(QString());
         return;
     }
-    auto *box = new CommonMessageBox(mainForm->window(), 2);
+    auto *box = new CommonMessageBox(mainForm->window(), CommonMessageBox::Confirmation);
     box->setText(tr("Forced logoff due to account login elsewhere. Sure to log in again?"));
     connect(box, &CommonMessageBox::onEndByClickedYes, this, [] {
         if (KernelRef<IMessageLogin> login { vn::UtilVnBase::getMessageLogin() })
@@ -336,7 +335,7 @@ void MainWindow::onAccountBlock(unsigned endTime, const QString &reason)
               .arg(QDateTime::fromSecsSinceEpoch(endTime).toLocalTime().toString(
                        QStringLiteral("yyyy-M-d hh:mm")),
                    reason);
-    auto *box = new CommonMessageBox(mainForm->window(), 4);
+    auto *box = new CommonMessageBox(mainForm->window(), CommonMessageBox::Warning);
     box->setText(text);
     box->setButtonTexts(tr("Quit"), QString());
     connect(box, &CommonMessageBox::onEndByClickedYes, this, [this] {
@@ -388,7 +387,7 @@ void MainWindow::onMacAppExit()
     const Util::TgroupChannel *channel = Util::Data::getFirstActivityTgroupChannel();
     QWidget *mainForm = frontEndMainForm();
     if (channel && channel->speakerId == Util::Data::getMyselfID() && mainForm) {
-        auto *box = new CommonMessageBox(mainForm->window(), 2);
+        auto *box = new CommonMessageBox(mainForm->window(), CommonMessageBox::Confirmation);
         box->setText(tr("Hint_to_end_live"));
         connect(box, &CommonMessageBox::onEndByClickedYes, this, &MainWindow::onSystemQuitCurApp);
         box->showModal();
@@ -399,7 +398,7 @@ void MainWindow::onMacAppExit()
 
 void MainWindow::onSystemQuitCurApp()
 {
-    if (Settings::checkApptype(kSchoolEdition))
+    if (Settings::checkApptype(Settings::SchoolEdition))
         storeCurrentCompany();
     qApp->setQuitOnLastWindowClosed(true);
     connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit,

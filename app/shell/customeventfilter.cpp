@@ -19,9 +19,6 @@ namespace {
 
 const int kTraceLevel = 4;
 const int kShellModule = 16;
-const int kPrivateChat = 2;
-const int kGroupChat = 4;
-const int kClassTab = 8;
 
 // Links that open in the system browser even while the front end is up.
 const QStringList &browserList()
@@ -163,7 +160,7 @@ void CustomEventFilter::execute(const CustomEvent &event)
             im->showMainChangeToConversation();
         break;
     case CustomEvent::ShowGroupChatAndNotify:
-        showChat(kGroupChat, event.value1);
+        showChat(IM::GroupChat, event.value1);
         pushNotify(24, event.value1, event.value2);
         break;
     case CustomEvent::SwitchToTab2:
@@ -177,7 +174,7 @@ void CustomEventFilter::execute(const CustomEvent &event)
     case CustomEvent::OpenActivateLink:
         if (im) {
             im->showMainForm(true);
-            im->openJumpUrl(event.text, false, kClassTab, false);
+            im->openJumpUrl(event.text, false, IM::ClassTab, false);
         }
         break;
     }
@@ -208,7 +205,7 @@ bool CustomEventFilter::dealUrlRequest(const QString &link, int depth)
         if (!im)
             return false;
         im->showMainForm(true);
-        im->openJumpUrl(link, false, kClassTab, false);
+        im->openJumpUrl(link, false, IM::ClassTab, false);
         return true;
     }
     if (scheme != QLatin1String("vnclass"))
@@ -230,11 +227,11 @@ bool CustomEventFilter::dealSendMessage(const QUrlQuery &query, int depth)
     const auto number
         = [&query](const char *key) { return query.queryItemValue(QLatin1String(key)).toUInt(); };
     if (query.hasQueryItem(QStringLiteral("talkuserid")))
-        return showChat(kPrivateChat, number("talkuserid"));
+        return showChat(IM::PrivateChat, number("talkuserid"));
     if (query.hasQueryItem(QStringLiteral("tgroupid")))
-        return showChat(kGroupChat, number("tgroupid"));
+        return showChat(IM::GroupChat, number("tgroupid"));
     if (query.hasQueryItem(QStringLiteral("groupid")))
-        return showChat(kGroupChat, number("groupid"));
+        return showChat(IM::GroupChat, number("groupid"));
     if (query.hasQueryItem(QStringLiteral("type")) && query.hasQueryItem(QStringLiteral("id"))) {
         const qint64 id = query.queryItemValue(QStringLiteral("id")).toLongLong();
         return followNested(UrlEntries::programDetailUrl().arg(id), depth);

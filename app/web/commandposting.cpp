@@ -1,6 +1,7 @@
 #include "commandposting.h"
 
 #include "customevent.h"
+#include "im.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -12,7 +13,8 @@ void postCommand(CustomEvent *event)
 
 void postDomainChat(const QString &domain, quint32 id)
 {
-    static const QHash<QString, quint32> chatTypes = { { "1", 2 }, { "2", 4 }, { "4", 8 } };
+    static const QHash<QString, quint32> chatTypes
+        = { { "1", IM::PrivateChat }, { "2", IM::GroupChat }, { "4", IM::DomainFourChat } };
     if (chatTypes.contains(domain))
         postCommand(new CustomEvent(CustomEvent::ShowChatForm, chatTypes.value(domain), id));
 }

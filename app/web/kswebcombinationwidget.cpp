@@ -17,7 +17,6 @@ namespace {
 const int kWebIdWrap = 99999999;
 const int kWebIdRestart = 9527;
 const quint32 kRecoveries = 3;
-const int kAlertBox = 5;
 
 // Clicks on a label, which has no signal of its own for them.
 class ClickCatcher : public QObject
@@ -309,7 +308,7 @@ void KsWebCombinationWidget::onJsInvoke(const QString &msg, const QString &param
 
 void KsWebCombinationWidget::onJSAlert_ks(const QString &msg)
 {
-    auto *box = new CommonMessageBox(window(), kAlertBox);
+    auto *box = new CommonMessageBox(window(), CommonMessageBox::Alert);
     box->setText(msg, false);
     box->showModal();
 }

@@ -5,6 +5,7 @@
 #include "commandposting.h"
 #include "commonnotify.h"
 #include "customevent.h"
+#include "im.h"
 #include "iminorservices.h"
 #include "iuserinfo.h"
 #include "jsonhelper.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-const quint32 kPrivateChat = 2;
-const quint32 kGroupChat = 4;
 const int kBoardRight = 126;
 const int kAvatarSize = 200;
 
@@ -215,13 +214,13 @@ bool KsWebCombinationWidget::handleJsInvoke(const QString &msg, const QString &p
         callbackInvoke(0, funID, authUserInfo());
         break;
     case EnterGroup:
-        postCommand(new CustomEvent(CustomEvent::ShowChatForm, kGroupChat, number("id")));
+        postCommand(new CustomEvent(CustomEvent::ShowChatForm, IM::GroupChat, number("id")));
         break;
     case AddGroup:
         postCommand(new CustomEvent(CustomEvent::JoinGroup, number("groupId")));
         break;
     case SingleChat:
-        postCommand(new CustomEvent(CustomEvent::ShowChatForm, kPrivateChat, number("userId")));
+        postCommand(new CustomEvent(CustomEvent::ShowChatForm, IM::PrivateChat, number("userId")));
         break;
     case OpenWebview:
         postCommand(new CustomEvent(CustomEvent::JumpToCoverPage, decoded(text("url"))));

@@ -3,6 +3,7 @@
 
 #include "commandposting.h"
 #include "customevent.h"
+#include "im.h"
 #include "linkparts.h"
 #include "vntrace.h"
 #include "webschemecompatible.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-const quint32 kPrivateChat = 2;
-const quint32 kGroupChat = 4;
 const int kTraceFailure = 4;
 const int kShellModule = 16;
 
@@ -52,9 +51,9 @@ bool KsWebCombinationWidget::parseWebUrl(const QString &url)
         return false;
     quint32 chatType = 0;
     if (url.contains(QLatin1String("talkuserid="), Qt::CaseInsensitive))
-        chatType = kPrivateChat;
+        chatType = IM::PrivateChat;
     else if (url.contains(QLatin1String("groupid="), Qt::CaseInsensitive))
-        chatType = kGroupChat;
+        chatType = IM::GroupChat;
     else
         return false;
     postCommand(new CustomEvent(CustomEvent::ShowChatForm, chatType, messageLinkId(url)));

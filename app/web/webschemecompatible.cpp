@@ -2,13 +2,12 @@
 
 #include "commandposting.h"
 #include "customevent.h"
+#include "im.h"
 #include "linkparts.h"
 #include "urlentries.h"
 #include "websettings.h"
 
 namespace {
-
-const quint32 kGroupChat = 4;
 
 // The values a deep link may carry; every one starts empty or 0.
 struct DeepLinkValues
@@ -55,7 +54,7 @@ bool WebSchemeCompatible::parseMobileScheme(const QString &link)
         postCommand(new CustomEvent(CustomEvent::JumpToCoverPage, v.text));
     } else if (page == QLatin1String("groupchat")) {
         read({ number32Key("id", &v.number) });
-        postCommand(new CustomEvent(CustomEvent::ShowChatForm, kGroupChat, v.number));
+        postCommand(new CustomEvent(CustomEvent::ShowChatForm, IM::GroupChat, v.number));
     } else if (page == QLatin1String("tab_discovery_course")
                || page == QLatin1String("tab_discovery")) {
         tab(3);

@@ -17,7 +17,6 @@
 namespace {
 
 IM *s_instance = nullptr;
-const int kClassTab = 8;
 const QSize kMainFormSize(960, 640);
 
 IM::PageViewFactory &pageViewFactory()
@@ -172,7 +171,7 @@ void IM::openJumpUrl(const QString &url, bool flag, int tab, bool outside)
 {
     journal("IM::openJumpUrl",
             { url, QString::number(flag), QString::number(tab), QString::number(outside) });
-    if (tab == kClassTab && QUrl(url).host() == QLatin1String("activate")) {
+    if (tab == ClassTab && QUrl(url).host() == QLatin1String("activate")) {
         const QJsonObject text { { "url", url } };
         Fentra::getInstance()->kivPlayer(
             QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact)));

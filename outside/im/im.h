@@ -9,7 +9,8 @@ class QSystemTrayIcon;
 class QWidget;
 
 // The messaging front end: its main form window and tray icon; the chat, search and cover
-// page operations are journaled. A class link opened on tab 8 plays in Fentra's lesson window.
+// page operations are journaled. A class link opened on the class tab plays in Fentra's lesson
+// window.
 // Deleting the front end closes its main form and the lesson window. The main form shows the
 // school's home page in a view the application makes (setPageViewFactory), so that the front
 // end needs none of the application's parts.
@@ -19,6 +20,12 @@ class IM : public QObject
     Q_DISABLE_COPY(IM)
 
 public:
+    // The chat kinds showChatForm opens: with a user, with a group, and the third kind the
+    // in-app page links name (their domain "4").
+    enum ChatType : quint32 { PrivateChat = 2, GroupChat = 4, DomainFourChat = 8 };
+    // The tab of the messaging window that openJumpUrl opens class links on.
+    enum Tab : quint32 { ClassTab = 8 };
+
     // Makes the view of a page inside the main form (its parent) and loads the URL.
     using PageViewFactory = std::function<QWidget *(QWidget *parent, const QString &url)>;
 

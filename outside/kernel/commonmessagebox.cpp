@@ -22,7 +22,7 @@ CommonMessageBox::CommonMessageBox(QWidget *parent, int type)
     m_yes->setObjectName(QStringLiteral("yes"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    if (type != 5) {
+    if (type != Alert) {
         m_no = new QPushButton(tr("Cancel"), this);
         m_no->setObjectName(QStringLiteral("no"));
         buttons->addWidget(m_no);

@@ -6,7 +6,7 @@ class QLabel;
 class QPushButton;
 
 // The kernel's message box. showModal() shows it window-modal and returns at once; the answer
-// arrives as onEndByClickedYes or onEndByClickedNo (the buttons "yes" and "no"; type 5 has
+// arrives as onEndByClickedYes or onEndByClickedNo (the buttons "yes" and "no"; an Alert has
 // "yes" only), after which the box deletes itself later. Closing it counts as "no".
 class CommonMessageBox : public QDialog
 {
@@ -14,6 +14,10 @@ class CommonMessageBox : public QDialog
     Q_DISABLE_COPY(CommonMessageBox)
 
 public:
+    // The box types the application shows: a question to answer, a step to confirm, a warning,
+    // and an alert with its one button.
+    enum Type { Question = 1, Confirmation = 2, Warning = 4, Alert = 5 };
+
     CommonMessageBox(QWidget *parent, int type);
 
     int type() const { return m_type; }

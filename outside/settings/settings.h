@@ -4,14 +4,17 @@
 #include <QJsonObject>
 #include <QString>
 
-// The application's settings: its type (16 the school edition, 32 the standard one), the web
-// environment, the club-auth cookie name, URL replacements and the remote configuration
-// section. load() reads "app/…" of VarnukClass.ini; GUI thread.
+// The application's settings: its type, the web environment, the club-auth cookie name, URL
+// replacements and the remote configuration section. load() reads "app/…" of VarnukClass.ini; GUI
+// thread.
 class Settings
 {
     Q_DISABLE_COPY(Settings)
 
 public:
+    // The application types checkApptype tells apart.
+    enum AppType { SchoolEdition = 16, StandardEdition = 32 };
+
     static Settings *instance();
     static void delInstance();
 
