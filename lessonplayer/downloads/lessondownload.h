@@ -8,9 +8,6 @@
 
 namespace qcorvane {
 
-// A lesson's study state as the lesson service and the lesson player use it.
-enum StudyState { Unlearned = 0, Learning = 1, Completed = 2, Locked = 3 };
-
 // One lesson download of one user: the lesson it is, where its download stands and what is
 // known against its content. The play position is in milliseconds.
 struct LessonDownload : LessonInfo

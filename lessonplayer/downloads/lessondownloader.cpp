@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kCannotDownload = 258;
 constexpr int kNoCourseware = 259;
-constexpr int kThirdPartyKind = 3;
 
 } // namespace
 
@@ -80,7 +79,7 @@ void LessonDownloader::onGetLessonInfoFinished(const Request &request, const Res
     if (response.status != 0)
         return notifyFinished(response.status, response.message);
     utility::parseLessonInfo(response.data.toObject(), m_lesson);
-    if (m_lesson.coursewareKind == kThirdPartyKind)
+    if (m_lesson.coursewareKind == LegacyCourseware)
         return notifyFinished(kCannotDownload, tr("can't download 3rd lesson."));
     if (m_lesson.tenantId.isEmpty() || m_lesson.userSign.isEmpty()
         || m_lesson.coursewareId.isEmpty()

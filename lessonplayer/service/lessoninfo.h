@@ -6,6 +6,13 @@
 
 namespace qcorvane {
 
+// A lesson's study state as the lesson service and the lesson player use it.
+enum StudyState { Unlearned = 0, Learning = 1, Completed = 2, Locked = 3 };
+
+// The courseware a lesson plays: the service's courseware version 6, which the lesson view
+// offers its note and question tools for, and the older version 4, which no download takes.
+enum CoursewareKind { LegacyCourseware = 3, InteractiveCourseware = 5 };
+
 // One lesson: which class and lesson it is, how it is named, which courseware plays it with
 // which credentials, where the student stopped and how its video is watermarked. A record
 // with class id or lesson id -1 is no lesson.
@@ -22,12 +29,12 @@ struct LessonInfo
     QString coursewareId;
     QString tenantId;
     QString userSign;
-    // 5 for the service's courseware version 6 (and by default), 3 for version 4.
-    int coursewareKind = 5;
+    // A CoursewareKind.
+    int coursewareKind = InteractiveCourseware;
     bool isReview = false;
     int playPosition = 0;
-    // 2 means learned.
-    int studyStatus = 0;
+    // A StudyState.
+    int studyStatus = Unlearned;
     bool breathingWatermark = false;
     bool twillWatermark = false;
     bool marqueeWatermark = false;

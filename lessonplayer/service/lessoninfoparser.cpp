@@ -123,9 +123,9 @@ void utility::parseLessonInfo(const QJsonObject &data, LessonInfo &info)
         if (group.contains(QLatin1String("kivVersion"))) {
             const int version = readInt(group, "kivVersion");
             if (version == 4)
-                info.coursewareKind = 3;
+                info.coursewareKind = LegacyCourseware;
             else if (version == 6)
-                info.coursewareKind = 5;
+                info.coursewareKind = InteractiveCourseware;
         }
     }
     const QJsonValue user = data.value(QLatin1String("playUserInfo"));

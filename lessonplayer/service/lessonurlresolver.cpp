@@ -48,7 +48,7 @@ void LessonUrlResolver::onToken(const Request &request, const Response &response
     if (response.status != 0 || !response.data.isObject()) {
         logStream(0).noquote() << "corvane: Failed to get token and club auth" << response.status
                                << kivcommon::redaction::text(response.message);
-        emit resolved(257, response.message);
+        emit resolved(Response::FinishedWithError, response.message);
         return;
     }
     lessonlink::readTokenReply(response.data.toObject(), tokenCookie);

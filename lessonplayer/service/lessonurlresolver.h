@@ -34,7 +34,8 @@ public:
     int pendingSeq = -1;
 
 signals:
-    // 0 and an empty message, or 257 and the failed token exchange's message.
+    // 0 and an empty message, or Response::FinishedWithError and the failed token
+    // exchange's message.
     void resolved(int error, const QString &message);
 
 private:

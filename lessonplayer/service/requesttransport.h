@@ -26,6 +26,10 @@ class RequestTask;
 // One log line waiting to leave in a batch report.
 struct LogReport
 {
+    // The event type and id of the library's critical log lines.
+    static constexpr char kCriticalLineType[] = "2390";
+    static constexpr char kCriticalLineId[] = "2390001";
+
     QString eventType;
     QString eventId;
     QString text;

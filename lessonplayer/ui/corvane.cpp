@@ -115,7 +115,8 @@ void Corvane::logHandler(int level, const QString &text)
 {
     emit logRequested(level, text);
     if (level >= 3)
-        d->transport->sendLogReport(QStringLiteral("2390"), QStringLiteral("2390001"),
+        d->transport->sendLogReport(QLatin1String(LogReport::kCriticalLineType),
+                                    QLatin1String(LogReport::kCriticalLineId),
                                     QStringLiteral("%1 %2").arg(0, 4).arg(text), 1);
 }
 

@@ -321,7 +321,7 @@ void CorvaneView::onGetLessonInfoFinished(const Request &request, const Response
 void CorvaneView::openLesson(const LessonInfo &info)
 {
     m_lessonPlayer->openLesson(info, false);
-    const bool interactive = info.coursewareKind == 5;
+    const bool interactive = info.coursewareKind == InteractiveCourseware;
     m_toolStrip->setVisible(interactive && !info.isReview);
     if (!interactive)
         updateToolArea(false);
@@ -330,7 +330,7 @@ void CorvaneView::openLesson(const LessonInfo &info)
         m_questionPanel->setLesson(info.classId, info.lessonId);
     }
     m_lessonList->setClass(info.classId, info.lessonId, info.lessonName, info.isReview);
-    if (info.coursewareKind == 3)
+    if (info.coursewareKind == LegacyCourseware)
         setLoadingVisible(false);
 }
 

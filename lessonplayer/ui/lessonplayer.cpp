@@ -135,7 +135,7 @@ void LessonPlayer::openLesson(const LessonInfo &info, bool offline)
         m_player->openOffline(info.coursewareId, 0, startMs);
     else
         m_player->open(info.coursewareId, 0, startMs);
-    m_player->setLearned(info.studyStatus == 2);
+    m_player->setLearned(info.studyStatus == Completed);
 }
 
 void LessonPlayer::closeLesson()
