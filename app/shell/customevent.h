@@ -25,6 +25,10 @@ struct PrepareFormRecord
 class CustomEvent : public QEvent
 {
 public:
+    // Nothing in this application posts SearchByNetwork, ReloadCoverPage, CloseChatForm,
+    // OpenLink, OpenCustomService, ShowPrepareForm, StartScreenCapture, ShowConversation,
+    // ShowGroupChatAndNotify, SwitchToTab2 or ShowMainForm: the bus still carries them out for
+    // any poster, as the outside libraries' callers expect, and tests/shell drives each.
     enum KsFunction : qint32 {
         SwitchToTab = 1,
         JumpToCoverPage = 2,

@@ -4,6 +4,7 @@
 #include "customeventfilter.h"
 #include "im.h"
 #include "journal.h"
+#include "utilpath.h"
 #include "vntrace.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ private slots:
     void cleanup();
     void commandsCallTheLibraries_data();
     void commandsCallTheLibraries();
+    void chatFrameAndScreenCapture();
     void otherEventsPassUntouched();
     void inAppLinks_data();
     void inAppLinks();
@@ -108,76 +110,95 @@ void CommandBusTest::commandsCallTheLibraries_data()
         + "?paperType=\u2026&source=\u2026";
     const QStringList none;
     // value1 is 3 and value2 is 12 in every row.
-    QTest::newRow("0") << true << 0 << page << none;
-    QTest::newRow("1") << true << 1 << page << QStringList { "im IM::switchToTab 3|0" };
-    QTest::newRow("1 down") << false << 1 << page << none;
-    QTest::newRow("2") << true << 2 << page
-                       << QStringList { "common CommonNotify::pushNotify 16|||||||0|10",
-                                        "im IM::jumpToCoverPage " + page };
-    QTest::newRow("2 down") << false << 2 << page << none;
-    QTest::newRow("3") << true << 3 << page
-                       << QStringList { "im IM::searchByNetwork " + page + "|||" };
-    QTest::newRow("4") << true << 4 << page << QStringList { "im IM::reloadCoverPage 3" };
-    QTest::newRow("5") << true << 5 << page
-                       << QStringList { "im IM::showMainForm 1", "im IM::showChatForm 3|12" };
-    QTest::newRow("5 down") << false << 5 << page << none;
-    QTest::newRow("6") << true << 6 << page << QStringList { "im IM::closeChatForm 3|12" };
-    QTest::newRow("7") << true << 7 << page
-                       << QStringList { "im IM::openJumpUrl " + page + "|1|3|0" };
-    QTest::newRow("7 empty") << true << 7 << QString() << none;
-    QTest::newRow("7 empty down") << false << 7 << QString() << none;
-    QTest::newRow("7 down") << false << 7 << page
-                            << QStringList { "common Util::URL::openJumpUrl " + page + "|1" };
-    QTest::newRow("7 item bank in capitals")
-        << true << 7 << bankLink
+    QTest::newRow("code 0") << true << 0 << page << none;
+    QTest::newRow("SwitchToTab") << true << int(CustomEvent::SwitchToTab) << page
+                                 << QStringList { "im IM::switchToTab 3|0" };
+    QTest::newRow("SwitchToTab down") << false << int(CustomEvent::SwitchToTab) << page << none;
+    QTest::newRow("JumpToCoverPage")
+        << true << int(CustomEvent::JumpToCoverPage) << page
+        << QStringList { "common CommonNotify::pushNotify 16|||||||0|10",
+                         "im IM::jumpToCoverPage " + page };
+    QTest::newRow("JumpToCoverPage down")
+        << false << int(CustomEvent::JumpToCoverPage) << page << none;
+    QTest::newRow("SearchByNetwork") << true << int(CustomEvent::SearchByNetwork) << page
+                                     << QStringList { "im IM::searchByNetwork " + page + "|||" };
+    QTest::newRow("ReloadCoverPage") << true << int(CustomEvent::ReloadCoverPage) << page
+                                     << QStringList { "im IM::reloadCoverPage 3" };
+    QTest::newRow("ShowChatForm") << true << int(CustomEvent::ShowChatForm) << page
+                                  << QStringList { "im IM::showMainForm 1",
+                                                   "im IM::showChatForm 3|12" };
+    QTest::newRow("ShowChatForm down") << false << int(CustomEvent::ShowChatForm) << page << none;
+    QTest::newRow("CloseChatForm") << true << int(CustomEvent::CloseChatForm) << page
+                                   << QStringList { "im IM::closeChatForm 3|12" };
+    QTest::newRow("OpenJumpUrl") << true << int(CustomEvent::OpenJumpUrl) << page
+                                 << QStringList { "im IM::openJumpUrl " + page + "|1|3|0" };
+    QTest::newRow("OpenJumpUrl empty")
+        << true << int(CustomEvent::OpenJumpUrl) << QString() << none;
+    QTest::newRow("OpenJumpUrl empty down")
+        << false << int(CustomEvent::OpenJumpUrl) << QString() << none;
+    QTest::newRow("OpenJumpUrl down")
+        << false << int(CustomEvent::OpenJumpUrl) << page
+        << QStringList { "common Util::URL::openJumpUrl " + page + "|1" };
+    QTest::newRow("OpenJumpUrl item bank in capitals")
+        << true << int(CustomEvent::OpenJumpUrl) << bankLink
         << QStringList { "common Util::URL::openJumpUrl " + bankShown + "|1" };
-    QTest::newRow("7 private chat")
-        << true << 7 << "vnclass://sendmsg?talkuserid=12"
+    QTest::newRow("OpenJumpUrl private chat")
+        << true << int(CustomEvent::OpenJumpUrl) << "vnclass://sendmsg?talkuserid=12"
         << QStringList { "im IM::showMainForm 1", "im IM::showChatForm 2|12" };
-    QTest::newRow("7 private chat down")
-        << false << 7 << "vnclass://sendmsg?talkuserid=12"
+    QTest::newRow("OpenJumpUrl private chat down")
+        << false << int(CustomEvent::OpenJumpUrl) << "vnclass://sendmsg?talkuserid=12"
         << QStringList { "common Util::URL::openJumpUrl vnclass://sendmsg?talkuserid=\u2026|1" };
-    QTest::newRow("8") << true << 8 << page
-                       << QStringList { "im IM::openJumpUrl " + page + "|1|3|1" };
-    QTest::newRow("8 down") << false << 8 << page
-                            << QStringList { "common Util::URL::openJumpUrl " + page + "|1" };
-    QTest::newRow("9") << true << 9 << page
-                       << QStringList { "common Util::URL::openJumpUrl " + page + "|0" };
-    QTest::newRow("9 nested group chat")
-        << true << 9 << "vnclass://webv?url=vnclass://sendmsg?groupid=5"
+    QTest::newRow("OpenJumpUrlOutside") << true << int(CustomEvent::OpenJumpUrlOutside) << page
+                                        << QStringList { "im IM::openJumpUrl " + page + "|1|3|1" };
+    QTest::newRow("OpenJumpUrlOutside down")
+        << false << int(CustomEvent::OpenJumpUrlOutside) << page
+        << QStringList { "common Util::URL::openJumpUrl " + page + "|1" };
+    QTest::newRow("OpenLink") << true << int(CustomEvent::OpenLink) << page
+                              << QStringList { "common Util::URL::openJumpUrl " + page + "|0" };
+    QTest::newRow("OpenLink nested group chat")
+        << true << int(CustomEvent::OpenLink) << "vnclass://webv?url=vnclass://sendmsg?groupid=5"
         << QStringList { "im IM::showMainForm 1", "im IM::showChatForm 4|5" };
-    QTest::newRow("10") << true << 10 << page << QStringList { "im IM::openCustomService " + page };
-    QTest::newRow("10 down") << false << 10 << page
-                             << QStringList { "common Util::URL::openJumpUrl " + page + "|0" };
-    QTest::newRow("11 without a record") << true << 11 << page << none;
-    QTest::newRow("12") << false << 12 << page
-                        << QStringList { "fentra Fentra::schemeOpenWindow 3|" + page };
-    QTest::newRow("13") << false << 13 << page
-                        << QStringList { "fentra Fentra::kivPlayer refused" };
-    QTest::newRow("14") << true << 14 << page
-                        << QStringList {
-                               "fentra JoinGroupMembership::requestJoinGroupMembership 3"
-                           };
-    QTest::newRow("14 down") << false << 14 << page << none;
-    QTest::newRow("15") << false << 15 << page
-                        << QStringList { "fentra Fentra::showModifyFriendByWeb 3|12|" + page };
-    QTest::newRow("16") << false << 16 << page
-                        << QStringList { "fentra Fentra::showImageViewer " + page };
-    QTest::newRow("18") << true << 18 << page
-                        << QStringList { "im IM::showMainChangeToConversation " };
-    QTest::newRow("19") << true << 19 << page << none;
-    QTest::newRow("20") << true << 20 << page
-                        << QStringList { "im IM::showMainForm 1", "im IM::showChatForm 4|3",
-                                         "common CommonNotify::pushNotify 24|3|12|||||0|10" };
-    QTest::newRow("20 down") << false << 20 << page
-                             << QStringList { "common CommonNotify::pushNotify 24|3|12|||||0|10" };
-    QTest::newRow("21") << true << 21 << page << QStringList { "im IM::switchToTab2 3" };
-    QTest::newRow("22") << true << 22 << page << QStringList { "im IM::showMainForm 1" };
-    QTest::newRow("22 down") << false << 22 << page << none;
-    QTest::newRow("23") << true << 23 << page
-                        << QStringList { "im IM::showMainForm 1",
-                                         "im IM::openJumpUrl " + page + "|0|8|0" };
-    QTest::newRow("24") << true << 24 << page << none;
+    QTest::newRow("OpenCustomService") << true << int(CustomEvent::OpenCustomService) << page
+                                       << QStringList { "im IM::openCustomService " + page };
+    QTest::newRow("OpenCustomService down")
+        << false << int(CustomEvent::OpenCustomService) << page
+        << QStringList { "common Util::URL::openJumpUrl " + page + "|0" };
+    QTest::newRow("ShowPrepareForm without a record")
+        << true << int(CustomEvent::ShowPrepareForm) << page << none;
+    QTest::newRow("SchemeOpenWindow")
+        << false << int(CustomEvent::SchemeOpenWindow) << page
+        << QStringList { "fentra Fentra::schemeOpenWindow 3|" + page };
+    QTest::newRow("PlayCourseware") << false << int(CustomEvent::PlayCourseware) << page
+                                    << QStringList { "fentra Fentra::kivPlayer refused" };
+    QTest::newRow("JoinGroup") << true << int(CustomEvent::JoinGroup) << page
+                               << QStringList {
+                                      "fentra JoinGroupMembership::requestJoinGroupMembership 3"
+                                  };
+    QTest::newRow("JoinGroup down") << false << int(CustomEvent::JoinGroup) << page << none;
+    QTest::newRow("ModifyFriendRemark")
+        << false << int(CustomEvent::ModifyFriendRemark) << page
+        << QStringList { "fentra Fentra::showModifyFriendByWeb 3|12|" + page };
+    QTest::newRow("ShowImageViewer") << false << int(CustomEvent::ShowImageViewer) << page
+                                     << QStringList { "fentra Fentra::showImageViewer " + page };
+    QTest::newRow("ShowConversation") << true << int(CustomEvent::ShowConversation) << page
+                                      << QStringList { "im IM::showMainChangeToConversation " };
+    QTest::newRow("code 19") << true << 19 << page << none;
+    QTest::newRow("ShowGroupChatAndNotify")
+        << true << int(CustomEvent::ShowGroupChatAndNotify) << page
+        << QStringList { "im IM::showMainForm 1", "im IM::showChatForm 4|3",
+                         "common CommonNotify::pushNotify 24|3|12|||||0|10" };
+    QTest::newRow("ShowGroupChatAndNotify down")
+        << false << int(CustomEvent::ShowGroupChatAndNotify) << page
+        << QStringList { "common CommonNotify::pushNotify 24|3|12|||||0|10" };
+    QTest::newRow("SwitchToTab2") << true << int(CustomEvent::SwitchToTab2) << page
+                                  << QStringList { "im IM::switchToTab2 3" };
+    QTest::newRow("ShowMainForm") << true << int(CustomEvent::ShowMainForm) << page
+                                  << QStringList { "im IM::showMainForm 1" };
+    QTest::newRow("ShowMainForm down") << false << int(CustomEvent::ShowMainForm) << page << none;
+    QTest::newRow("OpenActivateLink")
+        << true << int(CustomEvent::OpenActivateLink) << page
+        << QStringList { "im IM::showMainForm 1", "im IM::openJumpUrl " + page + "|0|8|0" };
+    QTest::newRow("code 24") << true << 24 << page << none;
 }
 
 void CommandBusTest::commandsCallTheLibraries()
@@ -195,6 +216,22 @@ void CommandBusTest::commandsCallTheLibraries()
     QVERIFY(journaled().isEmpty());
     QCoreApplication::sendPostedEvents(qApp);
     QCOMPARE(journaled(), calls);
+}
+
+// The commands that reach the chat frame library: the prepare form takes its nine fields in
+// order, and a capture lands in the image folder.
+void CommandBusTest::chatFrameAndScreenCapture()
+{
+    setFrontEnd(false);
+    auto *record = new PrepareFormRecord { 1, true, 2, 3, "one", "two", 4, false, { 5, 6 } };
+    QCoreApplication::postEvent(qApp, new CustomEvent(CustomEvent::ShowPrepareForm, record));
+    QCoreApplication::postEvent(qApp, new CustomEvent(CustomEvent::StartScreenCapture, 0u));
+    QCoreApplication::sendPostedEvents(qApp);
+    QCOMPARE(journaled(),
+             (QStringList { "ulmora ChatFrameManager::showPrepareForm 1|1|2|3|one|two|4|0|5,6",
+                            "screenshot ScreenShot::startCapture "
+                                + vn::UtilPath::imageDownloadPath(false),
+                            "ulmora ChatFrameManager::bindEndCaptureNotify " }));
 }
 
 void CommandBusTest::otherEventsPassUntouched()
