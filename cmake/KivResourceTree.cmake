@@ -26,9 +26,8 @@ function(kiv_add_resource_tree target)
         string(APPEND entries "    <file alias=\"${CMAKE_MATCH_1}\">${CMAKE_MATCH_2}</file>\n")
         list(APPEND inputs ${CMAKE_MATCH_2})
     endforeach()
-    # Written only when it changes, so a new configuration leaves the tree built.
     set(listed ${CMAKE_CURRENT_BINARY_DIR}/${target}.qrc)
-    file(CONFIGURE OUTPUT ${listed} CONTENT "<!DOCTYPE RCC><RCC version=\"1.0\">
+    kiv_write_if_changed(${listed} "<!DOCTYPE RCC><RCC version=\"1.0\">
 <qresource prefix=\"${ARG_PREFIX}\">\n${entries}</qresource>\n</RCC>\n")
 
     set(drawn ${tree}/pictures.qrc)

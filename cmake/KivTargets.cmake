@@ -11,6 +11,23 @@ if(KIV_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# kiv_write_if_changed(file content...): writes the pieces of content, joined, only when that
+# changes the file, so a new configuration leaves what depends on it built.
+function(kiv_write_if_changed file)
+    set(content "")
+    math(EXPR last "${ARGC} - 1")
+    foreach(i RANGE 1 ${last})
+        string(APPEND content "${ARGV${i}}")
+    endforeach()
+    if(EXISTS ${file})
+        file(READ ${file} old)
+        if(old STREQUAL content)
+            return()
+        endif()
+    endif()
+    file(WRITE ${file} "${content}")
+endfunction()
+
 function(kiv_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     set_target_properties(${target} PROPERTIES
@@ -144,11 +161,11 @@ function(kiv_check_layers)
         endforeach()
         get_target_property(sources ${target} KIV_SOURCES)
         set(work ${PROJECT_BINARY_DIR}/layercheck/${target})
-        file(WRITE ${work}.rules "${rules}")
-        file(WRITE ${work}.granted "${granted}")
-        file(WRITE ${work}.dirs "${dirs}")
+        kiv_write_if_changed(${work}.rules "${rules}")
+        kiv_write_if_changed(${work}.granted "${granted}")
+        kiv_write_if_changed(${work}.dirs "${dirs}")
         list(JOIN sources "\n" source_lines)
-        file(WRITE ${work}.sources "${source_lines}\n")
+        kiv_write_if_changed(${work}.sources "${source_lines}\n")
         add_custom_command(OUTPUT ${work}.stamp
             COMMAND ${CMAKE_COMMAND} -DTARGET=${target} -DWORK=${work}
                 -P ${PROJECT_SOURCE_DIR}/cmake/KivCheckIncludes.cmake

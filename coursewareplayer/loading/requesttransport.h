@@ -2,7 +2,7 @@
 
 #include "serviceline.h"
 
-#include "../base/requesttransport.h"
+#include "base/requesttransport.h"
 
 namespace kivqplayer {
 

@@ -16,8 +16,9 @@ target_link_libraries(sample_school PUBLIC school_content kiv_settings)
 add_executable(sample-school-maker sample_school_maker_main.cpp shapepicture.cpp shapepicture.h)
 kiv_target_defaults(sample-school-maker)
 target_link_libraries(sample-school-maker PRIVATE sample_school school_media Qt5::Gui)
-file(GLOB sample_inputs CONFIGURE_DEPENDS
-    ${KIV_SAMPLE_SCHOOL}/school.json ${KIV_SAMPLE_SCHOOL}/coursewares/*.in)
+# Listed, not globbed: a glob checked at build time is a step of every build.
+set(sample_inputs ${KIV_SAMPLE_SCHOOL}/school.json
+    ${KIV_SAMPLE_SCHOOL}/coursewares/large.xml.in ${KIV_SAMPLE_SCHOOL}/coursewares/large-page.xml.in)
 add_custom_command(OUTPUT ${KIV_SAMPLE_SCHOOL_MADE}/made.stamp
     COMMAND sample-school-maker --root ${KIV_SAMPLE_SCHOOL} --made ${KIV_SAMPLE_SCHOOL_MADE}
     DEPENDS sample-school-maker ${sample_inputs}
