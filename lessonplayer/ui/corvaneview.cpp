@@ -92,15 +92,18 @@ void CorvaneView::setupUi()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_lessonList = new LessonListWidget(m_settings, m_transport, &m_lessons, this);
+    // The head is as high as its content; the player and the right bar take the rest.
+    m_lessonList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(m_lessonList);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    layout->addLayout(row);
+    layout->addLayout(row, 1);
 
     m_lessonPlayer = new LessonPlayer(m_settings, m_transport, m_downloads, this);
     if (QWidget *player = m_lessonPlayer->view()) {
-        row->addWidget(player);
+        // The right bar keeps its own width, the player the rest.
+        row->addWidget(player, 1);
         player->installEventFilter(this);
     }
 

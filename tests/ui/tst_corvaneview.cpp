@@ -58,6 +58,8 @@ private slots:
     void toolStripFollowsThePlayer();
     void eyeGuardMaskFollowsTheEnvironment_data();
     void eyeGuardMaskFollowsTheEnvironment();
+    void layoutAtCommonScreens_data();
+    void layoutAtCommonScreens();
 
 private:
     QString status() const { return m_view->findChild<QLabel *>(QStringLiteral("status"))->text(); }
@@ -340,6 +342,82 @@ void CorvaneViewTest::eyeGuardMaskFollowsTheEnvironment()
         QCOMPARE(mask->styleSheet(), QString::fromLatin1(style));
         QCOMPARE(mask->geometry(), widget.rect());
         QVERIFY(mask->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+}
+
+void CorvaneViewTest::layoutAtCommonScreens_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("barOpen");
+
+    for (const QSize &size : { QSize(1280, 800), QSize(1366, 768) }) {
+        for (bool open : { false, true }) {
+            QTest::addRow("%dx%d, right bar %s", size.width(), size.height(),
+                          open ? "open" : "closed")
+                << size << open;
+        }
+    }
+}
+
+// The head at its own height, the player and the right bar sharing the rest, the page in the
+// courseware's proportions, and room for every control bar button.
+void CorvaneViewTest::layoutAtCommonScreens()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, barOpen);
+
+    m_widget->resize(window);
+    QSignalSpy finished(m_view->lessonPlayer(), &LessonPlayer::openFinished);
+    m_view->openLesson(m_school.lessonInfo(m_school.firstLessonId));
+    QVERIFY(opened(finished));
+    if (barOpen)
+        static_cast<QPushButton *>(child("note_button"))->click();
+    QWidget *head = m_view->findChild<qcorvane::LessonListWidget *>();
+    QWidget *player = m_view->lessonPlayer()->view();
+    QWidget *rightBar = child("right_bar");
+    const auto playerRight = [&] { return barOpen ? rightBar->x() : m_view->width(); };
+    QTRY_COMPARE(player->geometry().right() + 1, playerRight());
+
+    QCOMPARE(head->height(), head->sizeHint().height());
+    QVERIFY2(head->height() * 100 <= m_view->height() * 12,
+             qPrintable(QString::number(head->height())));
+    const QRect below(0, head->height(), m_view->width(), m_view->height() - head->height());
+    QCOMPARE(player->geometry(), below.adjusted(0, 0, playerRight() - m_view->width(), 0));
+    if (barOpen)
+        QCOMPARE(rightBar->geometry(), below.adjusted(playerRight(), 0, 0, 0));
+    QCOMPARE(m_view->size(), window);
+
+    // The page in the courseware's 1280 x 720, as large as the stage allows.
+    QWidget *page = nullptr;
+    for (QWidget *widget : player->findChildren<QWidget *>()) {
+        if (widget->inherits("kivqplayer::PageView"))
+            page = widget;
+    }
+    QVERIFY(page);
+    const QRect stage = page->parentWidget()->rect();
+    QVERIFY(qAbs(page->width() * 720 - page->height() * 1280) <= 1280);
+    QVERIFY(stage.contains(page->geometry()));
+    QVERIFY(page->width() == stage.width() || page->height() == stage.height());
+
+    // Every button the bar shows, whole and apart from the others and from the clock.
+    QWidget *bar = player->findChild<QWidget *>(QStringLiteral("control_bar"));
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->width(), player->width());
+    QList<QRect> taken;
+    for (QWidget *part : bar->findChildren<QWidget *>()) {
+        const bool shown = qobject_cast<QPushButton *>(part) ? part->isVisibleTo(bar)
+                                                             : part->objectName() == "time_label";
+        if (!shown)
+            continue;
+        const QByteArray name = part->objectName().toLatin1();
+        QVERIFY2(part->isVisible(), name);
+        const QRect rect(part->mapTo(bar, QPoint()), part->size());
+        for (QWidget *outer = part->parentWidget(); outer != bar->parentWidget();
+             outer = outer->parentWidget())
+            QVERIFY2(QRect(outer->mapTo(bar, QPoint()), outer->size()).contains(rect), name);
+        for (const QRect &other : qAsConst(taken))
+            QVERIFY2(!other.intersects(rect), name);
+        taken << rect;
     }
 }
 
