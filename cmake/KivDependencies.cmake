@@ -13,10 +13,13 @@ if(KIV_PLAIN_ONLY)
 else()
     find_package(Qt5 5.15 REQUIRED COMPONENTS
         Core Gui Widgets Network Test Sql Script Svg OpenGL DBus
-        WebEngineWidgets WebEngineCore WebChannel Multimedia Concurrent Qml Quick QuickWidgets)
+        WebEngineWidgets WebEngineCore WebChannel Multimedia Concurrent Qml Quick QuickWidgets
+        X11Extras)
     pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET
         libavformat libavcodec libavutil libavfilter libswscale libswresample)
     pkg_check_modules(SoundTouch REQUIRED IMPORTED_TARGET soundtouch)
+    # What the Qt X11 extras leave to the X protocol itself, for the window tests.
+    pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
     find_package(SDL2 REQUIRED)
     find_package(ZLIB REQUIRED)
     find_package(OpenSSL 3 REQUIRED)

@@ -3,6 +3,8 @@
 #include "evaluatepagedialog.h"
 #include "lessonschool.h"
 
+#include "../uikit/screenpaint.h"
+
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
@@ -27,6 +29,7 @@ private slots:
     void closeDeletes();
     void otherMethodsUnreachable_data();
     void otherMethodsUnreachable();
+    void drawnWholeWithoutCompositor();
 
 private:
     QWebEnginePage *page() const { return m_dialog->findChild<QWebEngineView *>("view_")->page(); }
@@ -42,6 +45,7 @@ void EvaluatePageDialogTest::initTestCase()
 {
     QString error;
     QVERIFY2(m_school.start(&error), qPrintable(error));
+    drawTextInGrey();
 }
 
 void EvaluatePageDialogTest::init()
@@ -125,6 +129,17 @@ void EvaluatePageDialogTest::otherMethodsUnreachable()
     QVERIFY(!m_dialog.isNull());
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), 0);
+}
+
+// On the test's Xvfb no compositor runs: the dialog's frame is drawn whole around the school's
+// page, which is the page's to draw.
+void EvaluatePageDialogTest::drawnWholeWithoutCompositor()
+{
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+    const QWidget *view = m_dialog->findChild<QWebEngineView *>("view_");
+    const QRect page(view->mapTo(m_dialog, QPoint(0, 0)), view->size());
+    QVERIFY2(drawnWhole(m_dialog, kWaitMs, page),
+             qPrintable(QString::number(blackPixels(screenUnder(m_dialog), page))));
 }
 
 QTEST_MAIN(EvaluatePageDialogTest)

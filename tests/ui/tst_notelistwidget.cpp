@@ -10,6 +10,8 @@
 #include "notelistwidget.h"
 #include "toastlabel.h"
 
+#include "../uikit/screenpaint.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -85,6 +87,7 @@ void NoteListWidgetTest::initTestCase()
     QString error;
     QVERIFY2(m_lesson.start(&error), qPrintable(error));
     new QVBoxLayout(m_lesson.panel);
+    drawTextInGrey();
 }
 
 void NoteListWidgetTest::cleanupTestCase()
@@ -345,16 +348,20 @@ void NoteListWidgetTest::deleteConfirmation()
 
     bool maskWhileAsked = false;
     QString question;
+    // On the test's Xvfb no compositor runs: the box is drawn whole all the same.
+    bool drawn = false;
     ModalAnswer reply(answer, [&](QWidget *dialog) {
         auto *mask = m_list->findChild<QWidget *>("note_delete_mask");
         maskWhileAsked = mask && mask->isVisible() && mask->geometry() == m_list->rect();
         question = dialog->findChild<QLabel *>("text_label")->text();
+        drawn = drawnWhole(dialog, kWaitMs);
     });
     QTest::mouseMove(item);
     QTRY_VERIFY(item->findChild<QPushButton *>("delete")->isVisible());
     QTest::mouseClick(item->findChild<QPushButton *>("delete"), Qt::LeftButton);
     QVERIFY(reply.answered());
     QVERIFY(maskWhileAsked);
+    QVERIFY(drawn);
     QCOMPARE(question, QStringLiteral("Are you sure to delete this note?"));
     QVERIFY(!m_list->findChild<QWidget *>("note_delete_mask"));
     if (deleted) {

@@ -2,6 +2,7 @@
 
 #include "eyeguardmask.h"
 #include "titlebar.h"
+#include "windowtranslucency.h"
 
 #include <QFrame>
 #include <QMouseEvent>
@@ -20,7 +21,7 @@ Dialog::Dialog(QWidget *parent, Qt::WindowFlags flags, bool withTitleBar, int sh
     , m_shadowMargin(shadowMargin)
     , m_dragBandHeight(dragBandHeight)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereShown(this);
     m_shadow->setObjectName(QStringLiteral("dialog_shadow"));
 
     auto *layout = new QVBoxLayout(this);

@@ -13,7 +13,8 @@ class TitleBar;
 // dialog's own window buttons, a client frame for the content and, when the host asks for one
 // in "GLOABLE_MASK_STYLE", an eye-guard mask over the whole dialog that lets clicks through.
 // The style sheet addresses its parts as "dialog_shadow", "dialog" (the bar), "dialog_client"
-// and "GLOABLE_MASK_STYLE". GUI thread.
+// and "GLOABLE_MASK_STYLE". The window is translucent, and its property "translucent" true,
+// only where a compositor shows translucent windows; elsewhere it is opaque. GUI thread.
 class Dialog : public QDialog
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "lessonresponse.h"
 #include "requesttransport.h"
 #include "usersettings.h"
+#include "windowtranslucency.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -40,7 +41,7 @@ LessonListView::LessonListView(UserSettings *userSettings, RequestTransport *tra
     , m_mask(new QFrame(this))
     , m_stepTimer(new QTimer(this))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTranslucentWhereShown(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *shadow = new QFrame(this);
