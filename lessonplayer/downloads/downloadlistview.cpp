@@ -4,6 +4,7 @@
 #include "globalsettings.h"
 #include "lessondownloadlist.h"
 #include "lessondownloadmanager.h"
+#include "toolbarbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,9 +27,8 @@ DownloadListView::DownloadListView(LessonDownloadManager *manager, LessonDownloa
 QPushButton *DownloadListView::createButton(const QString &name, const QString &text, int spacing,
                                             QWidget *parent)
 {
-    auto *button = new QPushButton(parent);
+    auto *button = new ToolBarButton(parent);
     button->setObjectName(name);
-    button->setFlat(true);
     auto *layout = new QHBoxLayout(button);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
@@ -139,6 +139,28 @@ void DownloadListView::fitToScrollArea(QScrollArea *area, QWidget *content, int 
         content->adjustSize();
     if (ratio > 0 && bar)
         bar->setValue(int(ratio * bar->maximum()));
+}
+
+QSize DownloadListView::minimumSizeHint() const
+{
+    QSize room = QFrame::minimumSizeHint();
+    if (m_rowsWidth > 0) {
+        const int beside = m_scrollArea->verticalScrollBar()->sizeHint().width()
+            + 2 * m_scrollArea->frameWidth();
+        room.setWidth(qMax(room.width(), m_rowsWidth + beside));
+    }
+    return room;
+}
+
+void DownloadListView::updateRowsRoom()
+{
+    int widest = 0;
+    for (const QWidget *row : rowWidgets())
+        widest = qMax(widest, row->minimumSizeHint().width());
+    if (widest == m_rowsWidth)
+        return;
+    m_rowsWidth = widest;
+    updateGeometry();
 }
 
 void DownloadListView::resizeEvent(QResizeEvent *event)

@@ -35,6 +35,9 @@ public:
     // scrolled away; contentHeight below 0 takes the content's size hint.
     static void fitToScrollArea(QScrollArea *area, QWidget *content, int contentHeight,
                                 bool adjustSize);
+    // Never narrower than the widest row beside the scroll bar, however little room the host
+    // gives the page: the rows' texts and buttons keep their room.
+    QSize minimumSizeHint() const override;
 
 signals:
     void settingRequested();
@@ -46,6 +49,10 @@ protected:
     void removeDownloads(const QList<QPair<int, int>> &lessons, const QString &question);
     // The tool bar with the given buttons and "setting", over the scroll area of the rows.
     void setupFrame(const QList<QPushButton *> &tools);
+    // The rows whose room the view keeps; asked again by updateRowsRoom.
+    virtual QList<QWidget *> rowWidgets() const = 0;
+    // After the rows or their looks changed: the minimum width follows the widest row.
+    void updateRowsRoom();
 
     LessonDownloadManager *m_manager;
     LessonDownloadList *m_list;
@@ -55,6 +62,7 @@ protected:
 
 private:
     QFrame *m_prompt = nullptr;
+    int m_rowsWidth = 0;
 };
 
 } // namespace qcorvane

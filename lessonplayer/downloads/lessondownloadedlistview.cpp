@@ -149,10 +149,18 @@ QList<LessonDownloadedListViewItem *> LessonDownloadedListView::lessonItems() co
 
 void LessonDownloadedListView::resizeViewToContent()
 {
+    updateRowsRoom();
     int height = 0;
     for (const LessonDownloadedListViewClassItem *item : qAsConst(m_classes))
         height += item->sizeHint().height();
     fitToScrollArea(m_scrollArea, m_itemFrame, height, false);
+}
+
+// The lesson rows are the widest; the class and unit rows are as wide as the tree.
+QList<QWidget *> LessonDownloadedListView::rowWidgets() const
+{
+    const QList<LessonDownloadedListViewItem *> rows = lessonItems();
+    return { rows.cbegin(), rows.cend() };
 }
 
 void LessonDownloadedListView::resizeEvent(QResizeEvent *event)

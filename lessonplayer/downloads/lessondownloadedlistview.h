@@ -44,6 +44,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    QList<QWidget *> rowWidgets() const override;
 
 private:
     void setupUi();

@@ -137,7 +137,13 @@ int LessonDownloadListView::indexOf(const LessonDownload &download) const
 
 void LessonDownloadListView::resizeViewToContent()
 {
+    updateRowsRoom();
     fitToScrollArea(m_scrollArea, m_itemFrame, -1, true);
+}
+
+QList<QWidget *> LessonDownloadListView::rowWidgets() const
+{
+    return { m_items.cbegin(), m_items.cend() };
 }
 
 void LessonDownloadListView::resizeEvent(QResizeEvent *event)

@@ -46,6 +46,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    QList<QWidget *> rowWidgets() const override;
 
 private:
     void setupUi();

@@ -8,6 +8,7 @@
 #include "lessondownloadlistview.h"
 #include "lessondownloadmanager.h"
 #include "logstream.h"
+#include "tabbutton.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -25,10 +26,8 @@ namespace {
 
 QPushButton *tabButton(const QString &text, bool checked, QWidget *parent)
 {
-    auto *tab = new QPushButton(text, parent);
+    auto *tab = new TabButton(text, parent);
     tab->setObjectName(QStringLiteral("tab"));
-    tab->setFlat(true);
-    tab->setCheckable(true);
     tab->setChecked(checked);
     return tab;
 }

@@ -9,6 +9,7 @@
 #include "lessondownloadmanangerwidget.h"
 #include "statuspictures.h"
 
+#include <QVBoxLayout>
 #include <QtTest>
 
 using qcorvane::LessonDownload;
@@ -21,6 +22,29 @@ LessonDownload paused(int classId, int unitId, int lessonId)
     download.className = QStringLiteral("Class %1").arg(classId);
     download.downloadStatus = LessonDownload::Paused;
     return download;
+}
+
+// Every text of the row whole, every button the row shows inside it and apart from the others.
+void checkRoomOf(QWidget *row)
+{
+    const QByteArray name = row->metaObject()->className();
+    QList<QRect> buttons;
+    for (QWidget *part : row->findChildren<QWidget *>()) {
+        if (!part->isVisibleTo(row))
+            continue;
+        const QRect rect(part->mapTo(row, QPoint(0, 0)), part->size());
+        auto *label = qobject_cast<QLabel *>(part);
+        if (label && !label->text().isEmpty())
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     name + ' ' + label->text().toUtf8());
+        if (!qobject_cast<QPushButton *>(part))
+            continue;
+        QVERIFY2(part->isVisible() && row->rect().contains(rect),
+                 name + ' ' + part->objectName().toLatin1());
+        for (const QRect &other : qAsConst(buttons))
+            QVERIFY2(!other.intersects(rect), name + ' ' + part->objectName().toLatin1());
+        buttons << rect;
+    }
 }
 
 QList<int> heights(const QList<qcorvane::LessonDownloadedListViewClassItem *> &rows)
@@ -41,12 +65,22 @@ private:
     DownloadsRoot m_root;
     std::unique_ptr<qcorvane::LessonDownloadList> m_model;
     std::unique_ptr<qcorvane::LessonDownloadManangerWidget> m_page;
+    std::unique_ptr<QWidget> m_window;
 
     void setStatus(int classId, int lessonId, LessonDownload::Status status)
     {
         m_model->setDownloadStatus(m_model->indexOf(classId, lessonId), status);
     }
     qcorvane::LessonDownloadedListView *tree() const { return m_page->downloadedList(); }
+    // The page in a window of that size, laid out as a host lays it out.
+    bool showInWindow(const QSize &size)
+    {
+        m_window = std::make_unique<QWidget>();
+        (new QVBoxLayout(m_window.get()))->addWidget(m_page.get());
+        m_window->resize(size);
+        m_window->show();
+        return QTest::qWaitForWindowExposed(m_window.get());
+    }
 
 private slots:
     void init()
@@ -60,6 +94,7 @@ private slots:
     void cleanup()
     {
         m_page.reset();
+        m_window.reset();
         for (int i = m_model->downloads().size() - 1; i >= 0; --i)
             m_model->removeDownload(i);
         m_model.reset();
@@ -203,6 +238,59 @@ private slots:
         QCOMPARE(tree()->classItems().first(), second);
         QVERIFY(second->property("first").toBool());
         QCOMPARE(second->sizeHint().height(), 50 + 50 + 2 * 57);
+    }
+
+    // A host that gives the page less room than its rows need gets a wider page: long names
+    // elided, sizes, states and every button of a row shown whole.
+    void rowsKeepTheirRoom()
+    {
+        const QString longName = QStringLiteral("Colours and shapes of the long afternoon lesson");
+        LessonDownload downloading = paused(1, 1, 11);
+        downloading.lessonName = longName;
+        downloading.className = longName;
+        LessonDownload downloaded = paused(1, 1, 12);
+        downloaded.lessonName = longName;
+        m_model->addDownloads({ downloading, downloaded });
+        m_model->setDownloadPercent(0, 12, 13107200, 104857600);
+        setStatus(1, 12, LessonDownload::Finished);
+        QVERIFY(showInWindow(QSize(360, 600)));
+
+        QTRY_VERIFY(m_page->width() >= m_page->minimumSizeHint().width());
+        QVERIFY(m_window->width() > 360);
+        checkRoomOf(downloadingRow(m_page->downloadingList(), 11));
+        m_page->setCurrentView(qcorvane::DownloadedView);
+        auto *row = downloadedRow(tree(), 12);
+        QTRY_VERIFY(row->isVisible());
+        QTRY_VERIFY(m_page->width() >= m_page->minimumSizeHint().width());
+        checkRoomOf(row);
+        QVERIFY(row->findChild<QPushButton *>("play")->isVisible());
+        QVERIFY(row->findChild<QPushButton *>("remove")->isVisible());
+    }
+
+    // With looks as a host gives them (the checked tab bold, no padding, the tools' icons beside
+    // their labels), no text of the tabs and the tool bars is cut, however narrow the window.
+    void barsHoldTheirTexts()
+    {
+        m_page->setStyleSheet(QStringLiteral(
+            "QPushButton#tab { border: none; font-size: 16px; }"
+            "QPushButton#tab:checked { font-weight: bold; }"
+            "QPushButton#start, QPushButton#pause, QPushButton#delete { border: none; }"
+            "QFrame#start_icon, QFrame#pause_icon, QFrame#delete_icon { min-width: 16px; }"));
+        QVERIFY(showInWindow(QSize(100, 400)));
+        for (const auto view : { qcorvane::DownloadedView, qcorvane::DownloadingView }) {
+            m_page->setCurrentView(view);
+            for (auto *tab : m_page->findChildren<QPushButton *>(QStringLiteral("tab"))) {
+                QFont bold = tab->font();
+                bold.setBold(true);
+                const int needed = QFontMetrics(bold).horizontalAdvance(tab->text());
+                QTRY_VERIFY2(tab->width() >= needed, qPrintable(tab->text()));
+            }
+            for (auto *label : m_page->findChildren<QLabel *>()) {
+                if (label->objectName().endsWith(QLatin1String("_text")) && label->isVisible())
+                    QTRY_VERIFY2(label->width() >= label->sizeHint().width(),
+                                 qPrintable(label->text()));
+            }
+        }
     }
 
     // Removing the last row disables the tools and shows the prompt, the same one each time.
