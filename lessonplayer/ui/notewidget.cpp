@@ -34,6 +34,8 @@ NoteWidget::NoteWidget(LessonPlayer *lessonPlayer, QWidget *parent)
     m_tabs->addTab(m_all, QStringLiteral("all"));
     m_tabs->setTabToolTip(1, QStringLiteral("all"));
     m_tabLine->setObjectName(QStringLiteral("tab_select_frame"));
+    // Raised over the tabs' pages, it would take the clicks meant for what lies below it.
+    m_tabLine->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -45,6 +45,7 @@ private slots:
     void noteBeingWrittenSurvivesTabs();
     void textFromPlayerMenu();
     void previewOfASavedPicture();
+    void addNoteTextTakesClicks();
 
 private:
     NoteListWidget *list(int tab) const
@@ -247,6 +248,27 @@ void NoteWidgetTest::previewOfASavedPicture()
     QTest::mousePress(listed->findChild<QLabel *>("note_item_display_imgLabel"), Qt::LeftButton);
     QCOMPARE(preview.size(), 1);
     QCOMPARE(preview.first().at(0).value<QPixmap>().size(), grabbed);
+}
+
+// The "add note" text counts as the button beside it: every point of it takes the click, which
+// the underline of the tabs above lies over, and the click opens the editor.
+void NoteWidgetTest::addNoteTextTakesClicks()
+{
+    m_panel->setLesson(m_lesson.classId(), kLesson);
+    QVERIFY(loaded(0));
+    auto *text = m_panel->findChild<QPushButton *>(QStringLiteral("note_add_label"));
+    QTRY_VERIFY(text->isVisible());
+    QWidget *window = m_panel->window();
+    for (int y = 0; y < text->height(); ++y) {
+        for (int x = 0; x < text->width(); ++x) {
+            const QPoint point = text->mapTo(window, QPoint(x, y));
+            QVERIFY2(window->childAt(point) == text,
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      text->mapTo(window, text->rect().center()));
+    QTRY_VERIFY(!items(0).isEmpty() && items(0).first()->isEditing());
 }
 
 QTEST_MAIN(NoteWidgetTest)
