@@ -114,7 +114,8 @@ void LessonPlayer::openLesson(const LessonInfo &info, bool offline)
     m_lesson = info;
 
     const qint64 position = qMax(0, info.playPosition);
-    const qint64 startMs = offline ? position : position * 1000;
+    m_startStepMs = offline ? 1 : 1000;
+    const qint64 startMs = position * m_startStepMs;
     // The tenant id is a credential: it stays out of the log.
     logStream(0) << "corvane: openCourseware"
                  << "id:" << info.coursewareId << "tenant_id:"
@@ -211,6 +212,11 @@ void LessonPlayer::setFullScreen(bool fullScreen)
 
 void LessonPlayer::onOpenCoursewareFinished(int code, const QString &message)
 {
+    // Left at its end, the lesson would stop again at once: it starts over. The stored
+    // position's last step counts as the end.
+    const qint64 durationMs = m_player->duration();
+    if (code == 0 && durationMs > 0 && m_player->position() + m_startStepMs > durationMs)
+        m_player->setPosition(0);
     emit openFinished(code, message);
     if (code != 0)
         return;

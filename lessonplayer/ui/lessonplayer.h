@@ -112,6 +112,8 @@ private:
     LessonDownloadList *m_downloads;
     QPointer<kivqplayer::Player> m_player;
     LessonInfo m_lesson;
+    // What one step of the stored start position is: seconds online, milliseconds offline.
+    qint64 m_startStepMs = 1000;
     int m_generation = 0;
     bool m_progressInFlight = false;
     bool m_resultInFlight = false;

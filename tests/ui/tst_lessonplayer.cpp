@@ -47,6 +47,8 @@ private slots:
 
     void opensWhereLeft_data();
     void opensWhereLeft();
+    void finishedLessonOpensFromItsStart_data();
+    void finishedLessonOpensFromItsStart();
     void renewsRefusedSign();
     void progressCarriesUnconfirmedTime_data();
     void progressCarriesUnconfirmedTime();
@@ -69,11 +71,17 @@ private:
     bool played(qint64 ms);
     int requestsTo(const QByteArray &path) const;
     void goOfflineAndBack(int flaps = 1);
+    // Opens the first lesson where its record says it was left: seconds online, milliseconds
+    // in the download record offline. The position the open ended at, -1 when it did not open.
+    qint64 openStored(bool offline, int stored);
+    // The first lesson's first story, once learnt.
+    qint64 storyDurationMs();
 
     LessonSchool m_school;
     std::unique_ptr<qcorvane::LessonDownloadList> m_downloads;
     std::unique_ptr<QWidget> m_window;
     LessonPlayer *m_lessonPlayer = nullptr;
+    qint64 m_storyDurationMs = 0;
     int m_progressStatus = 200;
     int m_progressDelayMs = 0;
     QStringList m_log;
@@ -172,12 +180,8 @@ void LessonPlayerTest::opensWhereLeft_data()
     QTest::newRow("offline, a few milliseconds") << true << 125 << qint64(125);
 }
 
-void LessonPlayerTest::opensWhereLeft()
+qint64 LessonPlayerTest::openStored(bool offline, int stored)
 {
-    QFETCH(bool, offline);
-    QFETCH(int, stored);
-    QFETCH(qint64, startMs);
-
     const int classId = m_school.lessons.schoolClass().classId;
     LessonInfo info;
     if (offline) {
@@ -190,13 +194,63 @@ void LessonPlayerTest::opensWhereLeft()
     }
     m_school.server.clearRequests();
     qint64 openedAt = -1;
-    connect(m_lessonPlayer, &LessonPlayer::openFinished, this,
-            [&] { openedAt = m_lessonPlayer->currentPosition(); });
-    QVERIFY(open(info, offline));
-    QCOMPARE(openedAt, startMs);
+    const QMetaObject::Connection seen
+        = connect(m_lessonPlayer, &LessonPlayer::openFinished, this,
+                  [&] { openedAt = m_lessonPlayer->currentPosition(); });
+    const bool playing = open(info, offline);
+    disconnect(seen);
+    return playing ? openedAt : -1;
+}
+
+qint64 LessonPlayerTest::storyDurationMs()
+{
+    if (m_storyDurationMs == 0 && openStored(false, 0) == 0) {
+        m_storyDurationMs = player()->duration();
+        m_lessonPlayer->closeLesson();
+    }
+    return m_storyDurationMs;
+}
+
+void LessonPlayerTest::opensWhereLeft()
+{
+    QFETCH(bool, offline);
+    QFETCH(int, stored);
+    QFETCH(qint64, startMs);
+
+    QCOMPARE(openStored(offline, stored), startMs);
     QCOMPARE(requestsTo(kContentPath) == 0, offline);
     // It plays by itself.
     QTRY_VERIFY_WITH_TIMEOUT(m_lessonPlayer->currentPosition() > startMs, kWaitMs);
+}
+
+void LessonPlayerTest::finishedLessonOpensFromItsStart_data()
+{
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<qint64>("beforeEndMs");
+    QTest::addColumn<bool>("fromStart");
+
+    QTest::newRow("online, at its end") << false << qint64(0) << true;
+    QTest::newRow("online, a second before its end") << false << qint64(1000) << false;
+    QTest::newRow("offline, at its end") << true << qint64(0) << true;
+    QTest::newRow("offline, past its end") << true << qint64(-5000) << true;
+    QTest::newRow("offline, a second before its end") << true << qint64(1000) << false;
+}
+
+// A lesson left at its end opens from its start and plays; one left before it stays there.
+void LessonPlayerTest::finishedLessonOpensFromItsStart()
+{
+    QFETCH(bool, offline);
+    QFETCH(qint64, beforeEndMs);
+    QFETCH(bool, fromStart);
+
+    const qint64 endMs = storyDurationMs();
+    QVERIFY(endMs > 2000);
+    // The lesson services keep whole seconds.
+    const int stored = int(offline ? endMs - beforeEndMs : (endMs - beforeEndMs) / 1000);
+    const qint64 startMs = fromStart ? 0 : (offline ? stored : stored * 1000);
+    QCOMPARE(openStored(offline, stored), startMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_lessonPlayer->currentPosition() > startMs, kWaitMs);
+    QVERIFY(m_lessonPlayer->isPlaying());
 }
 
 void LessonPlayerTest::renewsRefusedSign()
