@@ -53,9 +53,33 @@ void ChoiceExerciseContentWidget::setUpEditor(TextEdit *editor, const QString &n
     editor->setDocumentMargin(0);
 }
 
+void ChoiceExerciseContentWidget::onAudioTitleStateChanged(int state)
+{
+    kiv::ElementChoiceExercise *choice = choiceOf(model());
+    if (!choice || !m_contentSound)
+        return;
+    if (state == Qt::Unchecked) {
+        m_contentSound->hide();
+        m_contentSound->setMediaUrl(QString(), 0, 0);
+        choice->SetContentAudioRes(std::string());
+        choice->SetContentAudioResEnabled(false);
+    } else if (state == Qt::Checked) {
+        m_contentSound->show();
+        choice->SetContentAudioResEnabled(true);
+    }
+    adjustSize();
+}
+
+void ChoiceExerciseContentWidget::onRandomStateChanged(int state)
+{
+    if (kiv::ElementChoiceExercise *choice = choiceOf(model()))
+        choice->SetRandom(state == Qt::Checked);
+}
+
 QVBoxLayout *ChoiceExerciseContentWidget::questionBlock(TextEdit *question,
                                                         AudioPlayerWidget *sound)
 {
+    m_contentSound = sound;
     setUpEditor(question, QStringLiteral("question_edit"));
     sound->setObjectName(QStringLiteral("audio_widget"));
     sound->setFixedSize(60, 60);

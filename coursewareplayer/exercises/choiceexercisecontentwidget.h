@@ -33,6 +33,14 @@ public:
     // views write the learner's choice into it.
     static kiv::ElementChoiceExercise *choiceOf(const Element *element);
 
+    // Editing handlers: they change only the document and this view, and nothing in the
+    // player connects them. Unchecked (0) takes the question's sound away: its player hidden
+    // and emptied, its resource cleared and disabled; Checked (2) shows the player and enables
+    // the sound. The view then fits its content. Without a model nothing happens.
+    void onAudioTitleStateChanged(int state);
+    // The exercise's random flag becomes (state is Checked).
+    void onRandomStateChanged(int state);
+
 signals:
     void subItemClicked(bool answer);
     void nextPage();
@@ -44,8 +52,12 @@ protected:
     void followDocumentHeight(TextEdit *editor, int extra, std::function<void()> changed);
     // A plain editor of the view's texts: no scroll bars, no least size, no margin.
     static void setUpEditor(TextEdit *editor, const QString &name);
-    // The question above the compact player of its sound, as every view lays them out.
-    static QVBoxLayout *questionBlock(TextEdit *question, AudioPlayerWidget *sound);
+    // The question above the compact player of its sound, as every view lays them out; the
+    // player is the one the audio handler shows and hides.
+    QVBoxLayout *questionBlock(TextEdit *question, AudioPlayerWidget *sound);
+
+private:
+    AudioPlayerWidget *m_contentSound = nullptr;
 };
 
 } // namespace kivqplayer

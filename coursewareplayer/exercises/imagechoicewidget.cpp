@@ -129,6 +129,19 @@ void ImageChoiceWidget::updateAnswer()
     choice->SetAnswerIndex(ticked);
 }
 
+void ImageChoiceWidget::relayoutWidgets(int from)
+{
+    kiv::ElementChoiceExercise *choice = choiceOf(m_model);
+    for (int i = qMax(0, from); i < m_items.size(); ++i) {
+        ImageChoiceItemWidget *item = m_items.at(i);
+        m_grid->removeWidget(item);
+        m_grid->addWidget(item, i / kColumns, i % kColumns);
+        if (kiv::ChoiceOption *option = choice ? choice->GetOptionAt(i) : nullptr)
+            option->SetId(std::to_string(i));
+    }
+    updateAnswer();
+}
+
 void ImageChoiceWidget::itemClicked(ImageChoiceItemWidget *item)
 {
     if (item == m_highlighted)

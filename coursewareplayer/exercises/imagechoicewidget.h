@@ -36,6 +36,9 @@ public:
     void itemClicked(ImageChoiceItemWidget *item);
     // The answer becomes the first ticked option, or none.
     void updateAnswer();
+    // Editing: puts the items from position `from` on back in the grid in their order, gives
+    // their options their positions as ids, and writes the answer again.
+    void relayoutWidgets(int from);
 
     const QList<ImageChoiceItemWidget *> &items() const { return m_items; }
     ImageChoiceItemWidget *highlightedItem() const { return m_highlighted; }

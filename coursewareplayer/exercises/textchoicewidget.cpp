@@ -31,6 +31,8 @@ constexpr int kOptionSpacing = 18;
 constexpr int kPictureWidth = 207;
 constexpr int kPictureHeight = 374;
 constexpr int kPictureFrame = 18;
+// The picture label while the question is edited.
+constexpr int kEditedPictureSide = 225;
 
 // The option's index in the question, or -1; an option is named by its id, never by a number
 // read from it.
@@ -211,6 +213,25 @@ void TextChoiceWidget::itemClicked(TextChoiceItemWidget *item)
         each->setState(each == item || each->isRight() ? Qt::Checked : Qt::Unchecked);
         each->setEnabled(false);
     }
+}
+
+void TextChoiceWidget::onImageTitleStateChanged(int state)
+{
+    kiv::ElementChoiceExercise *choice = choiceOf(m_model);
+    if (!choice)
+        return;
+    if (state == Qt::Unchecked) {
+        m_imageLabel->setPixmap(QPixmap());
+        m_imageLabel->hide();
+        m_imageLabel->setFixedSize(kEditedPictureSide, kEditedPictureSide);
+        choice->SetContentImageRes(std::string());
+        choice->SetContentImageResEnabled(false);
+    } else if (state == Qt::Checked) {
+        m_imageLabel->setFixedSize(kEditedPictureSide, kEditedPictureSide);
+        m_imageLabel->show();
+        choice->SetContentImageResEnabled(true);
+    }
+    adjustToContent();
 }
 
 QString TextChoiceWidget::feedbackSoundPath(bool right)

@@ -39,6 +39,10 @@ public:
 
     void appendOptionItem(const kiv::ChoiceOption &option, bool isAnswer);
     void itemClicked(TextChoiceItemWidget *item);
+    // Editing handler, as the audio one: Unchecked empties and hides the picture label, fixed
+    // at its editing size, and clears and disables the question's picture; Checked shows the
+    // label at that size and enables the picture.
+    void onImageTitleStateChanged(int state);
 
     const QList<TextChoiceItemWidget *> &items() const { return m_items; }
     bool isAnswered() const { return m_answered; }

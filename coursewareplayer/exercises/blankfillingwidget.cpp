@@ -1,0 +1,12 @@
+#include "blankfillingwidget.h"
+
+namespace kivqplayer {
+
+BlankFillingWidget::BlankFillingWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void BlankFillingWidget::setModel(Element *) { }
+
+} // namespace kivqplayer
