@@ -5,19 +5,13 @@
 namespace qcorvane {
 
 // A transient text over a window; unlike the player library's toast, it wraps its text.
-class ToastLabel : public QLabel
+class ToastLabel : public kivcommon::ToastLabel<ToastLabel, true>
 {
     Q_OBJECT
     Q_DISABLE_COPY(ToastLabel)
 
 public:
-    using QLabel::QLabel;
-
-    static void showMessage(const QString &text, QWidget *window, int msecs,
-                            const QString &objectName = QString())
-    {
-        kivcommon::showToast<ToastLabel>(text, window, msecs, objectName, true);
-    }
+    using kivcommon::ToastLabel<ToastLabel, true>::ToastLabel;
 };
 
 } // namespace qcorvane
