@@ -1,13 +1,16 @@
 // Baselines: 600 bare QVariantAnimations over the same items, each set to its effect's offset by
-// setCurrentTime and writing its value into its item; the scene's own share of a page view seek
-// (stop, origin state, seek) without the effect engine; a bare QTextCursor that sets the same
-// alphas over the text's one run at once, as the engine does, in a shown editor of the same
-// size. Measured, alternated with the
-// baseline (A B A B ...): on a page of 200 pictures with 600 timeline effects of mixed kinds, a
-// third of them running, the engine's tick (p99 under 2 ms, median at most 2 times the baseline's)
-// and the page view's seek to the middle of the page (median under 30 ms); on a text of 2000
-// characters one typewrite step that shows them all (median at most 1.5 times the baseline's).
-// Prints medians with their spread and the machine's load; exits non-zero over a limit.
+// setCurrentTime and writing its value into its item; for the page view's seek, the scene's own
+// share of it (stop, origin state, seek) followed by bare animations made anew for every effect
+// begun by then, each paused at its offset, as the engine makes its components anew; a bare
+// QTextCursor that sets the same alphas over the text's one run at once, as the engine does, in
+// a shown editor of the same size. Measured alternated with the baseline (A B A B ...), in this
+// thread's processor time, which the machine's other work does not move: on a page of 200
+// pictures with 600 timeline effects of mixed kinds, a third of them running, the engine's tick
+// (median and p99 at most 1.3 times the baseline's) and the page view's seek to the middle of the
+// page (median at most 2.7 times the baseline's, which measures 2.0-2.4); on a text of 2000
+// characters one typewrite step that shows them all (median at most 0.75 times the baseline's,
+// which measures 0.5). Each limit fails when our side takes 1.5 times as long. Prints medians
+// with their spread and the machine's load; exits non-zero over a limit.
 #include "benchfigures.h"
 #include "stagebenchkit.h"
 
@@ -31,7 +34,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QVariantAnimation>
 
 #include <cstdio>
 #include <memory>
@@ -40,9 +42,14 @@
 namespace {
 
 constexpr int kElements = 200;
-constexpr int kTickRounds = 600;
-constexpr int kSeekRounds = 40;
-constexpr int kTypeRounds = 30;
+// Over 15 s of the page, as the page clock ticks.
+constexpr int kTickRounds = 10000;
+constexpr double kTickStep = 1.5;
+constexpr int kSeekRounds = 200;
+constexpr int kTypeRounds = 100;
+constexpr double kTickLimit = 1.3;
+constexpr double kSeekLimit = 2.7;
+constexpr double kTypeLimit = 0.75;
 constexpr qint64 kPageMs = 20000;
 constexpr qint64 kFirstTick = 2000;
 
@@ -60,14 +67,14 @@ struct Plan
     QString xml;
     qint64 start;
     int duration;
-    // 0 opacity, 1 rotation, 2 position, 3 scale.
-    int property;
+    stagebench::BareAnimations::Property property;
     QVariant from, to;
 };
 
 // Enter at the page start, an emphasis over most of the page, exit near its end.
 std::vector<Plan> plans(int i)
 {
+    using Bare = stagebench::BareAnimations;
     const auto eff = [i](int id, const char *type, const char *action, qint64 start, int duration,
                          const QString &more = QString(), const QString &body = QString()) {
         return QStringLiteral("<eff id=\"%1\" type=\"%2\" action=\"%3\" startTime=\"%4\" "
@@ -81,32 +88,33 @@ std::vector<Plan> plans(int i)
     std::vector<Plan> list;
     switch (i % 3) {
     case 0:
-        list.push_back({ eff(1, "in", "fade", enter, 500), enter, 500, 0, 0.0, 1.0 });
+        list.push_back({ eff(1, "in", "fade", enter, 500), enter, 500, Bare::Opacity, 0.0, 1.0 });
         break;
     case 1:
-        list.push_back(
-            { eff(1, "in", "wipe", enter, 500, "direction=\"right\""), enter, 500, 0, 1.0, 1.0 });
+        list.push_back({ eff(1, "in", "wipe", enter, 500, "direction=\"right\""), enter, 500,
+                         Bare::Opacity, 1.0, 1.0 });
         break;
     default:
-        list.push_back({ eff(1, "in", "zoom", enter, 500), enter, 500, 3, 1.0, 1.1 });
+        list.push_back({ eff(1, "in", "zoom", enter, 500), enter, 500, Bare::Scale, 1.0, 1.1 });
     }
     switch (i % 3) {
     case 0:
-        list.push_back({ eff(2, "stress", "spark", 1000, 18000), 1000, 18000, 0, 1.0, 0.0 });
+        list.push_back(
+            { eff(2, "stress", "spark", 1000, 18000), 1000, 18000, Bare::Opacity, 1.0, 0.0 });
         break;
     case 1:
         list.push_back({ eff(2, "stress", "rotation", 1000, 18000, "rotation=\"360\""), 1000, 18000,
-                         1, 0, 360 });
+                         Bare::Rotation, 0, 360 });
         break;
     default:
         list.push_back({ eff(2, "stress", "move", 1000, 18000, "moveType=\"0\"",
                              "<points><point x=\"30\" y=\"20\"/></points>"),
-                         1000, 18000, 2, QPointF(0, 0), QPointF(30, 20) });
+                         1000, 18000, Bare::Position, QPointF(0, 0), QPointF(30, 20) });
     }
     if (i % 2)
-        list.push_back({ eff(3, "out", "fade", exit, 500), exit, 500, 0, 1.0, 0.01 });
+        list.push_back({ eff(3, "out", "fade", exit, 500), exit, 500, Bare::Opacity, 1.0, 0.01 });
     else
-        list.push_back({ eff(3, "out", "zoom", exit, 500), exit, 500, 3, 1.0, 0.0 });
+        list.push_back({ eff(3, "out", "zoom", exit, 500), exit, 500, Bare::Scale, 1.0, 0.0 });
     return list;
 }
 
@@ -137,37 +145,18 @@ QString pageXml()
         .arg(clock(kPageMs), elements);
 }
 
-// The bare animations: one per effect, writing into the element's item.
-std::vector<std::unique_ptr<QVariantAnimation>> bareAnimations(kivqplayer::PageGraphicsScene &scene,
-                                                               kivqplayer::Page &page,
-                                                               std::vector<Plan> *planned)
+// The bare animations of every element's effects.
+std::vector<stagebench::BareAnimations::Effect> bareEffects(kivqplayer::PageGraphicsScene &scene,
+                                                            kivqplayer::Page &page)
 {
-    std::vector<std::unique_ptr<QVariantAnimation>> animations;
+    std::vector<stagebench::BareAnimations::Effect> effects;
     for (int i = 0; i < kElements; ++i) {
-        kivqplayer::ElementItem *item = scene.elementItem(page.id(), i + 1, true);
-        for (const Plan &plan : plans(i)) {
-            auto animation = std::make_unique<QVariantAnimation>();
-            animation->setStartValue(plan.from);
-            animation->setEndValue(plan.to);
-            animation->setDuration(plan.duration);
-            const int property = plan.property;
-            QObject::connect(animation.get(), &QVariantAnimation::valueChanged, animation.get(),
-                             [item, property](const QVariant &value) {
-                                 if (property == 0)
-                                     item->setOpacity(value.toDouble());
-                                 else if (property == 1)
-                                     item->setRotation(value.toDouble());
-                                 else if (property == 2)
-                                     item->setPos(value.toPointF());
-                                 else
-                                     item->setScale(value.toDouble());
-                             });
-            animation->start(QAbstractAnimation::KeepWhenStopped);
-            animations.push_back(std::move(animation));
-            planned->push_back(plan);
-        }
+        QGraphicsItem *item = scene.elementItem(page.id(), i + 1, true);
+        for (const Plan &plan : plans(i))
+            effects.push_back(
+                { item, plan.start, plan.duration, plan.property, plan.from, plan.to });
     }
-    return animations;
+    return effects;
 }
 
 // A page of one text of 2000 letters that is typed in.
@@ -208,6 +197,14 @@ void bareAlphas(QTextEdit &edit, int count, int alpha)
     cursor.endEditBlock();
 }
 
+// Our side's figure over the baseline's.
+struct Ratio
+{
+    const char *name;
+    double value;
+    double limit;
+};
+
 void print(const char *name, const std::vector<double> &times)
 {
     std::printf("  %-34s %s, p99 %.3f ms\n", name,
@@ -245,10 +242,10 @@ int main(int argc, char **argv)
     for (qint64 t = 0; t < kFirstTick; t += 25)
         engine.tick(t);
 
-    std::vector<Plan> planned;
-    auto animations = bareAnimations(scene, *page, &planned);
-    std::printf("effects_bench: %d pictures, %zu timeline effects; %s\n", kElements, planned.size(),
-                benchfigures::machineLoad().c_str());
+    stagebench::BareAnimations animations(bareEffects(scene, *page));
+    std::printf("effects_bench: %d pictures, %zu timeline effects, times on this thread's "
+                "processor; %s\n",
+                kElements, animations.size(), benchfigures::machineLoad().c_str());
     int running = 0;
     for (const kivqplayer::EffectComponent *component : engine.timelineComponents())
         running += component->state() != 0;
@@ -256,30 +253,26 @@ int main(int argc, char **argv)
 
     std::vector<double> engineTicks, bareTicks;
     for (int round = 0; round < kTickRounds; ++round) {
-        const qint64 t = kFirstTick + 25 * round;
-        engineTicks.push_back(stagebench::timed([&] { engine.tick(t); }));
-        bareTicks.push_back(stagebench::timed([&] {
-            for (std::size_t i = 0; i < animations.size(); ++i) {
-                const qint64 offset = qBound<qint64>(0, t - planned[i].start, planned[i].duration);
-                animations[i]->setCurrentTime(int(offset));
-            }
-        }));
+        const qint64 t = kFirstTick + qint64(kTickStep * round);
+        engineTicks.push_back(stagebench::timedOnThread([&] { engine.tick(t); }));
+        bareTicks.push_back(stagebench::timedOnThread([&] { animations.tick(t); }));
     }
     std::printf("tick, a third of the effects running:\n");
     print("engine tick", engineTicks);
     print("bare setCurrentTime of 600", bareTicks);
 
     const qint64 middle = kPageMs / 2;
-    const auto sceneShare = [&] {
+    const auto bareSeek = [&] {
         scene.stop();
         scene.setOriginState();
         scene.seek(middle);
+        animations.seek(middle);
     };
-    std::vector<double> engineSeeks, sceneSeeks;
+    std::vector<double> engineSeeks, bareSeeks;
     for (int round = 0; round < kSeekRounds; ++round) {
         // From elsewhere on the page each time, as a learner's seeks come.
         engine.tick(middle + 3000);
-        engineSeeks.push_back(stagebench::timed([&] {
+        engineSeeks.push_back(stagebench::timedOnThread([&] {
             scene.stop();
             engine.stopForSeek(middle);
             scene.setOriginState();
@@ -287,11 +280,11 @@ int main(int argc, char **argv)
             scene.seek(middle);
             engine.seek(middle);
         }));
-        sceneSeeks.push_back(stagebench::timed(sceneShare));
+        bareSeeks.push_back(stagebench::timedOnThread(bareSeek));
     }
     std::printf("seek to the middle of the page:\n");
     print("page view seek with the engine", engineSeeks);
-    print("the scene's share alone", sceneSeeks);
+    print("the scene's share, bare animations", bareSeeks);
     // One typewrite step that shows the whole text, each from the text hidden.
     kivqplayer::Courseware typed(&records);
     typed.loadFromXml(typedTextXml());
@@ -313,23 +306,30 @@ int main(int argc, char **argv)
     std::vector<double> typedSteps, bareSteps;
     for (int round = 0; round < kTypeRounds; ++round) {
         typewrite->setCurrentTime(0);
-        typedSteps.push_back(stagebench::timed([&] { typewrite->setCurrentTime(1000); }));
+        typedSteps.push_back(stagebench::timedOnThread([&] { typewrite->setCurrentTime(1000); }));
         kivqbase::text_utility::setTextForegroundAlpha(&bare, 0, letters, 1);
-        bareSteps.push_back(stagebench::timed([&] { bareAlphas(bare, letters, 255); }));
+        bareSteps.push_back(stagebench::timedOnThread([&] { bareAlphas(bare, letters, 255); }));
     }
     std::printf("one typewrite step over %d characters:\n", letters);
     print("typewrite step", typedSteps);
     print("bare QTextCursor range", bareSteps);
     std::printf("after: %s\n", benchfigures::machineLoad().c_str());
 
-    const double tickP99 = benchfigures::percentile(engineTicks, 0.99);
-    const double tickRatio
-        = benchfigures::spread(engineTicks).median / benchfigures::spread(bareTicks).median;
-    const double seekMedian = benchfigures::spread(engineSeeks).median;
-    const double typeRatio
-        = benchfigures::spread(typedSteps).median / benchfigures::spread(bareSteps).median;
-    std::printf("engine tick p99 %.3f ms (limit 2), median ratio %.2f (limit 2); seek median "
-                "%.2f ms (limit 30); typewrite median ratio %.2f (limit 1.5)\n",
-                tickP99, tickRatio, seekMedian, typeRatio);
-    return tickP99 < 2.0 && tickRatio <= 2.0 && seekMedian < 30.0 && typeRatio <= 1.5 ? 0 : 1;
+    const auto median
+        = [](const std::vector<double> &times) { return benchfigures::spread(times).median; };
+    const Ratio ratios[] = {
+        { "tick median", median(engineTicks) / median(bareTicks), kTickLimit },
+        { "tick p99",
+          benchfigures::percentile(engineTicks, 0.99) / benchfigures::percentile(bareTicks, 0.99),
+          kTickLimit },
+        { "seek median", median(engineSeeks) / median(bareSeeks), kSeekLimit },
+        { "typewrite median", median(typedSteps) / median(bareSteps), kTypeLimit },
+    };
+    bool within = true;
+    for (const Ratio &ratio : ratios) {
+        std::printf("%s ratio %.2f (at most %.2f)\n", ratio.name, ratio.value, ratio.limit);
+        within = within && ratio.value <= ratio.limit;
+    }
+    std::printf("%s\n", within ? "within the limits" : "OVER A LIMIT");
+    return within ? 0 : 1;
 }

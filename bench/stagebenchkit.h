@@ -1,7 +1,8 @@
 #pragma once
 
-// What the stage's benchmarks share: timing one piece of work and the figures of many, and the
-// picture elements of their pages with the bare scene's copies of them.
+// What the stage's benchmarks share: timing one piece of work and the figures of many, bare
+// animations of a page's effects, and the picture elements of their pages with the bare scene's
+// copies of them.
 #include "benchfigures.h"
 
 #include "stage/stagehost.h"
@@ -15,9 +16,12 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QVariantAnimation>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace stagebench {
@@ -78,6 +82,102 @@ inline double timed(const std::function<void()> &work)
     work();
     return timer.nsecsElapsed() / 1e6;
 }
+
+// Milliseconds of this thread's processor time: on a loaded machine a tail of wall times is the
+// other processes' turns, which fall on either side of a comparison by chance.
+inline double timedOnThread(const std::function<void()> &work)
+{
+    timespec before {}, after {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    return double(after.tv_sec - before.tv_sec) * 1e3
+        + double(after.tv_nsec - before.tv_nsec) / 1e6;
+}
+
+// Bare QVariantAnimations, one per effect, each writing its value into its item.
+class BareAnimations
+{
+public:
+    enum Property { Opacity, Rotation, Position, Scale };
+    struct Effect
+    {
+        QGraphicsItem *item;
+        qint64 start;
+        int duration;
+        Property property;
+        QVariant from, to;
+    };
+
+    explicit BareAnimations(std::vector<Effect> effects)
+    {
+        for (Effect &effect : effects) {
+            m_bare.push_back({ std::move(effect), nullptr });
+            m_bare.back().animation = animate(m_bare.back().effect);
+            m_bare.back().animation->start(QAbstractAnimation::KeepWhenStopped);
+        }
+    }
+
+    std::size_t size() const { return m_bare.size(); }
+
+    void tick(qint64 t)
+    {
+        for (const Bare &bare : m_bare) {
+            if (bare.animation)
+                bare.animation->setCurrentTime(int(offset(bare.effect, t)));
+        }
+    }
+
+    // Every effect begun by t gets a new animation, paused at its offset or at its end.
+    void seek(qint64 t)
+    {
+        for (Bare &bare : m_bare) {
+            bare.animation.reset();
+            if (bare.effect.start > t)
+                continue;
+            bare.animation = animate(bare.effect);
+            bare.animation->start(QAbstractAnimation::KeepWhenStopped);
+            bare.animation->pause();
+            bare.animation->setCurrentTime(int(offset(bare.effect, t)));
+        }
+    }
+
+private:
+    struct Bare
+    {
+        Effect effect;
+        std::unique_ptr<QVariantAnimation> animation;
+    };
+
+    static qint64 offset(const Effect &effect, qint64 t)
+    {
+        return qBound<qint64>(0, t - effect.start, effect.duration);
+    }
+
+    static std::unique_ptr<QVariantAnimation> animate(const Effect &effect)
+    {
+        auto animation = std::make_unique<QVariantAnimation>();
+        animation->setStartValue(effect.from);
+        animation->setEndValue(effect.to);
+        animation->setDuration(effect.duration);
+        QGraphicsItem *item = effect.item;
+        const Property property = effect.property;
+        QObject::connect(animation.get(), &QVariantAnimation::valueChanged, animation.get(),
+                         [item, property](const QVariant &value) {
+                             if (property == Opacity)
+                                 item->setOpacity(value.toDouble());
+                             else if (property == Rotation)
+                                 item->setRotation(value.toDouble());
+                             else if (property == Position)
+                                 item->setPos(value.toPointF());
+                             else
+                                 item->setScale(value.toDouble());
+                         });
+        return animation;
+    }
+
+    std::vector<Bare> m_bare;
+};
 
 // Pictures "p0.png" ... of distinct colours, written into folder for the pages' resources.
 inline std::vector<QImage> writePictures(const QDir &folder, int count)
