@@ -197,14 +197,6 @@ void bareAlphas(QTextEdit &edit, int count, int alpha)
     cursor.endEditBlock();
 }
 
-// Our side's figure over the baseline's.
-struct Ratio
-{
-    const char *name;
-    double value;
-    double limit;
-};
-
 void print(const char *name, const std::vector<double> &times)
 {
     std::printf("  %-34s %s, p99 %.3f ms\n", name,
@@ -317,19 +309,14 @@ int main(int argc, char **argv)
 
     const auto median
         = [](const std::vector<double> &times) { return benchfigures::spread(times).median; };
-    const Ratio ratios[] = {
+    const bool within = stagebench::withinLimits({
         { "tick median", median(engineTicks) / median(bareTicks), kTickLimit },
         { "tick p99",
           benchfigures::percentile(engineTicks, 0.99) / benchfigures::percentile(bareTicks, 0.99),
           kTickLimit },
         { "seek median", median(engineSeeks) / median(bareSeeks), kSeekLimit },
         { "typewrite median", median(typedSteps) / median(bareSteps), kTypeLimit },
-    };
-    bool within = true;
-    for (const Ratio &ratio : ratios) {
-        std::printf("%s ratio %.2f (at most %.2f)\n", ratio.name, ratio.value, ratio.limit);
-        within = within && ratio.value <= ratio.limit;
-    }
+    });
     std::printf("%s\n", within ? "within the limits" : "OVER A LIMIT");
     return within ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,25 @@ inline void print(const char *name, const Figures &f)
                 benchfigures::describe(f.spread, "ms", 3).c_str(), f.p99);
 }
 
+// Our side's figure over its baseline's, and the most it may be.
+struct Ratio
+{
+    const char *name;
+    double value;
+    double limit;
+};
+
+// Prints each ratio with its limit; whether all are within.
+inline bool withinLimits(std::initializer_list<Ratio> ratios)
+{
+    bool within = true;
+    for (const Ratio &ratio : ratios) {
+        std::printf("  %s ratio %.2f (at most %.2f)\n", ratio.name, ratio.value, ratio.limit);
+        within = within && ratio.value <= ratio.limit;
+    }
+    return within;
+}
+
 // Milliseconds.
 inline double timed(const std::function<void()> &work)
 {
@@ -113,8 +133,7 @@ public:
     {
         for (Effect &effect : effects) {
             m_bare.push_back({ std::move(effect), nullptr });
-            m_bare.back().animation = animate(m_bare.back().effect);
-            m_bare.back().animation->start(QAbstractAnimation::KeepWhenStopped);
+            begin(m_bare.back());
         }
     }
 
@@ -122,22 +141,23 @@ public:
 
     void tick(qint64 t)
     {
-        for (const Bare &bare : m_bare) {
+        for (Bare &bare : m_bare) {
+            if (!bare.animation && bare.effect.start <= t)
+                begin(bare);
             if (bare.animation)
                 bare.animation->setCurrentTime(int(offset(bare.effect, t)));
         }
     }
 
-    // Every effect begun by t gets a new animation, paused at its offset or at its end.
+    // Every effect begun by t gets a new animation, paused at its offset or at its end; the
+    // others get theirs when a tick reaches them.
     void seek(qint64 t)
     {
         for (Bare &bare : m_bare) {
             bare.animation.reset();
             if (bare.effect.start > t)
                 continue;
-            bare.animation = animate(bare.effect);
-            bare.animation->start(QAbstractAnimation::KeepWhenStopped);
-            bare.animation->pause();
+            begin(bare);
             bare.animation->setCurrentTime(int(offset(bare.effect, t)));
         }
     }
@@ -148,6 +168,13 @@ private:
         Effect effect;
         std::unique_ptr<QVariantAnimation> animation;
     };
+
+    static void begin(Bare &bare)
+    {
+        bare.animation = animate(bare.effect);
+        bare.animation->start(QAbstractAnimation::KeepWhenStopped);
+        bare.animation->pause();
+    }
 
     static qint64 offset(const Effect &effect, qint64 t)
     {
@@ -217,13 +244,21 @@ inline QString imageElementXml(int i, int picture, const QRect &r,
         .arg(inside);
 }
 
+// A bare copy of such an element from a pixmap already scaled for it, drawn smoothly.
+inline void addScaledPicture(QGraphicsScene &scene, const QPixmap &scaled, const QRect &r)
+{
+    auto *item = scene.addPixmap(scaled);
+    item->setPos(r.topLeft());
+    item->setTransformationMode(Qt::SmoothTransformation);
+}
+
 // The bare baseline's copy of such an element: the picture scaled once, drawn smoothly.
 inline void addBarePicture(QGraphicsScene &scene, const QImage &picture, const QRect &r)
 {
-    auto *item = scene.addPixmap(QPixmap::fromImage(picture).scaled(r.size(), Qt::IgnoreAspectRatio,
-                                                                    Qt::SmoothTransformation));
-    item->setPos(r.topLeft());
-    item->setTransformationMode(Qt::SmoothTransformation);
+    addScaledPicture(scene,
+                     QPixmap::fromImage(picture).scaled(r.size(), Qt::IgnoreAspectRatio,
+                                                        Qt::SmoothTransformation),
+                     r);
 }
 
 } // namespace stagebench
