@@ -10,6 +10,9 @@ namespace benchfigures {
 
 // Nanoseconds on the steady clock, which every process of the machine shares.
 std::int64_t nowNs();
+// Nanoseconds of processor time this process's threads have had: on a loaded machine it leaves
+// out the turns of other processes, which wall times take in by chance.
+std::int64_t processCpuNs();
 
 struct Spread
 {

@@ -1,25 +1,28 @@
-// 10,000 lesson-information calls of the lesson service client from one receiver, against bare
-// QNetworkAccessManager GETs of the same URLs with the same headers, four at a time, from the
-// same local lesson services, alternated in one run. Limits: the client's median at most 1.3
-// times the bare median, and the receiver holds no more connections afterwards than before.
+// Rounds of 2,000 lesson-information calls of the lesson service client from one receiver,
+// against rounds of bare QNetworkAccessManager GETs of the same URLs with the same headers, four
+// at a time, from the same local lesson services in this process, alternated in one run. Each
+// round is timed in the processor time of the whole process (client, network thread and
+// services), which the machine's other work does not move; the wall times are printed beside.
+// Limits: the client's median at most 1.3 times the bare median, which a client taking 1.5 times
+// as long fails, and the receiver holds no more connections afterwards than before.
 #include "benchfigures.h"
 #include "corvanesettings.h"
 #include "lessonbenchkit.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-constexpr int kCalls = 10000;
+constexpr int kCalls = 2000;
 constexpr int kAtOnce = 4;
-constexpr int kRounds = 3;
+constexpr int kRounds = 15;
 constexpr double kRatioLimit = 1.3;
 
 // The caller of the client's calls, which can tell how many connections its destruction has.
@@ -29,12 +32,26 @@ public:
     int destroyedConnections() const { return receivers(SIGNAL(destroyed(QObject *))); }
 };
 
-double clientRound(qcorvane::RequestTransport &client, Receiver &receiver, int userId, int classId,
-                   int lessonId, int *failures)
+// A round's processor and wall milliseconds.
+struct Round
+{
+    double cpuMs;
+    double wallMs;
+};
+
+Round timedRound(const std::function<void()> &work)
+{
+    const std::int64_t cpu = benchfigures::processCpuNs();
+    const std::int64_t wall = benchfigures::nowNs();
+    work();
+    return { double(benchfigures::processCpuNs() - cpu) / 1e6,
+             double(benchfigures::nowNs() - wall) / 1e6 };
+}
+
+void clientRound(qcorvane::RequestTransport &client, Receiver &receiver, int userId, int classId,
+                 int lessonId, int *failures)
 {
     int answered = 0;
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < kCalls; ++i) {
         client.getLessonInfo(
             userId, classId, lessonId,
@@ -44,15 +61,12 @@ double clientRound(qcorvane::RequestTransport &client, Receiver &receiver, int u
              } });
     }
     lessonbench::waitUntil([&] { return answered == kCalls; });
-    return clock.nsecsElapsed() / 1e6;
 }
 
-double bareRound(QNetworkAccessManager &network, const QNetworkRequest &request, int *failures)
+void bareRound(QNetworkAccessManager &network, const QNetworkRequest &request, int *failures)
 {
     int sent = 0;
     int answered = 0;
-    QElapsedTimer clock;
-    clock.start();
     std::function<void()> next = [&] {
         QNetworkReply *reply = network.get(request);
         ++sent;
@@ -67,7 +81,6 @@ double bareRound(QNetworkAccessManager &network, const QNetworkRequest &request,
     for (int i = 0; i < kAtOnce; ++i)
         next();
     lessonbench::waitUntil([&] { return answered == kCalls; });
-    return clock.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -112,12 +125,18 @@ int main(int argc, char *argv[])
     std::printf("load before: %s\n", benchfigures::machineLoad().c_str());
     Receiver receiver;
     const int connectionsBefore = receiver.destroyedConnections();
-    std::vector<double> clientMs, bareMs;
+    std::vector<double> clientMs, bareMs, clientWallMs, bareWallMs;
     int clientFailures = 0, bareFailures = 0;
     for (int round = 0; round < kRounds; ++round) {
-        bareMs.push_back(bareRound(network, bare, &bareFailures));
-        clientMs.push_back(clientRound(client, receiver, lessonClass.userId, lessonClass.classId,
-                                       lessonId, &clientFailures));
+        const Round bareRun = timedRound([&] { bareRound(network, bare, &bareFailures); });
+        const Round clientRun = timedRound([&] {
+            clientRound(client, receiver, lessonClass.userId, lessonClass.classId, lessonId,
+                        &clientFailures);
+        });
+        bareMs.push_back(bareRun.cpuMs);
+        bareWallMs.push_back(bareRun.wallMs);
+        clientMs.push_back(clientRun.cpuMs);
+        clientWallMs.push_back(clientRun.wallMs);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const int connectionsAfter = receiver.destroyedConnections();
@@ -126,10 +145,12 @@ int main(int argc, char *argv[])
     const auto clientFigure = benchfigures::spread(clientMs);
     const auto bareFigure = benchfigures::spread(bareMs);
     const double ratio = clientFigure.median / bareFigure.median;
-    std::printf("%d getLessonInfo calls: %s\n", kCalls,
-                benchfigures::describe(clientFigure, "ms").c_str());
-    std::printf("%d bare GETs:           %s\n", kCalls,
-                benchfigures::describe(bareFigure, "ms").c_str());
+    std::printf("%d getLessonInfo calls, processor: %s; wall: %s\n", kCalls,
+                benchfigures::describe(clientFigure, "ms").c_str(),
+                benchfigures::describe(benchfigures::spread(clientWallMs), "ms").c_str());
+    std::printf("%d bare GETs, processor:           %s; wall: %s\n", kCalls,
+                benchfigures::describe(bareFigure, "ms").c_str(),
+                benchfigures::describe(benchfigures::spread(bareWallMs), "ms").c_str());
     std::printf(
         "ratio %.2f, limit %.1f; failures %d and %d; receiver connections %d before, %d after\n",
         ratio, kRatioLimit, clientFailures, bareFailures, connectionsBefore, connectionsAfter);
