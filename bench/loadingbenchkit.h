@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -27,19 +28,32 @@ inline bool openBareRows(QSqlDatabase &db, const QString &path)
         && query.exec("create table rows (id varchar(80) primary key, content blob)");
 }
 
+// How a side's rounds are timed: on the steady clock, or in this thread's processor time, which
+// leaves out other processes' turns on a loaded machine (for work done on this thread alone).
+enum class Clock { Wall, Thread };
+
+inline std::int64_t clockNs(Clock clock)
+{
+    if (clock == Clock::Wall)
+        return benchfigures::nowNs();
+    timespec time {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
 // Returns the ratio of the medians (case over baseline); false from either side stops it.
 // caseMedian, when given, receives the case's median in milliseconds.
 inline double compare(const char *name, int rounds, const std::function<bool()> &subject,
                       const std::function<bool()> &baseline, double limit,
-                      double *caseMedian = nullptr)
+                      double *caseMedian = nullptr, Clock clock = Clock::Wall)
 {
     std::vector<double> a;
     std::vector<double> b;
     for (int round = 0; round < rounds; ++round) {
         for (int side = 0; side < 2; ++side) {
-            const std::int64_t start = benchfigures::nowNs();
+            const std::int64_t start = clockNs(clock);
             const bool ok = side == 0 ? subject() : baseline();
-            const double ms = double(benchfigures::nowNs() - start) / 1e6;
+            const double ms = double(clockNs(clock) - start) / 1e6;
             if (!ok) {
                 std::printf("%s: %s failed\n", name, side == 0 ? "case" : "baseline");
                 return -1;
@@ -52,9 +66,10 @@ inline double compare(const char *name, int rounds, const std::function<bool()> 
     const double ratio = subjectFigure.median / baselineFigure.median;
     if (caseMedian)
         *caseMedian = subjectFigure.median;
-    std::printf("%s: case %s; baseline %s; ratio %.2f (limit %.2f) %s; %s\n", name,
+    std::printf("%s: case %s; baseline %s%s; ratio %.2f (limit %.2f) %s; %s\n", name,
                 benchfigures::describe(subjectFigure, "ms", 2).c_str(),
-                benchfigures::describe(baselineFigure, "ms", 2).c_str(), ratio, limit,
+                benchfigures::describe(baselineFigure, "ms", 2).c_str(),
+                clock == Clock::Thread ? " (this thread's processor time)" : "", ratio, limit,
                 ratio <= limit ? "ok" : "OVER", benchfigures::machineLoad().c_str());
     std::fflush(stdout);
     return ratio;

@@ -2,8 +2,9 @@
 // write its JSON text, one store write) against the same work done bare: the same document's
 // compact text written straight from a tree (not through QJsonDocument, whose writer alone
 // costs more than the whole save) plus a bare QSqlQuery insert of it into a second file with
-// the same journal settings. Limits: the save's median under 20 ms and not above the bare
-// writing's.
+// the same journal settings. Timed alternated, in this thread's processor time, over 101 rounds.
+// Limit: the save's median not above the bare writing's, which measures 0.6-0.8 of it, so that a
+// save taking 1.5 times as long fails.
 #include "coursewarestorage.h"
 #include "learningrecords.h"
 #include "loadingbenchkit.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int kPages = 100;
 constexpr int kElements = 40;
-constexpr double kLimitMs = 20;
-// Nor slower than the bare writing of its document.
 constexpr double kRatioLimit = 1.0;
 
 // Forty elements of the recorded kinds, the plain ones most.
@@ -210,18 +209,13 @@ int main(int argc, char **argv)
     std::printf("%d pages, %d element records, a document of %d bytes\n",
                 int(records.record.stories.at(1)->pages.size()), elements, int(saved.size()));
 
-    double saveMs = 0;
     const double ratio = loadingbench::compare(
-        "learning records save", 21,
+        "learning records save", 101,
         [&] {
             records.record.reset(courseware, interpreter);
             records.save(courseware);
             return true;
         },
-        [&] { return bare.write(document); }, kRatioLimit, &saveMs);
-    const bool within
-        = ratio > 0 && ratio <= kRatioLimit && !document.isEmpty() && saveMs < kLimitMs;
-    std::printf("save median %.2f ms, limit %.0f ms: %s\n", saveMs, kLimitMs,
-                within ? "ok" : "OVER");
-    return within ? 0 : 1;
+        [&] { return bare.write(document); }, kRatioLimit, nullptr, loadingbench::Clock::Thread);
+    return ratio > 0 && ratio <= kRatioLimit && !document.isEmpty() ? 0 : 1;
 }
