@@ -65,10 +65,7 @@ QString clock(qint64 ms)
 struct Plan
 {
     QString xml;
-    qint64 start;
-    int duration;
-    stagebench::BareAnimations::Property property;
-    QVariant from, to;
+    stagebench::BareAnimations::Timing timing;
 };
 
 // Enter at the page start, an emphasis over most of the page, exit near its end.
@@ -88,33 +85,35 @@ std::vector<Plan> plans(int i)
     std::vector<Plan> list;
     switch (i % 3) {
     case 0:
-        list.push_back({ eff(1, "in", "fade", enter, 500), enter, 500, Bare::Opacity, 0.0, 1.0 });
+        list.push_back(
+            { eff(1, "in", "fade", enter, 500), { enter, 500, Bare::Opacity, 0.0, 1.0 } });
         break;
     case 1:
-        list.push_back({ eff(1, "in", "wipe", enter, 500, "direction=\"right\""), enter, 500,
-                         Bare::Opacity, 1.0, 1.0 });
+        list.push_back({ eff(1, "in", "wipe", enter, 500, "direction=\"right\""),
+                         { enter, 500, Bare::Opacity, 1.0, 1.0 } });
         break;
     default:
-        list.push_back({ eff(1, "in", "zoom", enter, 500), enter, 500, Bare::Scale, 1.0, 1.1 });
+        list.push_back({ eff(1, "in", "zoom", enter, 500), { enter, 500, Bare::Scale, 1.0, 1.1 } });
     }
     switch (i % 3) {
     case 0:
         list.push_back(
-            { eff(2, "stress", "spark", 1000, 18000), 1000, 18000, Bare::Opacity, 1.0, 0.0 });
+            { eff(2, "stress", "spark", 1000, 18000), { 1000, 18000, Bare::Opacity, 1.0, 0.0 } });
         break;
     case 1:
-        list.push_back({ eff(2, "stress", "rotation", 1000, 18000, "rotation=\"360\""), 1000, 18000,
-                         Bare::Rotation, 0, 360 });
+        list.push_back({ eff(2, "stress", "rotation", 1000, 18000, "rotation=\"360\""),
+                         { 1000, 18000, Bare::Rotation, 0, 360 } });
         break;
     default:
         list.push_back({ eff(2, "stress", "move", 1000, 18000, "moveType=\"0\"",
                              "<points><point x=\"30\" y=\"20\"/></points>"),
-                         1000, 18000, Bare::Position, QPointF(0, 0), QPointF(30, 20) });
+                         { 1000, 18000, Bare::Position, QPointF(0, 0), QPointF(30, 20) } });
     }
     if (i % 2)
-        list.push_back({ eff(3, "out", "fade", exit, 500), exit, 500, Bare::Opacity, 1.0, 0.01 });
+        list.push_back(
+            { eff(3, "out", "fade", exit, 500), { exit, 500, Bare::Opacity, 1.0, 0.01 } });
     else
-        list.push_back({ eff(3, "out", "zoom", exit, 500), exit, 500, Bare::Scale, 1.0, 0.0 });
+        list.push_back({ eff(3, "out", "zoom", exit, 500), { exit, 500, Bare::Scale, 1.0, 0.0 } });
     return list;
 }
 
@@ -153,8 +152,7 @@ std::vector<stagebench::BareAnimations::Effect> bareEffects(kivqplayer::PageGrap
     for (int i = 0; i < kElements; ++i) {
         QGraphicsItem *item = scene.elementItem(page.id(), i + 1, true);
         for (const Plan &plan : plans(i))
-            effects.push_back(
-                { item, plan.start, plan.duration, plan.property, plan.from, plan.to });
+            effects.push_back({ item, plan.timing });
     }
     return effects;
 }

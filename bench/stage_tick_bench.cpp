@@ -147,10 +147,7 @@ struct TimedEffect
     const char *type;
     const char *action;
     const char *more;
-    int start;
-    int duration;
-    stagebench::BareAnimations::Property property;
-    double from, to;
+    stagebench::BareAnimations::Timing timing;
 };
 
 // Each picture fades in during the first 3 s, turns once in the middle of the page and fades
@@ -160,11 +157,15 @@ std::vector<TimedEffect> timedEffects(int i)
     using Bare = stagebench::BareAnimations;
     std::vector<TimedEffect> list;
     for (int round = 0; round < (i == 0 ? 2 : 1); ++round) {
-        list.push_back({ "in", "fade", "", (i * 137) % 2500, 500, Bare::Opacity, 0, 1 });
-        list.push_back({ "stress", "rotation", "rotation=\"90\"",
-                         3000 + (i * 211) % (kPageMs - 7000), 800, Bare::Rotation, 0, 90 });
-        list.push_back(
-            { "out", "fade", "", kPageMs - 3000 + (i * 89) % 2500, 500, Bare::Opacity, 1, 0 });
+        list.push_back({ "in", "fade", "", { (i * 137) % 2500, 500, Bare::Opacity, 0.0, 1.0 } });
+        list.push_back({ "stress",
+                         "rotation",
+                         "rotation=\"90\"",
+                         { 3000 + (i * 211) % (kPageMs - 7000), 800, Bare::Rotation, 0.0, 90.0 } });
+        list.push_back({ "out",
+                         "fade",
+                         "",
+                         { kPageMs - 3000 + (i * 89) % 2500, 500, Bare::Opacity, 1.0, 0.0 } });
     }
     return list;
 }
@@ -181,8 +182,8 @@ QString effects(int i)
                                "purpose=\"timeline\" startTime=\"%6\"/>")
                     .arg(id)
                     .arg(QLatin1String(effect.type), QLatin1String(effect.action))
-                    .arg(effect.duration)
-                    .arg(QLatin1String(effect.more), time(effect.start));
+                    .arg(effect.timing.duration)
+                    .arg(QLatin1String(effect.more), time(int(effect.timing.start)));
     }
     return QStringLiteral("<effects>%1</effects>").arg(list);
 }
@@ -311,8 +312,7 @@ std::vector<stagebench::BareAnimations::Effect> bareEffects(kivqplayer::PageGrap
     for (int i = 0; i < kPictureElements; ++i) {
         QGraphicsItem *item = scene.elementItem(page.id(), i + 1, true);
         for (const TimedEffect &effect : timedEffects(i)) {
-            list.push_back(
-                { item, effect.start, effect.duration, effect.property, effect.from, effect.to });
+            list.push_back({ item, effect.timing });
         }
     }
     return list;

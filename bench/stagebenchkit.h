@@ -120,13 +120,18 @@ class BareAnimations
 {
 public:
     enum Property { Opacity, Rotation, Position, Scale };
-    struct Effect
+    // When an effect runs and what it does to its item.
+    struct Timing
     {
-        QGraphicsItem *item;
         qint64 start;
         int duration;
         Property property;
         QVariant from, to;
+    };
+    struct Effect
+    {
+        QGraphicsItem *item;
+        Timing timing;
     };
 
     explicit BareAnimations(std::vector<Effect> effects)
@@ -142,7 +147,7 @@ public:
     void tick(qint64 t)
     {
         for (Bare &bare : m_bare) {
-            if (!bare.animation && bare.effect.start <= t)
+            if (!bare.animation && bare.effect.timing.start <= t)
                 begin(bare);
             if (bare.animation)
                 bare.animation->setCurrentTime(int(offset(bare.effect, t)));
@@ -155,7 +160,7 @@ public:
     {
         for (Bare &bare : m_bare) {
             bare.animation.reset();
-            if (bare.effect.start > t)
+            if (bare.effect.timing.start > t)
                 continue;
             begin(bare);
             bare.animation->setCurrentTime(int(offset(bare.effect, t)));
@@ -178,17 +183,17 @@ private:
 
     static qint64 offset(const Effect &effect, qint64 t)
     {
-        return qBound<qint64>(0, t - effect.start, effect.duration);
+        return qBound<qint64>(0, t - effect.timing.start, effect.timing.duration);
     }
 
     static std::unique_ptr<QVariantAnimation> animate(const Effect &effect)
     {
         auto animation = std::make_unique<QVariantAnimation>();
-        animation->setStartValue(effect.from);
-        animation->setEndValue(effect.to);
-        animation->setDuration(effect.duration);
+        animation->setStartValue(effect.timing.from);
+        animation->setEndValue(effect.timing.to);
+        animation->setDuration(effect.timing.duration);
         QGraphicsItem *item = effect.item;
-        const Property property = effect.property;
+        const Property property = effect.timing.property;
         QObject::connect(animation.get(), &QVariantAnimation::valueChanged, animation.get(),
                          [item, property](const QVariant &value) {
                              if (property == Opacity)
