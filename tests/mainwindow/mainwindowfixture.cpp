@@ -83,9 +83,12 @@ bool MainWindowFixture::logIn(const QJsonObject &reply)
     IMessageLogin *login = vn::UtilVnBase::getMessageLogin();
     if (!login)
         return false;
+    // The request holds bare pointers: what they point at must outlive the login call.
+    const QByteArray account = AppServices::learnerAccount();
+    const QByteArray clubAuth = AppServices::learnerClubAuth();
     tLoginRequest request;
-    request.account = AppServices::learnerAccount().constData();
-    request.clubAuth = AppServices::learnerClubAuth().constData();
+    request.account = account.constData();
+    request.clubAuth = clubAuth.constData();
     login->login(&request, 1);
     login->release();
     return QTest::qWaitFor(
