@@ -173,6 +173,9 @@ FormBindCompany::FormBindCompany(QWidget *parent)
 
 FormBindCompany::~FormBindCompany()
 {
+    // ~QWidget hides the fields after this, and the focused one then finishes its editing.
+    m_authCode->disconnect(this);
+    m_realName->disconnect(this);
     if (KernelRef<IHttpKernel> http { vn::UtilVnBase::getHttpKernel() })
         http->removeObserver(this);
 }

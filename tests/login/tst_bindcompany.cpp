@@ -58,6 +58,7 @@ private slots:
     void failuresAreToldAndLeaveTheFields();
     void joinAddsTheSchoolAndKeepsTheCurrentOne();
     void focusColoursTheFrames();
+    void closingWithTheCodeFocusedLooksNothingUp();
 
 private:
     void type(QLineEdit *edit, const QString &text, bool finish);
@@ -286,6 +287,22 @@ void BindCompanyTest::focusColoursTheFrames()
     QCOMPARE(QString(border("lineEditWrapper2")), QString("grey"));
     m_code->setFocus();
     QTRY_COMPARE(QString(border("lineEditWrapper")), QString("grey"));
+}
+
+// Closing hides the page, and the focused code field's focus-out then finishes its editing: the
+// page, half destroyed, must not look the code up.
+void BindCompanyTest::closingWithTheCodeFocusedLooksNothingUp()
+{
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    m_code->setFocus();
+    QTRY_VERIFY(m_code->hasFocus());
+    type(m_code, "MILL-13", false);
+    m_page.reset();
+    QStringList calls;
+    for (const outside::JournalEntry &entry : outside::Journal::entries("kernel"))
+        calls << entry.call;
+    QVERIFY2(!calls.contains("IHttpKernel::get"), qPrintable(calls.join(' ')));
 }
 
 int main(int argc, char **argv)
