@@ -30,7 +30,8 @@ void TaskGroup::append(Task *task)
     m_waiting.insert(place, task);
     connect(task, &Task::finished, this, &TaskGroup::onTaskFinished);
     connect(task, &Task::failed, this, &TaskGroup::onTaskFailed);
-    connect(task, &QObject::destroyed, this, &TaskGroup::onTaskDestroyed);
+    // Mid-destruction the object is no Task any more: keep the address it was appended as.
+    connect(task, &QObject::destroyed, this, [this, task] { onTaskDestroyed(task); });
 }
 
 QString TaskGroup::statusMessage() const
@@ -96,10 +97,10 @@ void TaskGroup::onTaskFailed(int code, const QString &message)
     fail(code, message);
 }
 
-void TaskGroup::onTaskDestroyed(QObject *object)
+void TaskGroup::onTaskDestroyed(Task *task)
 {
-    // Only the address is left: the object is no Task any more.
-    m_waiting.removeAll(static_cast<Task *>(object));
+    // Only compared, never used; the running one's pointer has cleared itself.
+    m_waiting.removeAll(task);
     if (!m_terminating)
         emit goon();
 }

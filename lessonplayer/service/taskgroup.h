@@ -41,9 +41,10 @@ private slots:
     void startNextTask();
     void onTaskFinished();
     void onTaskFailed(int code, const QString &message);
-    void onTaskDestroyed(QObject *object);
 
 private:
+    // The address of a sub-task being destroyed.
+    void onTaskDestroyed(Task *task);
     void removeTask(Task *task);
     // Disconnects the running sub-task (terminated when it still runs) and the waiting ones.
     void stopSubTasks();

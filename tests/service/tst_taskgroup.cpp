@@ -140,6 +140,24 @@ private slots:
         QCOMPARE(started, QStringList({ "first", "last" }));
     }
 
+    // Deleted while it runs, a sub-task counts for nothing; the group goes on with the next.
+    void runningSubTaskDeletedIsDropped()
+    {
+        QStringList started;
+        auto *gone = new StepTask("gone", 2, &started, StepTask::Hang);
+        StepTask last("last", 1, &started, StepTask::Hang);
+        TaskGroup group(1, false, 0);
+        group.append(gone);
+        group.append(&last);
+        group.start();
+        QCOMPARE(started, QStringList({ "gone" }));
+        delete gone;
+        QCOMPARE(group.evaluateTotalMSecs(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(started, QStringList({ "gone", "last" }), 2000);
+        QCOMPARE(group.evaluateTotalMSecs(), 1000);
+        QVERIFY(group.isRunning());
+    }
+
     void stoppingTheGroupStopsItsSubTasks_data()
     {
         QTest::addColumn<bool>("byTimeout");
