@@ -133,9 +133,11 @@ QWebEngineProfile *WebviewPC::createProfile(bool ownProfile, int invokeIndex,
     const QByteArray header = QStringLiteral("VNClient 1.0/mac/%1/%2/qt")
                                   .arg(QSysInfo::productVersion(), WebSettings::appVersion())
                                   .toLocal8Bit();
-    // The default profile outlives every view: its interceptor stays until the process ends.
+    // The profile does not own its interceptor; the default one outlives every view and is
+    // ended with the web engine, and its interceptor with it.
+    QObject *interceptorOwner = ownProfile ? static_cast<QObject *>(this) : profile;
     profile->setUrlRequestInterceptor(
-        new RequestInterceptor("VNUserAgent", header, ownProfile ? this : nullptr));
+        new RequestInterceptor("VNUserAgent", header, interceptorOwner));
 
     // Profiles that shared one folder would lock each other out of their stores.
     profile->setPersistentStoragePath(ownProfile ? storagePath() + QLatin1Char('/') + name

@@ -14,6 +14,7 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include <memory>
 
@@ -47,6 +48,7 @@ private slots:
     void init();
     void cleanup();
     void profilesAreNumberedAndShareOneFolder();
+    void defaultProfileOwnsItsOneInterceptor();
     void everyRequestCarriesTheClientHeader();
     void seedCookiesReachEveryDomain_data();
     void seedCookiesReachEveryDomain();
@@ -171,6 +173,18 @@ void WebViewTest::profilesAreNumberedAndShareOneFolder()
     QVERIFY(QFileInfo(folder).fileName().contains(QRegularExpression("^[0-9a-f]{10}$")));
     QCOMPARE(first->page()->profile()->persistentStoragePath(), folder + "/ks_1");
     QCOMPARE(third->page()->profile()->persistentStoragePath(), folder + "/ks_3");
+}
+
+// The profile does not own its interceptor, and the default one outlives every view: unless it
+// holds the interceptor, nothing ever frees it.
+void WebViewTest::defaultProfileOwnsItsOneInterceptor()
+{
+    for (int i = 0; i < 2; ++i) {
+        WebviewPC shared;
+        shared.initWebView(false, false, {}, QString());
+    }
+    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+    QCOMPARE(profile->findChildren<QWebEngineUrlRequestInterceptor *>().size(), 1);
 }
 
 void WebViewTest::everyRequestCarriesTheClientHeader()
