@@ -58,6 +58,9 @@ location.href = 'vnim://sendmsg?talkuserid=68';
 </script></body></html>)";
 
 const QString kCallbackId = QStringLiteral("c'b%2");
+// What a page takes to load, and the page to answer its calls.
+const int kLoadMs = 20000 * KIV_TEST_TIME_SCALE;
+const int kAnswerMs = 10000 * KIV_TEST_TIME_SCALE;
 
 ScriptedReply html(const QByteArray &body)
 {
@@ -171,7 +174,7 @@ void WebCombinationTest::initTestCase()
                    { "app/language", "en" },
                    { "urls/userFace", "https://face.varnuk.test/%1/%2" },
                    { "web/failureGraceMs", "600" },
-                   { "web/loadTimeoutMs", "2500" },
+                   { "web/loadTimeoutMs", QString::number(2500 * KIV_TEST_TIME_SCALE) },
                    { "web/showDelayMs", "200" },
                    { "web/recoveryDelayMs", "100" } };
     m_fixture->writeSettings(m_settings);
@@ -227,7 +230,7 @@ bool WebCombinationTest::loadAndWait(KsWebCombinationWidget *widget, const QStri
 {
     QSignalSpy finished(widget, &KsWebCombinationWidget::loadFinished);
     widget->load(url, true);
-    return finished.wait(20000) && finished.first().first().toBool();
+    return finished.wait(kLoadMs) && finished.first().first().toBool();
 }
 
 QStringList WebCombinationTest::answers(KsWebCombinationWidget *widget)
@@ -256,10 +259,11 @@ QStringList WebCombinationTest::callAndSettle(KsWebCombinationWidget *widget, co
             seen = answers(widget);
             return !seen.isEmpty() && seen.last().startsWith("sync ");
         },
-        10000);
-    if (!settled)
-        qWarning() << "the page's calls were not answered";
+        kAnswerMs);
     webtest::evaluate(widget->webview()->page(), "window.answers = [];");
+    // Unanswered, the list says so and fails the comparison, also with one expected empty.
+    if (!settled)
+        return seen << QStringLiteral("(the page's calls were not answered)");
     seen.removeLast();
     return seen;
 }
@@ -522,7 +526,7 @@ void WebCombinationTest::framesCannotCallTheClient()
     QSignalSpy jumps(widget.get(), &KsWebCombinationWidget::openJumpUrl);
     QVERIFY(loadAndWait(widget.get(), at("www.school.varnuk.test", "/framed.html").toString()));
     // The frame's last attempt, its in-app link, has been refused once this is traced.
-    QTRY_VERIFY_WITH_TIMEOUT(traced("sub-frame refused"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(traced("sub-frame refused"), kAnswerMs);
     QCOMPARE(callAndSettle(widget.get(), "getVersion", "", "main"),
              QStringList { R"(main 0 {"version":"2.0.19.4"})" });
     QCOMPARE(recorder.take(), QStringList());
@@ -577,7 +581,7 @@ void WebCombinationTest::refreshReloadsThePage()
     QSignalSpy finished(widget.get(), &KsWebCombinationWidget::loadFinished);
     webtest::evaluate(widget->webview()->page(), "invokeQT('refresh')");
     QTRY_COMPARE(stateOf(*widget), QString("Loading"));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadMs);
     QCOMPARE(stateOf(*widget), QString("Shown"));
     QCOMPARE(pageRequests(), before + 1);
 }
@@ -600,7 +604,7 @@ void WebCombinationTest::loadShowsTheViewAtOnceOrAfterTheReport()
     QSignalSpy finished(widget.get(), &KsWebCombinationWidget::loadFinished);
     widget->load(at("www.school.varnuk.test", "/bridge.html").toString(), showLoading);
     QCOMPARE(stateOf(*widget), whileLoading);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(kLoadMs));
     QCOMPARE(stateOf(*widget), QString("Shown"));
 }
 
@@ -631,11 +635,11 @@ void WebCombinationTest::failures()
         QSignalSpy jumps(widget.get(), &KsWebCombinationWidget::openJumpUrl);
         webtest::evaluate(widget->webview()->page(),
                           "location.href = 'vnim://sendmsg?talkuserid=3'");
-        QTRY_COMPARE_WITH_TIMEOUT(jumps.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(jumps.size(), 1, kAnswerMs);
     }
     QSignalSpy finished(widget.get(), &KsWebCombinationWidget::loadFinished);
     widget->load(at("www.school.varnuk.test", path).toString(), true);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(kLoadMs));
     QCOMPARE(finished.first().first().toBool(), reported);
     QCOMPARE(stateOf(*widget), state);
     if (state == "Failed")
@@ -677,7 +681,7 @@ void WebCombinationTest::rendererLossIsRecoveredThreeTimes()
         const int before = pageRequests();
         QSignalSpy finished(widget.get(), &KsWebCombinationWidget::loadFinished);
         ::kill(widget->webview()->page()->renderProcessPid(), SIGKILL);
-        QVERIFY2(finished.wait(20000), qPrintable(QString("loss %1").arg(loss)));
+        QVERIFY2(finished.wait(kLoadMs), qPrintable(QString("loss %1").arg(loss)));
         QCOMPARE(finished.first().first().toBool(), true);
         QVERIFY(widget->webview() != lost);
         QCOMPARE(pageRequests(), before + 1);
@@ -696,7 +700,7 @@ void WebCombinationTest::h5PageComesBackAfterALoss()
                  QString("object"));
     const int before = pageRequests();
     ::kill(widget->webview()->page()->renderProcessPid(), SIGKILL);
-    QTRY_COMPARE_WITH_TIMEOUT(pageRequests(), before + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageRequests(), before + 1, kLoadMs);
     QTRY_COMPARE(webtest::evaluate(widget->webview()->page(), "typeof window.answers").toString(),
                  QString("object"));
 }
