@@ -194,22 +194,33 @@ function(kiv_visit_parts target path)
     endforeach()
 endfunction()
 
+# Sanitized code runs several times slower: the time-outs that tests give the code they drive,
+# and ctest's own, are stretched by this factor there, so a slow run is not read as a hung one.
+if(KIV_SANITIZE OR KIV_TSAN)
+    set(KIV_TEST_TIME_SCALE 4)
+else()
+    set(KIV_TEST_TIME_SCALE 1)
+endif()
+# kiv_scale_test_times(target): a test, or a library of test fixtures and what includes its
+# headers, reads the factor as KIV_TEST_TIME_SCALE.
+function(kiv_scale_test_times target)
+    target_compile_definitions(${target} PUBLIC KIV_TEST_TIME_SCALE=${KIV_TEST_TIME_SCALE})
+endfunction()
+
 # kiv_add_test(name LABEL folder SOURCES ... [LIBS ...] [DISPLAY] [TIMEOUT s] [ENV k=v ...])
-# One test executable per unit; DISPLAY runs it on an X server instead of offscreen.
+# One test executable per unit; DISPLAY runs it on an X server instead of offscreen. A folder
+# may set KIV_TEST_LEAK_ENV and KIV_TEST_DISPLAY_LEAK_ENV, the leak checker's settings for its
+# offscreen tests and for those on an X server, which ENV overrides.
 function(kiv_add_test name)
     cmake_parse_arguments(ARG "DISPLAY" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     kiv_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    # Sanitized code runs several times slower: the time-outs that tests give the code they
-    # drive, and ctest's own, are stretched by this factor there, so a slow run is not read
-    # as a hung one.
-    set(time_scale 1)
-    if(KIV_SANITIZE OR KIV_TSAN)
-        set(time_scale 4)
+    kiv_scale_test_times(${name})
+    set(env ${KIV_TEST_LEAK_ENV} ${ARG_ENV})
+    if(ARG_DISPLAY)
+        set(env ${KIV_TEST_DISPLAY_LEAK_ENV} ${ARG_ENV})
     endif()
-    target_compile_definitions(${name} PRIVATE KIV_TEST_TIME_SCALE=${time_scale})
-    set(env ${ARG_ENV})
     set(labels ${ARG_LABEL})
     if(ARG_DISPLAY)
         # Each on an X server of its own, so tests that run side by side keep their focus.
@@ -223,7 +234,7 @@ function(kiv_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${time_scale}")
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${KIV_TEST_TIME_SCALE}")
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT})
     if(env)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
@@ -276,7 +287,11 @@ function(kiv_add_deliverable name)
         target_link_libraries(${name} PRIVATE ${part})
     endforeach()
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    # Clang links the sanitizer runtimes into executables only, so a sanitized library leaves
+    # their symbols open; the other builds still hold it to every symbol it uses.
+    if(NOT KIV_SANITIZE AND NOT KIV_TSAN)
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
     set_property(TARGET ${name} PROPERTY KIV_PARTS ${ARG_PARTS})
     set_property(GLOBAL APPEND PROPERTY KIV_DELIVERABLES ${name})
 endfunction()
