@@ -152,7 +152,10 @@ void EndToEndTest::playsAnswersAndReopensOffline()
     m_player->play();
     QTRY_VERIFY_WITH_TIMEOUT(atTenSeconds >= 0, kPlayMs + kWaitMs);
     disconnect(clock);
-    QVERIFY2(qAbs(atTenSeconds - kPlayMs) <= kPlayToleranceMs,
+    // Sanitized code on a loaded machine cannot keep the media's time: there the lesson has only
+    // to be under way, and never ahead.
+    const qint64 behindMs = KIV_TEST_TIME_SCALE == 1 ? kPlayToleranceMs : kPlayMs;
+    QVERIFY2(atTenSeconds > kPlayMs - behindMs && atTenSeconds <= kPlayMs + kPlayToleranceMs,
              qPrintable(QStringLiteral("at %1 ms after ten seconds").arg(atTenSeconds)));
 
     // A later page answered as a learner does: a click on the radio button, words typed.

@@ -21,8 +21,9 @@ using localschool::SampleSchool;
 
 namespace {
 
-// A run plays at most a few seconds after a start-up of about one.
-constexpr int kRunMs = 30000;
+// A run plays at most a few seconds after a start-up of about one; sanitized, the start-up
+// takes longer.
+constexpr int kRunMs = 30000 * KIV_TEST_TIME_SCALE;
 // The page size of the sample coursewares.
 const QSizeF kPage(1280, 720);
 

@@ -17,7 +17,7 @@ class SampleSchoolService;
 }
 
 // What a test waits for one answer of the local school service, or one step of the player.
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 10000 * KIV_TEST_TIME_SCALE;
 // The lesson player's delay after the network returns, short for the tests.
 constexpr int kNetworkReturnMs = 300;
 

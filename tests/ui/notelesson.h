@@ -36,7 +36,7 @@ class NoteLesson
 {
 public:
     // A service call that gets no answer ends after this.
-    static constexpr int kTimeoutMs = 1500;
+    static constexpr int kTimeoutMs = 1500 * KIV_TEST_TIME_SCALE;
     // Where the lesson stands while notes are taken.
     static constexpr qint64 kPositionMs = 7000;
 

@@ -169,12 +169,15 @@ void WebCombinationTest::initTestCase()
     m_server->route("/drop", [](const RecordedRequest &) { return ScriptedReply::drop(); });
     m_server->route("/silent", [](const RecordedRequest &) { return ScriptedReply::silence(); });
 
+    // The widget's own load time-out is short for the case that waits for it; sanitized, a new
+    // profile's first page on a loaded machine can take several times as long.
+    const int loadTimeoutMs = KIV_TEST_TIME_SCALE == 1 ? 2500 : 20000;
     m_settings = { { "web/bridgeOrigins", at("www.school.varnuk.test", "/").toString() },
                    { "hosts/productWeb", "web.varnuk.test" },
                    { "app/language", "en" },
                    { "urls/userFace", "https://face.varnuk.test/%1/%2" },
                    { "web/failureGraceMs", "600" },
-                   { "web/loadTimeoutMs", QString::number(2500 * KIV_TEST_TIME_SCALE) },
+                   { "web/loadTimeoutMs", QString::number(loadTimeoutMs) },
                    { "web/showDelayMs", "200" },
                    { "web/recoveryDelayMs", "100" } };
     m_fixture->writeSettings(m_settings);
