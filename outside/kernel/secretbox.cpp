@@ -1,11 +1,15 @@
 #include "secretbox.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace vnkernel {
 
@@ -16,24 +20,34 @@ const int kTag = 16;
 
 using Context = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-QByteArray readOrMakeKey(const QString &path)
+QByteArray readKey(const QString &path)
 {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.read(33);
-        return key.size() == 32 ? key : QByteArray();
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray key = file.read(33);
+    return key.size() == 32 ? key : QByteArray();
+}
+
+// A key file that is there but cannot be read (a folder, no rights) leaves the box without a
+// key, as one of the wrong size does: replacing it would lose what was sealed under it.
+QByteArray readOrMakeKey(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return readKey(path);
     QByteArray key(32, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), key.size()) != 1)
         return QByteArray();
-    // NewOnly: two processes racing here keep the one key that was written first.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return readOrMakeKey(path);
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(key) != key.size() || !file.flush()) {
-        file.remove();
+    // Written whole beside it, then put under its name only if that is still free: a process
+    // killed here leaves no empty key, and of two racing the first key stays for both.
+    QTemporaryFile made(path + QStringLiteral(".XXXXXX"));
+    // Owner-only from its start, as every temporary file is made.
+    if (!made.open() || made.write(key) != key.size() || !made.flush()
+        || ::fsync(made.handle()) != 0)
         return QByteArray();
-    }
+    if (::link(QFile::encodeName(made.fileName()).constData(), QFile::encodeName(path).constData())
+        != 0)
+        return readKey(path);
     return key;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -80,6 +81,8 @@ private slots:
     void init();
     void cleanup();
     void userStoreSurvivesANewKernelWithoutSecretsInClear();
+    void keyFileOfAnotherShapeLeavesTheStoreClosed_data();
+    void keyFileOfAnotherShapeLeavesTheStoreClosed();
     void proxyPasswordIsSealed();
     void packageIsKeptOnlyWhenItsSignatureChecks();
     void proxyTestConnectsThroughConnect_data();
@@ -155,6 +158,50 @@ void KernelStoresTest::userStoreSurvivesANewKernelWithoutSecretsInClear()
     for (const char *secret : { "pass-in-clear", "token-in-clear", "value-in-clear" })
         QVERIFY2(!database.contains(secret), secret);
     QVERIFY(OutsideFixture::isOwnerOnly(folder.filePath("kernel.key")));
+    QCOMPARE(readAll(folder.filePath("kernel.key")).size(), 32);
+    QCOMPARE(folder.entryList({ "kernel.key.*" }, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// A key file that cannot be used is left as it is, and the store keeps nothing rather than
+// seal under a key that would not open again.
+void KernelStoresTest::keyFileOfAnotherShapeLeavesTheStoreClosed_data()
+{
+    QTest::addColumn<QByteArray>("shape");
+    QTest::newRow("a folder") << QByteArray("folder");
+    QTest::newRow("cut short") << QByteArray(16, 'k');
+    QTest::newRow("empty") << QByteArray();
+}
+
+void KernelStoresTest::keyFileOfAnotherShapeLeavesTheStoreClosed()
+{
+    QFETCH(QByteArray, shape);
+    vn::UtilVnBase::uninit();
+    const QDir folder(vn::UtilPath::appDataPath(true));
+    const QString key = folder.filePath("kernel.key");
+    QFile::remove(key);
+    if (shape == "folder") {
+        QVERIFY(folder.mkdir("kernel.key"));
+    } else {
+        QFile file(key);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(shape);
+    }
+    vn::UtilVnBase::init();
+
+    IFileModule *files = vn::UtilVnBase::getFileModule();
+    IUserStore *store = files->getUserStore();
+    tAccountInfo info;
+    std::strcpy(info.account, "learner");
+    info.userId = 42;
+    QVERIFY(!store->saveAccount(info));
+    QVERIFY(!store->saveEncryptedValue("recent", "value"));
+    store->release();
+    files->release();
+    if (shape == "folder")
+        QVERIFY(QFileInfo(key).isDir());
+    else
+        QCOMPARE(readAll(key), shape);
+    QCOMPARE(folder.entryList({ "kernel.key.*" }, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 void KernelStoresTest::proxyPasswordIsSealed()
