@@ -4,7 +4,9 @@
 #include "processinfo.h"
 #include "utildata.h"
 #include "utilpath.h"
+#include "vntrace.h"
 
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
 
@@ -14,6 +16,9 @@
 namespace {
 
 const int kLockWaitMs = 5000;
+// A line per running client is far below this; a file beyond it was not written by a client,
+// and reading it whole would take the memory of every client that starts.
+const qint64 kMostFileBytes = 1 << 20;
 
 // Holds the lock file for one read-and-rewrite; its name is not QSettings' own "<file>.lock",
 // which QSettings takes inside each write and would wait on forever. When the lock cannot be had in
@@ -55,6 +60,11 @@ ShareMemoryMgr::IMClientInfo entry(quint64 pid, quint32 uid, const QByteArray &a
 void read(QVector<ShareMemoryMgr::IMClientInfo> &clients)
 {
     clients.clear();
+    if (QFileInfo(ShareMemoryMgr::filePath()).size() > kMostFileBytes) {
+        VN_TRACE(4, 16, 0, "%s: the registry file is too large, started afresh", "ShareMemoryMgr");
+        QFile::remove(ShareMemoryMgr::filePath());
+        return;
+    }
     QSettings file(ShareMemoryMgr::filePath(), QSettings::IniFormat);
     file.setIniCodec("UTF-8");
     for (const QString &key : file.allKeys()) {

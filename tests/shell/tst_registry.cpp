@@ -4,6 +4,7 @@
 #include "sharememorymgr.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -77,6 +78,7 @@ private slots:
     void processCheckKnowsThisProgramOnly();
     void staleEntriesGoAtTheNextRead_data();
     void staleEntriesGoAtTheNextRead();
+    void fileTooLargeStartsAfresh();
     void fiveLiveClientsCountFive();
     void existClientAccountIgnoresItselfAndComparesWithCase_data();
     void existClientAccountIgnoresItselfAndComparesWithCase();
@@ -145,6 +147,25 @@ void RegistryTest::staleEntriesGoAtTheNextRead()
     const bool counts = kept && key != QLatin1String("abc");
     QCOMPARE(live.ask(QStringLiteral("count")), QString::number(counts ? 1 : 0));
     QCOMPARE(registryFile()->contains(key), kept);
+}
+
+// A file no client wrote, however large, is not read whole by every client that starts.
+void RegistryTest::fileTooLargeStartsAfresh()
+{
+    Client live;
+    QVERIFY(live.started());
+    {
+        QFile file(ShareMemoryMgr::filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n20=" + QByteArray::number(live.pid()) + "|other\n");
+        const QByteArray filler = "k=" + QByteArray(1000, 'x') + '\n';
+        for (int i = 0; i < 1100; ++i)
+            file.write(filler);
+    }
+    QCOMPARE(live.ask(QStringLiteral("count")), QStringLiteral("0"));
+    QCOMPARE(live.ask(QStringLiteral("register 7 learner")), QStringLiteral("ok"));
+    QCOMPARE(live.ask(QStringLiteral("count")), QStringLiteral("1"));
+    QVERIFY(QFileInfo(ShareMemoryMgr::filePath()).size() < 1000);
 }
 
 void RegistryTest::fiveLiveClientsCountFive()
