@@ -7,6 +7,13 @@
 
 namespace kivcommon {
 
+namespace {
+
+// Hosts, keys and limits take a few kilobytes.
+constexpr qint64 kMostFileBytes = 1 << 20;
+
+} // namespace
+
 IniSettings::IniSettings(const QString &environmentVariable, const QString &fileName)
     : m_environmentVariable(environmentVariable)
     , m_fileName(fileName)
@@ -30,8 +37,15 @@ void IniSettings::loadLocked(const QString &path)
     m_values.clear();
     m_path.clear();
     m_loaded = true;
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
         return;
+    // Reading keeps every key in memory, many times the file's size.
+    if (info.size() > kMostFileBytes) {
+        qWarning("deployment settings: %s is larger than %lld bytes, not read",
+                 qUtf8Printable(path), kMostFileBytes);
+        return;
+    }
     QSettings file(path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError)
         return;

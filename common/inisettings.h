@@ -10,8 +10,8 @@ namespace kivcommon {
 // One deployment settings file of a library: hosts, keys and limits that differ per
 // installation and never appear as literals in the code. The file is read once, on first
 // use: the one named by the environment variable, else the file name beside the executable,
-// else none. A key the file lacks reads as the caller's default. Any thread; values are never
-// logged.
+// else none; a file over 1 MiB is not read. A key the file lacks reads as the caller's
+// default. Any thread; values are never logged.
 class IniSettings
 {
     Q_DISABLE_COPY(IniSettings)

@@ -53,3 +53,19 @@ TEST(DeploymentSettings, MissingFileKeepsEveryDefault)
     EXPECT_EQ(DeploymentSettings::text("store/key", "default"), "default");
     EXPECT_EQ(DeploymentSettings::number("limits/replyBytes", 33554432), 33554432);
 }
+
+// A file far beyond what settings take is not read, as if there were none: reading it would
+// keep every key in memory.
+TEST(DeploymentSettings, FileFarTooLargeIsNotRead)
+{
+    QTemporaryDir dir;
+    QByteArray text = "[store]\nkey=kept\n[filler]\n";
+    while (text.size() <= (1 << 20))
+        text += "k" + QByteArray::number(text.size()) + "=" + QByteArray(64, 'x') + "\n";
+    const QString path = writeFile(dir, "c.ini", text);
+    DeploymentSettings::reload(path);
+    EXPECT_TRUE(DeploymentSettings::sourcePath().isEmpty());
+    EXPECT_EQ(DeploymentSettings::text("store/key", "default"), "default");
+    DeploymentSettings::reload(writeFile(dir, "d.ini", "[store]\nkey=kept\n"));
+    EXPECT_EQ(DeploymentSettings::text("store/key", "default"), "kept");
+}
