@@ -7,13 +7,17 @@
 #include "lessonresources.h"
 #include "playerresources.h"
 #include "tokenresolver.h"
+#include "windowplace.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace lessonwindow {
@@ -29,6 +33,11 @@ QString lessonSettingsPath()
         ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("corvane.ini"))
         : named;
 }
+
+// Where the screen has room: the lesson window wide enough for the player's control bar and
+// the right bar beside it, the download page for its rows.
+const QSize kLessonWindowSize(1280, 800);
+const QSize kDownloadPageSize(760, 560);
 
 } // namespace
 
@@ -122,22 +131,49 @@ void ClassLessonHost::onTokenResolved(const QString &token)
 void ClassLessonHost::buildWindow()
 {
     m_window = std::make_unique<QWidget>();
-    m_window->setWindowTitle(QStringLiteral("kivhost"));
-    m_window->resize(1280, 800);
+    m_window->setWindowTitle(QCoreApplication::applicationName());
     auto *layout = new QHBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_lessonWidget = new qcorvane::CorvaneWidget(m_corvane.get(), m_window.get());
-    m_downloads = new qcorvane::DownloadManagerWidget(m_corvane.get(), m_window.get());
-    m_downloads->setFixedWidth(360);
-    layout->addWidget(m_lessonWidget, 1);
-    layout->addWidget(m_downloads);
+    layout->addWidget(m_lessonWidget);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_window->setGeometry(
+            kivcommon::windowPlace(kLessonWindowSize, screen->availableGeometry()));
+    else
+        m_window->resize(kLessonWindowSize);
+    // The download page is a window of its own over the lesson window, where its rows have the
+    // room they are laid out for; it goes with the lesson window.
+    auto *page = new QWidget(m_window.get(), Qt::Window);
+    page->setWindowTitle(tr("Downloads"));
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_downloads = new qcorvane::DownloadManagerWidget(m_corvane.get(), page);
+    pageLayout->addWidget(m_downloads);
+    page->resize(kDownloadPageSize.boundedTo(m_window->size()));
     connect(m_downloads, &qcorvane::DownloadManagerWidget::playRequested, m_corvane.get(),
-            &qcorvane::Corvane::openOfflineLesson);
+            [this](const qcorvane::LessonInfo &lesson) {
+                m_corvane->openOfflineLesson(lesson);
+                m_window->raise();
+                m_window->activateWindow();
+            });
     connect(m_lessonWidget, &qcorvane::CorvaneWidget::viewDownloadsRequested, m_downloads,
-            [this] { m_downloads->setCurrentView(qcorvane::DownloadingView); });
+            [this] { showDownloads(); });
     connect(m_lessonWidget, &qcorvane::CorvaneWidget::fullScreenChanged, m_window.get(),
             [this](bool full) { full ? m_window->showFullScreen() : m_window->showNormal(); });
+}
+
+void ClassLessonHost::showDownloads()
+{
+    if (!m_downloads)
+        return;
+    m_downloads->setCurrentView(qcorvane::DownloadingView);
+    QWidget *page = m_downloads->window();
+    if (!page->isVisible())
+        page->move(m_window->geometry().center() - page->rect().center());
+    page->show();
+    page->raise();
+    page->activateWindow();
 }
 
 void ClassLessonHost::showNotes()

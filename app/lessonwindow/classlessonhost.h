@@ -18,8 +18,9 @@ namespace lessonwindow {
 
 // The class-lesson library hosted in the order it asks for: the resource trees registered and
 // the library initialised once (initialize), then per host the facade, the student's
-// credentials and the network state, the lesson widget with the download page beside it in
-// one window, and the lesson link opened; a downloaded lesson the page offers plays offline.
+// credentials and the network state, the lesson widget in a window that fits the screen with
+// the download page in a window of its own over it, and the lesson link opened; a downloaded
+// lesson the page offers plays offline.
 // Deleting the host deletes the widgets, then the facade; uninitialize comes after the last
 // host. Only the library's public headers are used. GUI thread.
 class ClassLessonHost : public QObject
@@ -45,6 +46,8 @@ public:
     void open(const QString &link, int userId, const QString &userName);
     // Shows the note panel of the right bar.
     void showNotes();
+    // Shows the download page, the lessons on their way in front.
+    void showDownloads();
 
     QWidget *window() const { return m_window.get(); }
     qcorvane::Corvane *corvane() const { return m_corvane.get(); }

@@ -3,12 +3,12 @@
 #include "fentra.h"
 #include "journal.h"
 #include "urlentries.h"
+#include "windowplace.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -28,21 +28,6 @@ IM::PageViewFactory &pageViewFactory()
 void journal(const char *call, const QStringList &arguments = QStringList())
 {
     outside::Journal::record(QStringLiteral("im"), QString::fromLatin1(call), arguments);
-}
-
-// The wanted size where the screen has room for it and its frame, centred on the screen's
-// free area.
-void placeOnScreen(QWidget *window, const QSize &wanted)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        window->resize(wanted);
-        return;
-    }
-    const QRect free = screen->availableGeometry();
-    const QSize room(free.width() * 94 / 100, free.height() * 9 / 10);
-    window->setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted.boundedTo(room), free));
 }
 
 } // namespace
@@ -98,7 +83,11 @@ void IM::createAndShowMainForm()
         m_mainForm = new QWidget;
         m_mainForm->setObjectName(QStringLiteral("IMMainForm"));
         m_mainForm->setWindowTitle(QStringLiteral("VarnukClass"));
-        placeOnScreen(m_mainForm, kMainFormSize);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_mainForm->setGeometry(
+                kivcommon::windowPlace(kMainFormSize, screen->availableGeometry()));
+        else
+            m_mainForm->resize(kMainFormSize);
         if (pageViewFactory()) {
             const QString url = UrlEntries::centerHome();
             journal("IM::showMainFormPage", { url });

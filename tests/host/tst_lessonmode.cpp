@@ -156,12 +156,12 @@ void LessonModeTest::playsTheLessonLink()
 
     const QImage picture(m_run->filePath("lesson.png"));
     QVERIFY(!picture.isNull());
-    // The player takes the left part of the lesson widget, the note panel the right; the
-    // download page is beside them.
-    const QRect player(0, 30, picture.width() / 2, picture.height() - 30);
+    // The player takes the lesson window but for the note panel's 320 px on the right; the
+    // download page is a window of its own.
+    const QRect player(0, 30, picture.width() - 320, picture.height() - 30);
     QVERIFY(countPixels(picture, player, [](const QColor &c) { return near(c, kVideoColour); })
             > 1000);
-    const QRect notePanel(picture.width() / 2, 100, picture.width() / 5, picture.height() / 2);
+    const QRect notePanel(picture.width() - 300, 100, 280, picture.height() / 2);
     const int white
         = countPixels(picture, notePanel, [](const QColor &c) { return qGray(c.rgb()) > 245; });
     QVERIFY2(white > notePanel.width() * notePanel.height() * 3 / 4,
@@ -172,7 +172,7 @@ void LessonModeTest::playsTheLessonLink()
     font.setPixelSize(14);
     const int nameWidth
         = QFontMetrics(font).horizontalAdvance(lessonClass.lessons.first().lessonName);
-    const QPair<int, int> text = drawnColumns(picture, QRect(0, 2, picture.width() * 2 / 3, 16));
+    const QPair<int, int> text = drawnColumns(picture, QRect(0, 2, picture.width() * 2 / 3, 38));
     QVERIFY(text.first != -1);
     const int width = text.second - text.first + 1;
     // The head's drop-down mark stands to the text's right.
