@@ -96,10 +96,11 @@ std::vector<Picture> pictures()
     add("login/btn_back.png", 24, 24, chevron(ink));
     add("login/btn_back_hover.png", 24, 24, chevron(blue));
     add("login/backButton.png", 28, 28, chevron(ink));
+    // The proxy settings' button.
     add("login/setting_normal.png", 20, 20,
-        [ink](QPainter &p, const QRectF &b) { spinner(p, b, ink, 0, 8); });
+        [ink](QPainter &p, const QRectF &b) { gear(p, b, ink); });
     add("login/setting_hover.png", 20, 20,
-        [blue](QPainter &p, const QRectF &b) { spinner(p, b, blue, 0, 8); });
+        [blue](QPainter &p, const QRectF &b) { gear(p, b, blue); });
     // The school pages: a finished course, the code and name fields, a refused code, and the
     // picture a school shows until its logo is there.
     add("login/finish.png", 175, 154, [blue](QPainter &p, const QRectF &b) {
