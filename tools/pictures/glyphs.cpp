@@ -343,12 +343,7 @@ void radio(QPainter &painter, const QRectF &box, bool checked)
 
 void checkBox(QPainter &painter, const QRectF &box, bool checked)
 {
-    const QRectF s = square(box, 0.1);
-    painter.setPen(QPen(checked ? kAccent : kMuted, s.width() * 0.08));
-    painter.setBrush(checked ? kAccent : QColor(Qt::white));
-    painter.drawRoundedRect(s, s.width() * 0.16, s.width() * 0.16);
-    if (checked)
-        tick(painter, s, Qt::white, s.width() * 0.12);
+    checkBox(painter, box, checked, kAccent);
 }
 
 void card(QPainter &painter, const QRectF &box, const QColor &fill, const QColor &edge,
@@ -369,6 +364,141 @@ void label(QPainter &painter, const QRectF &box, const QString &text, const QCol
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(box, Qt::AlignCenter, text);
+}
+
+void arrowHead(QPainter &painter, const QRectF &box, const QColor &colour, Qt::ArrowType direction)
+{
+    const QRectF s = square(box, 0.22);
+    painter.setPen(roundPen(colour, qMax(1.2, s.width() * 0.16)));
+    painter.setBrush(Qt::NoBrush);
+    painter.save();
+    painter.translate(s.center());
+    const qreal turns[] = { 0, 180, 0, 90, 270 }; // none, up, down, left, right
+    painter.rotate(turns[direction]);
+    const qreal r = s.width() / 2;
+    painter.drawPolyline(
+        points({ QPointF(-r, -r * 0.45), QPointF(0, r * 0.45), QPointF(r, -r * 0.45) }));
+    painter.restore();
+}
+
+void plus(QPainter &painter, const QRectF &box, const QColor &colour, qreal width)
+{
+    const QRectF s = square(box, 0.24);
+    painter.setPen(roundPen(colour, width));
+    painter.drawLine(QPointF(s.center().x(), s.top()), QPointF(s.center().x(), s.bottom()));
+    painter.drawLine(QPointF(s.left(), s.center().y()), QPointF(s.right(), s.center().y()));
+}
+
+void pencil(QPainter &painter, const QRectF &box, const QColor &colour)
+{
+    const QRectF s = square(box, 0.14);
+    const qreal w = s.width() * 0.2;
+    painter.save();
+    painter.translate(s.center());
+    painter.rotate(45);
+    const qreal half = s.width() * 0.62;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    // The body, then its point.
+    painter.drawRect(QRectF(-w / 2, -half, w, half * 1.45));
+    painter.drawPolygon(
+        points({ QPointF(-w / 2, half * 0.55), QPointF(w / 2, half * 0.55), QPointF(0, half) }));
+    painter.restore();
+}
+
+void bin(QPainter &painter, const QRectF &box, const QColor &colour)
+{
+    const QRectF s = square(box, 0.16);
+    const qreal w = qMax(1.2, s.width() * 0.1);
+    painter.setPen(roundPen(colour, w));
+    painter.setBrush(Qt::NoBrush);
+    const qreal lid = s.top() + s.height() * 0.18;
+    painter.drawLine(QPointF(s.left(), lid), QPointF(s.right(), lid));
+    painter.drawLine(QPointF(s.center().x() - s.width() * 0.16, s.top()),
+                     QPointF(s.center().x() + s.width() * 0.16, s.top()));
+    const QRectF can(s.left() + s.width() * 0.14, lid, s.width() * 0.72, s.bottom() - lid);
+    painter.drawPolyline(
+        points({ can.topLeft(), can.bottomLeft() + QPointF(s.width() * 0.05, 0),
+                 can.bottomRight() - QPointF(s.width() * 0.05, 0), can.topRight() }));
+    for (qreal x : { 0.38, 0.62 })
+        painter.drawLine(QPointF(s.left() + s.width() * x, lid + s.height() * 0.2),
+                         QPointF(s.left() + s.width() * x, s.bottom() - s.height() * 0.16));
+}
+
+void padlock(QPainter &painter, const QRectF &box, const QColor &colour)
+{
+    const QRectF s = square(box, 0.12);
+    const QRectF body(s.left() + s.width() * 0.1, s.top() + s.height() * 0.44, s.width() * 0.8,
+                      s.height() * 0.56);
+    painter.setPen(roundPen(colour, qMax(1.2, s.width() * 0.12)));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF shackle(s.left() + s.width() * 0.26, s.top() + s.height() * 0.04, s.width() * 0.48,
+                         s.height() * 0.7);
+    painter.drawArc(shackle, 0, 180 * 16);
+    painter.drawLine(QPointF(shackle.left(), shackle.center().y()),
+                     QPointF(shackle.left(), body.top()));
+    painter.drawLine(QPointF(shackle.right(), shackle.center().y()),
+                     QPointF(shackle.right(), body.top()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(body, s.width() * 0.1, s.width() * 0.1);
+}
+
+void star(QPainter &painter, const QRectF &box, const QColor &colour, bool filled)
+{
+    const QRectF s = square(box, 0.1);
+    const QPointF c = s.center() + QPointF(0, s.height() * 0.04);
+    const qreal outer = s.width() / 2;
+    QPolygonF shape;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = i % 2 ? outer * 0.45 : outer;
+        const qreal angle = -M_PI / 2 + i * M_PI / 5;
+        shape << QPointF(c.x() + r * qCos(angle), c.y() + r * qSin(angle));
+    }
+    painter.setPen(roundPen(colour, qMax(1.2, s.width() * 0.08)));
+    painter.setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
+    painter.drawPolygon(shape);
+}
+
+void landscape(QPainter &painter, const QRectF &box, const QColor &colour)
+{
+    const QRectF s = box.adjusted(box.width() * 0.12, box.height() * 0.2, -box.width() * 0.12,
+                                  -box.height() * 0.2);
+    const qreal w = qMax(1.2, box.height() * 0.08);
+    painter.setPen(roundPen(colour, w));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(s, w, w);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const QRectF in = s.adjusted(w * 1.5, w * 1.5, -w * 1.5, -w * 1.5);
+    painter.drawPolygon(points(
+        { in.bottomLeft(), QPointF(in.left() + in.width() * 0.35, in.top() + in.height() * 0.4),
+          QPointF(in.left() + in.width() * 0.6, in.bottom() - in.height() * 0.25),
+          QPointF(in.left() + in.width() * 0.75, in.top() + in.height() * 0.55),
+          in.bottomRight() }));
+    const qreal sun = in.height() * 0.28;
+    painter.drawEllipse(QPointF(in.right() - sun, in.top() + sun), sun * 0.7, sun * 0.7);
+}
+
+void clock(QPainter &painter, const QRectF &box, const QColor &colour)
+{
+    const QRectF s = square(box, 0.12);
+    painter.setPen(roundPen(colour, qMax(1.2, s.width() * 0.1)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(s);
+    const QPointF c = s.center();
+    painter.drawPolyline(points({ QPointF(c.x(), s.top() + s.height() * 0.22), c,
+                                  QPointF(c.x() + s.width() * 0.22, c.y()) }));
+}
+
+void checkBox(QPainter &painter, const QRectF &box, bool checked, const QColor &colour)
+{
+    const QRectF s = square(box, 0.1);
+    painter.setPen(QPen(checked ? colour : kMuted, s.width() * 0.08));
+    painter.setBrush(checked ? colour : QColor(Qt::white));
+    painter.drawRoundedRect(s, s.width() * 0.16, s.width() * 0.16);
+    if (checked)
+        tick(painter, s, Qt::white, s.width() * 0.12);
 }
 
 } // namespace glyphs

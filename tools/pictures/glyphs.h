@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPolygonF>
 #include <QRectF>
+#include <Qt>
 
 #include <initializer_list>
 
@@ -58,5 +59,18 @@ void card(QPainter &painter, const QRectF &box, const QColor &fill, const QColor
 // Centred text in the box, its pixel size a fraction of the box height.
 void label(QPainter &painter, const QRectF &box, const QString &text, const QColor &colour,
            qreal heightShare, bool bold);
+
+// A chevron pointing up, down, left or right.
+void arrowHead(QPainter &painter, const QRectF &box, const QColor &colour, Qt::ArrowType direction);
+void plus(QPainter &painter, const QRectF &box, const QColor &colour, qreal width);
+void pencil(QPainter &painter, const QRectF &box, const QColor &colour);
+void bin(QPainter &painter, const QRectF &box, const QColor &colour);
+void padlock(QPainter &painter, const QRectF &box, const QColor &colour);
+void star(QPainter &painter, const QRectF &box, const QColor &colour, bool filled);
+// A framed picture of a hill under the sun.
+void landscape(QPainter &painter, const QRectF &box, const QColor &colour);
+void clock(QPainter &painter, const QRectF &box, const QColor &colour);
+// A check box ticked in the given colour.
+void checkBox(QPainter &painter, const QRectF &box, bool checked, const QColor &colour);
 
 } // namespace glyphs
