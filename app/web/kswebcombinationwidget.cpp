@@ -2,8 +2,9 @@
 
 #include "basewidgets.h"
 #include "commonmessagebox.h"
-#include "kswebcombinationwidget_p.h"
+#include "pngmovie.h"
 #include "systeminfo.h"
+#include "ui_kswebcombinationwidget.h"
 #include "websettings.h"
 #include "webviewpc.h"
 
@@ -60,6 +61,15 @@ KsWebCombinationWidget::KsWebCombinationWidget(QWidget *parent)
         m_webcombinationId = kWebIdRestart;
     m_webId = quint32(m_webcombinationId++);
     m_ui->setupUi(this);
+    QVector<QString> frames;
+    for (int frame = 0; frame <= 16; ++frame)
+        frames << QStringLiteral(":/res/common/loading/loading_blue_30_000%1.png")
+                      .arg(frame, 2, 10, QLatin1Char('0'));
+    m_ui->loadingMovie->setFrames(frames);
+    m_ui->loadingMovie->setLoop(true);
+    m_ui->loadingMovie->setSpeed(100);
+    // It runs for the widget's life.
+    m_ui->loadingMovie->start();
     m_ui->refreshPage->installEventFilter(new ClickCatcher(this, [this] { reload(); }));
     forceSetLoadState(true, false);
 }
