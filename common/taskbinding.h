@@ -25,7 +25,9 @@ template<typename TaskT> struct TaskBinding
                  [context] { return QCoreApplication::translate(context, "Timeout"); } };
     }
 
-    // A subclass that emits a terminal signal itself ends the run the same way.
+    // A subclass that emits a terminal signal itself ends the run the same way. The run reacts
+    // at emission in both frameworks: directly, as the class-lesson library's automatic
+    // connection would on the one GUI thread.
     static void watchTerminalSignals(TaskT *task, TaskRun &run)
     {
         QObject::connect(
