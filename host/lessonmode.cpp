@@ -89,7 +89,10 @@ int runLessonMode(const HostOptions &options)
                 QCoreApplication::exit(result);
             });
             const SignIn student = SignIn::read();
-            host.open(link, student.userId.toInt(), student.userName);
+            // A link the host refuses at once says so inside open(): its exit needs the loop
+            // running.
+            QTimer::singleShot(0, &host,
+                               [&] { host.open(link, student.userId.toInt(), student.userName); });
             code = QApplication::exec();
             host.corvane()->closeLesson();
         }

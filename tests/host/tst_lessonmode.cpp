@@ -2,7 +2,7 @@
 // class: the picture it takes with the note panel open (the lesson's name in the navigation
 // head, the colour code of the video the lesson plays, the note panel beside the player), the
 // link's secrets in none of its output, and a clear failure for a settings file others may
-// read.
+// read and for a link that signs no one in.
 #include "lessonservices.h"
 #include "sampleschool.h"
 #include "sampleschoolservice.h"
@@ -20,6 +20,8 @@ namespace {
 
 // Start-up, the link's two exchanges, the courseware's load and the run itself.
 constexpr int kRunMs = 60000;
+// A link refused before any lesson opens ends the run well within this.
+constexpr int kRefusedMs = 30000 * KIV_TEST_TIME_SCALE;
 constexpr int kRunSeconds = 8;
 // The colour code of the video on the lesson's first page.
 const QColor kVideoColour(0, 0, 255);
@@ -77,9 +79,11 @@ private slots:
     void init();
     void playsTheLessonLink();
     void refusesSettingsOthersRead();
+    void refusedLinkEndsTheRun_data();
+    void refusedLinkEndsTheRun();
 
 private:
-    Run run();
+    Run run(const QString &lessonSettings, int waitMs = kRunMs);
 
     localschool::SampleSchool m_school;
     localschool::SchoolServer m_server;
@@ -119,12 +123,12 @@ void LessonModeTest::init()
 
 // kivhost's lesson mode for a few seconds, its data and configuration in the run's folder; the
 // school server answers while it runs.
-Run LessonModeTest::run()
+Run LessonModeTest::run(const QString &lessonSettings, int waitMs)
 {
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KIVPLAYER_SETTINGS", m_playerSettings);
-    environment.insert("CORVANE_SETTINGS", m_lessonSettings);
+    environment.insert("CORVANE_SETTINGS", lessonSettings);
     environment.insert("HOME", m_run->path());
     environment.insert("XDG_DATA_HOME", m_run->filePath("data"));
     environment.insert("XDG_CONFIG_HOME", m_run->filePath("config"));
@@ -136,7 +140,7 @@ Run LessonModeTest::run()
                { "--mode", "lesson", "--seconds", QString::number(kRunSeconds), "--screenshot",
                  m_run->filePath("lesson.png") });
     Run result;
-    if (!finished.wait(kRunMs)) {
+    if (!finished.wait(waitMs)) {
         host.kill();
         host.waitForFinished();
         return result;
@@ -148,7 +152,7 @@ Run LessonModeTest::run()
 
 void LessonModeTest::playsTheLessonLink()
 {
-    const Run result = run();
+    const Run result = run(m_lessonSettings);
     QVERIFY2(result.code == 0, qPrintable(result.output));
     const auto &lessonClass = m_lessons.schoolClass();
     QVERIFY(!result.output.contains(lessonClass.ticket));
@@ -185,9 +189,37 @@ void LessonModeTest::refusesSettingsOthersRead()
     QVERIFY(QFile::setPermissions(m_lessonSettings,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ReadOther));
-    const Run result = run();
+    const Run result = run(m_lessonSettings);
     QCOMPARE(result.code, 1);
     QVERIFY2(result.output.contains("only its owner may read it"), qPrintable(result.output));
+    QVERIFY(!QFile::exists(m_run->filePath("lesson.png")));
+}
+
+// A link that signs no one in, refused at once or by the service, ends the run with its
+// message.
+void LessonModeTest::refusedLinkEndsTheRun_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("another host") << "varnukcorvane://elsewhere?classId=1&lessonId=2";
+    QTest::newRow("file") << "file:///etc/passwd";
+    QTest::newRow("script") << "javascript:alert(1)";
+    QTest::newRow("scheme without its host") << "varnukcorvane:activate?classId=1&lessonId=2";
+    QTest::newRow("garbage") << "\x01%%zz not a link";
+    QTest::newRow("credentials the service refuses")
+        << "varnukcorvane://activate?classId=1&lessonId=2&ticket=made-up&sign=made-up";
+}
+
+void LessonModeTest::refusedLinkEndsTheRun()
+{
+    QFETCH(QString, link);
+    const QString settings = m_run->filePath("corvane.ini");
+    QVERIFY(QFile::copy(m_lessonSettings, settings));
+    QSettings(settings, QSettings::IniFormat).setValue("demo/lessonLink", link);
+    QVERIFY(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const Run result = run(settings, kRefusedMs);
+    QVERIFY2(result.code == 1, qPrintable(result.output));
+    QVERIFY2(result.output.contains("the lesson link did not sign the student in"),
+             qPrintable(result.output));
     QVERIFY(!QFile::exists(m_run->filePath("lesson.png")));
 }
 
