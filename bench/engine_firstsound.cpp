@@ -5,9 +5,11 @@
 // engine_play) with SDL's disk audio driver, alternated run by run; the time is that of the
 // first sample above -40 dBFS in what the process's driver wrote, each read in its own sample
 // format (the engine's float, ffplay's 16-bit integers), taken when the driver wrote it, on the
-// steady clock from just before the process was started. Goals: the engine's median at most
-// 0.55 times ffplay's, and in every round the engine's first buffer out carries sound: the
-// device's first buffer holds the medium's first samples, not silence ahead of them.
+// steady clock from just before the process was started. Goals, over 40 rounds by default: the
+// engine's median at most 0.5 times ffplay's, and in every round the engine's first buffer out
+// carries sound: the device's first buffer holds the medium's first samples, not silence ahead
+// of them. Each side's spread is wide on a loaded machine (a run of ten rounds gave 0.40-0.60
+// at load 4-7); forty rounds give the median.
 // engine_firstsound [rounds]
 #include "engine_benchkit.h"
 #include "mediafiles.h"
@@ -24,6 +26,8 @@
 
 namespace {
 constexpr int kTimeoutMs = 10000;
+constexpr int kRounds = 40;
+constexpr double kRatioLimit = 0.5;
 
 // How a driver's capture holds its samples.
 struct Output
@@ -89,7 +93,7 @@ double firstSound(const QString &program, const QStringList &arguments, const QS
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : kRounds;
     QTemporaryDir folder;
     const QString file = folder.filePath("tone.mp3");
     QString error;
@@ -127,13 +131,13 @@ int main(int argc, char **argv)
     std::printf("ffplay, process start to first sound: %s\n",
                 benchfigures::describe(ffplay, "ms").c_str());
     const double ratio = engine.median / ffplay.median;
-    std::printf("ratio of the medians %.2f; goal at most 0.55: %s\n", ratio,
-                ratio <= 0.55 ? "within" : "OVER");
+    std::printf("ratio of the medians %.2f; goal at most %.2f: %s\n", ratio, kRatioLimit,
+                ratio <= kRatioLimit ? "within" : "OVER");
     const bool firstBufferLoud = latestLoudFrame < firstBuffer;
     std::printf("engine's first loud frame out, latest of the rounds: %lld; goal within the "
                 "first buffer of %lld frames: %s\n",
                 static_cast<long long>(latestLoudFrame), static_cast<long long>(firstBuffer),
                 firstBufferLoud ? "within" : "OVER");
     std::printf("%s at the end\n", benchfigures::machineLoad().c_str());
-    return ratio <= 0.55 && firstBufferLoud ? 0 : 1;
+    return ratio <= kRatioLimit && firstBufferLoud ? 0 : 1;
 }
