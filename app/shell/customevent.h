@@ -27,8 +27,8 @@ class CustomEvent : public QEvent
 public:
     // Nothing in this application posts SearchByNetwork, ReloadCoverPage, CloseChatForm,
     // OpenLink, OpenCustomService, ShowPrepareForm, StartScreenCapture, ShowConversation,
-    // ShowGroupChatAndNotify, SwitchToTab2 or ShowMainForm: the bus still carries them out for
-    // any poster, as the outside libraries' callers expect, and tests/shell drives each.
+    // ShowGroupChatAndNotify, SwitchToTab2 or ShowMainForm: they belong to the bus's command
+    // set all the same and are carried out for any poster; tests/shell drives each through it.
     enum KsFunction : qint32 {
         SwitchToTab = 1,
         JumpToCoverPage = 2,
