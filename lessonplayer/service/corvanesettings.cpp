@@ -15,6 +15,8 @@ constexpr qint64 kDefaultPictureDecodeBytes = 128 * 1024 * 1024;
 constexpr qint64 kDefaultPictureStallMs = 20000;
 // Pages of the note service hold ten; each note shown is a widget of its own.
 constexpr qint64 kDefaultNotesPerPage = 100;
+// A class holds some hundred lessons; each is a row widget of the lesson list.
+constexpr qint64 kDefaultLessonsPerClass = 1000;
 constexpr qint64 kDefaultServiceTimeoutMs = 10000;
 constexpr qint64 kDefaultRefreshTokenTimeoutMs = 100000;
 constexpr qint64 kDefaultTokenExchangeTimeoutMs = 300000;
@@ -99,6 +101,11 @@ int DeploymentSettings::pictureStallMs()
 int DeploymentSettings::notesPerPageLimit()
 {
     return atLeastOne(QStringLiteral("limits/notesPerPage"), kDefaultNotesPerPage);
+}
+
+int DeploymentSettings::lessonsPerClassLimit()
+{
+    return atLeastOne(QStringLiteral("limits/lessonsPerClass"), kDefaultLessonsPerClass);
 }
 
 int DeploymentSettings::serviceTimeoutMs()

@@ -10,8 +10,8 @@ namespace qcorvane {
 // "keys/passSign", "watermark/publicKey", "deviceStore/user", "deviceStore/password",
 // "downloads/databasePassword", "limits/replyBytes", "limits/pictureBytes",
 // "limits/pictureDecodeBytes", "limits/pictureStallMs", "limits/notesPerPage",
-// "timeouts/serviceMs", "timeouts/refreshTokenMs" and "timeouts/tokenExchangeMs". Any thread;
-// values are never logged.
+// "limits/lessonsPerClass", "timeouts/serviceMs", "timeouts/refreshTokenMs" and
+// "timeouts/tokenExchangeMs". Any thread; values are never logged.
 class DeploymentSettings : public kivcommon::DeploymentFile<DeploymentSettings>
 {
 public:
@@ -43,6 +43,8 @@ public:
     static int pictureStallMs();
     // The most notes one page of a note list shows, 100 by default; a value below 1 reads as 1.
     static int notesPerPageLimit();
+    // The most lessons of one class the lesson list shows, 1000 by default; below 1 reads as 1.
+    static int lessonsPerClassLimit();
     // How long the lesson client waits for a reply, in ms: most services 10000, the refresh
     // token 100000, the token exchange 300000 by default; a value below 1 reads as 1.
     static int serviceTimeoutMs();

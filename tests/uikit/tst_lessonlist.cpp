@@ -6,6 +6,7 @@
 #include "lessonlistitemwidget.h"
 #include "lessonlistview.h"
 #include "lessonlistwidget.h"
+#include "logstream.h"
 #include "mouse.h"
 #include "usersettings.h"
 
@@ -131,6 +132,44 @@ private slots:
             = qobject_cast<LessonListItemWidget *>(list()->itemWidget(list()->currentItem()));
         QVERIFY(current && current->isSelected());
         QCOMPARE(current->lesson().lessonId, 2);
+    }
+
+    // However many lessons a reply lists, the list holds the first ones of the sequence and
+    // says why.
+    void aClassOfTooManyLessons_data()
+    {
+        QTest::addColumn<int>("bound"); // 0: the default
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("the default") << 0 << 1100 << 1000;
+        QTest::newRow("at the bound") << 60 << 60 << 60;
+        QTest::newRow("past the bound") << 60 << 120 << 60;
+    }
+    void aClassOfTooManyLessons()
+    {
+        QFETCH(int, bound);
+        QFETCH(int, count);
+        QFETCH(int, shown);
+        if (bound > 0) {
+            QSettings(DeploymentSettings::sourcePath(), QSettings::IniFormat)
+                .setValue("limits/lessonsPerClass", bound);
+            DeploymentSettings::reload(DeploymentSettings::sourcePath());
+        }
+        QStringList lines;
+        QObject guard;
+        installLogHandler({ [&](int, const QString &line) { lines << line; }, &guard });
+        const ScriptedReply reply = rows(pairedRows(count));
+        m_school->server.route(kNavigation, [reply](const RecordedRequest &) { return reply; });
+        QSignalSpy changed(view(), &LessonListView::changed);
+        m_widget->setClass(kClassId, 2, "Lesson 2", false);
+        QVERIFY(changed.wait(kWaitMs));
+        QCOMPARE(changed.first().first().toInt(), shown);
+        QCOMPARE(m_lessons.size(), shown);
+        QTRY_VERIFY(!view()->findChild<QTimer *>()->isActive());
+        QCOMPARE(list()->count(), shown);
+        // The lowest sequence numbers: those of the last ids of the reply.
+        QCOMPARE(m_lessons.last().lessonSequence, (shown - 1) / 2);
+        QCOMPARE(lines.filter("limits/lessonsPerClass").size(), count > shown ? 1 : 0);
     }
 
     void repliesWithoutLessonsLockTheDropDown_data()

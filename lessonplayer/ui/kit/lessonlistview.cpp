@@ -1,9 +1,11 @@
 #include "lessonlistview.h"
 
+#include "corvanesettings.h"
 #include "eyeguardmask.h"
 #include "lessonlist.h"
 #include "lessonlistitemwidget.h"
 #include "lessonresponse.h"
+#include "logstream.h"
 #include "requesttransport.h"
 #include "usersettings.h"
 #include "windowtranslucency.h"
@@ -130,6 +132,16 @@ void LessonListView::onGetListFinished(const Request &request, const Response &r
                          [](const LessonDisplayInfo &a, const LessonDisplayInfo &b) {
                              return a.lessonSequence < b.lessonSequence;
                          });
+        // Each row is a widget: tens of thousands of them would take the memory.
+        const int limit = DeploymentSettings::lessonsPerClassLimit();
+        if (m_lessons->size() > limit) {
+            logStream(2).noquote() << QStringLiteral("corvane: lesson list: a class of %1 "
+                                                     "lessons, the first %2 shown "
+                                                     "(limits/lessonsPerClass)")
+                                          .arg(m_lessons->size())
+                                          .arg(limit);
+            m_lessons->erase(m_lessons->begin() + limit, m_lessons->end());
+        }
         const int count = m_lessons->size();
         if (count >= kStepRows) {
             m_stepTimer->start();
