@@ -5,6 +5,7 @@
 #include "downloadlistview.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +45,7 @@ ClassDownloadListDialog::ClassDownloadListDialog(LessonDownloadList *list,
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view = new ClassDownloadListView(list, lessons, m_scrollArea);
     m_scrollArea->setWidget(m_view);
+    m_scrollArea->installEventFilter(this);
     layout->addWidget(m_scrollArea, 1);
 
     auto *footer = new QHBoxLayout;
@@ -99,6 +101,13 @@ void ClassDownloadListDialog::resizeViewToContent()
     DownloadListView::fitToScrollArea(m_scrollArea, m_view, -1, true);
 }
 
+bool ClassDownloadListDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scrollArea && event->type() == QEvent::Resize)
+        resizeViewToContent();
+    return Dialog::eventFilter(watched, event);
+}
+
 void ClassDownloadListDialog::preTick(int lessonId)
 {
     if (ClassDownloadListLessonItem *item = m_view->item(lessonId)) {
@@ -106,9 +115,12 @@ void ClassDownloadListDialog::preTick(int lessonId)
         m_scrollArea->ensureWidgetVisible(item, 0, 10);
         m_scrollArea->horizontalScrollBar()->setValue(0);
     }
+    // Clear of the scroll bar: the whole width less the bar's, once, whether or not the list
+    // was fitted to the bar already.
     QScrollBar *bar = m_scrollArea->verticalScrollBar();
     if (bar->minimum() != bar->maximum())
-        m_view->setFixedWidth(m_view->width() - bar->sizeHint().width());
+        m_view->setFixedWidth(m_scrollArea->maximumViewportSize().width()
+                              - bar->sizeHint().width());
 }
 
 } // namespace qcorvane

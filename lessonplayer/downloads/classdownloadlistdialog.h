@@ -31,6 +31,10 @@ public:
 public slots:
     void resizeViewToContent();
 
+protected:
+    // The list follows the scroll area's size, as the download lists follow theirs.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void preTick(int lessonId);
 

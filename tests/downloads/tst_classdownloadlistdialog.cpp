@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -220,6 +222,36 @@ private slots:
         answer.start(0);
         QCOMPARE(dialog.exec(), result);
         QCOMPARE(dialog.checkedLessons().size(), chosen);
+    }
+
+    // The unit and lesson rows span the list as the lesson view sizes the dialog, with few
+    // lessons or with more than the list shows at once, beside its scroll bar.
+    void rowsSpanTheList_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::newRow("one screen") << 1;
+        QTest::newRow("scrolled") << 12;
+    }
+    void rowsSpanTheList()
+    {
+        QFETCH(int, units);
+        qcorvane::LessonList lessons;
+        for (int unit = 1; unit <= units; ++unit) {
+            for (int id = 1; id <= 3; ++id)
+                lessons << lesson(unit, unit * 10 + id);
+        }
+        ClassDownloadListDialog dialog(m_model.get(), &lessons, "Class", 11, nullptr);
+        dialog.resize(538, 523);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // Once the playing lesson is ticked, its pre-tick has run.
+        QTRY_COMPARE(count(&dialog), QStringLiteral("1"));
+        auto *area = dialog.findChild<QScrollArea *>();
+        QTRY_COMPARE(area->verticalScrollBar()->isVisible(), units > 1);
+        QWidget *list = area->widget();
+        QTRY_COMPARE(list->width(), area->viewport()->width());
+        for (auto *row : list->findChildren<QFrame *>(QStringLiteral("title_frame")))
+            QCOMPARE(row->width(), list->width());
     }
 
     // Names longer than 32 characters are cut to the row's width and keep a tooltip.
