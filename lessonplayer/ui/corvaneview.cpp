@@ -105,6 +105,11 @@ void CorvaneView::setupUi()
         // The right bar keeps its own width, the player the rest.
         row->addWidget(player, 1);
         player->installEventFilter(this);
+        // Its layout asks again whenever the bar's buttons change their size.
+        m_controlBar = player->findChild<QWidget *>(QStringLiteral("control_bar"));
+        if (m_controlBar)
+            m_controlBar->installEventFilter(this);
+        keepControlBarRoom();
     }
 
     m_rightBar = new QTabWidget(this);
@@ -552,6 +557,8 @@ bool CorvaneView::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+    } else if (watched == m_controlBar && event->type() == QEvent::LayoutRequest) {
+        keepControlBarRoom();
     } else if (watched == m_lessonPlayer->view() && event->type() == QEvent::Resize) {
         const QRect player = m_lessonPlayer->view()->geometry();
         QRect strip;
@@ -560,6 +567,14 @@ bool CorvaneView::eventFilter(QObject *watched, QEvent *event)
         m_toolStrip->setGeometry(strip);
     }
     return QFrame::eventFilter(watched, event);
+}
+
+// The right bar beside the player, or a narrow window, would otherwise squeeze the bar until
+// its buttons overlap or fall off its ends.
+void CorvaneView::keepControlBarRoom()
+{
+    if (m_controlBar)
+        m_lessonPlayer->view()->setMinimumWidth(m_controlBar->minimumSizeHint().width());
 }
 
 // The strip's empty area lets the player below have the clicks and moves.

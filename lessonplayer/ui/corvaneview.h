@@ -96,6 +96,8 @@ private:
     void openPanel(ModuleWidget *panel);
     void updateTabIcons(int index);
     void forwardMouseEvent(QMouseEvent *event);
+    // The player stays as wide as its control bar needs for all its buttons.
+    void keepControlBarRoom();
     void cancelLessonInfo();
     // closeLesson, but the sign-in of the last link stays alive.
     void closeOpenLesson();
@@ -108,6 +110,8 @@ private:
     LessonList m_lessons;
     LessonListWidget *m_lessonList = nullptr;
     LessonPlayer *m_lessonPlayer = nullptr;
+    // The player's control bar, found by its object name; none without a player.
+    QWidget *m_controlBar = nullptr;
     NoteWidget *m_notePanel = nullptr;
     QuestionWidget *m_questionPanel = nullptr;
     QFrame *m_toolStrip = nullptr;

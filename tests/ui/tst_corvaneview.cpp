@@ -309,8 +309,11 @@ void CorvaneViewTest::toolStripFollowsThePlayer()
 {
     QWidget *strip = child("right_expand_frame");
     const int width = strip->width();
-    m_view->lessonPlayer()->view()->setGeometry(0, 40, 900, 600);
-    QCOMPARE(strip->geometry(), QRect(900 - width, 40, width, 548));
+    // 900 wide where the control bar lets the player be that narrow.
+    QWidget *player = m_view->lessonPlayer()->view();
+    const int playerWidth = qMax(900, player->minimumWidth());
+    player->setGeometry(0, 40, playerWidth, 600);
+    QCOMPARE(strip->geometry(), QRect(playerWidth - width, 40, width, 548));
 }
 
 void CorvaneViewTest::eyeGuardMaskFollowsTheEnvironment_data()
@@ -357,6 +360,8 @@ void CorvaneViewTest::layoutAtCommonScreens_data()
                 << size << open;
         }
     }
+    // Too narrow for the player's buttons beside the bar: the window widens.
+    QTest::newRow("1024x700, right bar open") << QSize(1024, 700) << true;
 }
 
 // The head at its own height, the player and the right bar sharing the rest, the page in the
@@ -385,7 +390,8 @@ void CorvaneViewTest::layoutAtCommonScreens()
     QCOMPARE(player->geometry(), below.adjusted(0, 0, playerRight() - m_view->width(), 0));
     if (barOpen)
         QCOMPARE(rightBar->geometry(), below.adjusted(playerRight(), 0, 0, 0));
-    QCOMPARE(m_view->size(), window);
+    QCOMPARE(m_view->height(), window.height());
+    QVERIFY(m_view->width() >= window.width());
 
     // The page in the courseware's 1280 x 720, as large as the stage allows.
     QWidget *page = nullptr;
