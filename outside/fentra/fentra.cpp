@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QPluginLoader>
 #include <QUrl>
 
@@ -31,6 +32,14 @@ QString lessonLink(const QString &text)
     return QUrl(link).host() == QLatin1String("activate") ? link : QString();
 }
 
+// The plugin in the folder the settings name; empty without one.
+QString lessonHostPath()
+{
+    const QString folder = outside::VarnukSettings::text("app/lessonHostDir");
+    return folder.isEmpty() ? QString()
+                            : QDir(folder).filePath(QStringLiteral("fentra_lessonhost"));
+}
+
 } // namespace
 
 Fentra::Fentra()
@@ -45,6 +54,8 @@ Fentra::Fentra()
 Fentra::~Fentra()
 {
     shutdownLessonHost();
+    if (m_preload.valid())
+        m_preload.wait();
 }
 
 Fentra *Fentra::getInstance()
@@ -85,14 +96,13 @@ FentraLessonHost *Fentra::lessonHost()
 {
     if (m_host)
         return m_host;
-    const QString folder = outside::VarnukSettings::text("app/lessonHostDir");
-    if (folder.isEmpty()) {
+    const QString path = lessonHostPath();
+    if (path.isEmpty()) {
         VN_TRACE(4, 16, 0, "no lesson host folder in the settings");
         return nullptr;
     }
     if (!m_loader)
-        m_loader
-            = new QPluginLoader(QDir(folder).filePath(QStringLiteral("fentra_lessonhost")), this);
+        m_loader = new QPluginLoader(path, this);
     QObject *plugin = m_loader->instance();
     m_host = qobject_cast<FentraLessonHost *>(plugin);
     if (!m_host)
@@ -104,6 +114,17 @@ FentraLessonHost *Fentra::lessonHost()
     journal("Fentra::loadLessonHost",
             { m_host ? QStringLiteral("loaded") : QStringLiteral("failed") });
     return m_host;
+}
+
+void Fentra::preloadLessonHost()
+{
+    const QString path = lessonHostPath();
+    if (m_host || m_preload.valid() || path.isEmpty())
+        return;
+    journal("Fentra::preloadLessonHost");
+    // Only the mapping and binding of the libraries: the plugin's objects are made on this
+    // thread, by kivPlayer. A library once loaded stays loaded.
+    m_preload = std::async(std::launch::async, [path] { QLibrary(path).load(); });
 }
 
 void Fentra::journalLessonEvent(const QString &event, const QStringList &arguments)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <future>
+
 class FentraLessonHost;
 class QPluginLoader;
 class QWidget;
@@ -30,6 +32,9 @@ public:
     // Closes the lesson window and takes the lesson library down (also when the application
     // quits).
     void shutdownLessonHost();
+    // Loads the lesson window plugin and the libraries under it on a thread of its own, so that
+    // the first kivPlayer finds them in memory; nothing without a lesson host folder.
+    void preloadLessonHost();
 
 private slots:
     void journalLessonEvent(const QString &event, const QStringList &arguments);
@@ -40,6 +45,7 @@ private:
     FentraLessonHost *lessonHost();
 
     QPluginLoader *m_loader = nullptr;
+    std::future<void> m_preload;
     FentraLessonHost *m_host = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "varnuksettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -37,4 +38,15 @@ bool OutsideFixture::isOwnerOnly(const QString &path)
         | QFileDevice::ExeOther;
     const QFileDevice::Permissions permissions = QFile::permissions(path);
     return (permissions & QFileDevice::ReadOwner) && !(permissions & others);
+}
+
+bool lessonHostMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("fentra_lessonhost");
+}
+
+QStringList lessonHostSteps()
+{
+    return qApp->property("lessonHostSteps").toStringList();
 }

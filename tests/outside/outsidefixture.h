@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // The deployment file and data folders of one test: test-mode paths under a temporary home,
@@ -22,3 +23,8 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Whether the lesson window plugin is mapped into this process.
+bool lessonHostMapped();
+// What the test plugin was asked, in order.
+QStringList lessonHostSteps();

@@ -8,21 +8,9 @@
 #include "urlentries.h"
 #include "utilvnbase.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
-
-bool lessonHostMapped()
-{
-    QFile maps("/proc/self/maps");
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("fentra_lessonhost");
-}
-
-QStringList hostSteps()
-{
-    return qApp->property("lessonHostSteps").toStringList();
-}
 
 const QString kLesson
     = QStringLiteral("varnukcorvane://activate?classId=1&lessonId=2&ticket=T&sign=S");
@@ -135,7 +123,7 @@ void FrontEndTest::kivPlayerRefusesWhatIsNoLessonLink()
     m_fixture->writeSettings(
         { { "app/lessonHostDir", QCoreApplication::applicationDirPath() + "/lessonhost" } });
     QVERIFY(!Fentra::getInstance()->kivPlayer(text));
-    QVERIFY(hostSteps().isEmpty());
+    QVERIFY(lessonHostSteps().isEmpty());
     QCOMPARE(outside::Journal::entries("fentra").value(0).arguments, QStringList { "refused" });
 }
 
@@ -147,19 +135,19 @@ void FrontEndTest::classTabPlaysInTheLessonWindowUntilTheFrontEndGoes()
     auto *frontEnd = new IM(nullptr);
     frontEnd->createAndShowMainForm();
     frontEnd->openJumpUrl("https://school.example/page", false, 8, false);
-    QVERIFY(hostSteps().isEmpty());
+    QVERIFY(lessonHostSteps().isEmpty());
     // The lesson window's code is mapped by the first lesson link, not before.
     QVERIFY(!lessonHostMapped());
     frontEnd->openJumpUrl(kLesson, false, 8, false);
     QVERIFY(lessonHostMapped());
     frontEnd->openJumpUrl(kLesson + "&again=1", false, 8, false);
-    QCOMPARE(hostSteps().size(), 2);
-    QVERIFY(hostSteps().first().startsWith("open " + kLesson + " 0"));
+    QCOMPARE(lessonHostSteps().size(), 2);
+    QVERIFY(lessonHostSteps().first().startsWith("open " + kLesson + " 0"));
     // The journal keeps the link's query names only.
     const QString journaled = outside::Journal::entries("fentra").value(0).arguments.value(0);
     QVERIFY(!journaled.contains("=T"));
     delete frontEnd;
-    QCOMPARE(hostSteps().mid(2), (QStringList { "close", "shutdown" }));
+    QCOMPARE(lessonHostSteps().mid(2), (QStringList { "close", "shutdown" }));
     vn::UtilVnBase::uninit();
 }
 
