@@ -99,6 +99,7 @@ void FormLogin::openLoginH5()
         connect(this, &FormLogin::showLivingCheckMessageBoxInLoginWindow, m_loginH5,
                 &LoginH5::showLivingCheckMessageBoxInLoginWindowSlot);
         connect(m_loginH5, &LoginH5::notifyChangedSize, this, &FormLogin::onNotifyChangeSize);
+        connect(m_loginH5, &LoginH5::pageShown, this, &FormLogin::loginPageShown);
         m_stack->addWidget(m_loginH5);
     }
     m_stack->setCurrentWidget(m_loginH5);

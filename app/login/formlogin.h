@@ -56,6 +56,8 @@ public:
 signals:
     void notifyLoginResult(int retCode, const QString &msg);
     void showLivingCheckMessageBoxInLoginWindow();
+    // The web login page shows its form: the student is logging in.
+    void loginPageShown();
 
 public slots:
     void onNotifyChangeSize(bool native, int width, int height);

@@ -51,6 +51,8 @@ public:
 signals:
     void notifyChangedSize(bool native, int width, int height);
     void loginIn(const tAccountInfo &accountInfo);
+    // The login page has shown its form ("pageInitialized").
+    void pageShown();
 
 public slots:
     void loadFinished(bool success);

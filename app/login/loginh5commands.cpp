@@ -110,6 +110,7 @@ void LoginH5::webInvoke(const QString &msg, const QString &param, const QString 
     } else if (is(msg, "pageInitialized")) {
         m_showLogin = true;
         answer(funID, 0);
+        emit pageShown();
     } else if (is(msg, "PostPassOAuthTicket")) {
         m_loginView->runJavaScript(
             QStringLiteral("show('third-handle','%1')").arg(Util::Misc::changeJsonToJSStr(param)));

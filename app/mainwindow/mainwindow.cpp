@@ -34,6 +34,9 @@
 #include <QDateTime>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,6 +47,7 @@ namespace {
 const int kUpdateTextDelayMs = 3000;
 const int kLaunchCommandDelayMs = 1000;
 const int kEscapeDelayMs = 120;
+const int kPrepareAheadMs = 300;
 
 void pushNotify(int type, bool urgent, int delayMs)
 {
@@ -65,7 +69,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_ui(std::make_unique<Ui_MainWindow>())
 {
     m_ui->setupUi(this);
-    IM::setPageViewFactory(&makeMainFormPage);
+    IM::setPageView(mainFormPageView());
     // The desktop's link (or a relaunch's file) is read here, once, and never passed on.
     const QString link = Util::Misc::launchArgument();
     if (!link.isEmpty())
@@ -95,7 +99,7 @@ MainWindow::~MainWindow()
         login->removeLoginObserver(this);
         login->removeAccountBlockObserver(this);
     }
-    IM::setPageViewFactory(nullptr);
+    IM::setPageView({});
 }
 
 void MainWindow::init()
@@ -122,7 +126,19 @@ void MainWindow::createLoginForm()
         bar->setTitleBarHeight(30);
         bar->applyTitleSetting();
     }
+    // While the student logs in, what the login leads to is made ready: a moment after the
+    // form shows, so that its first frame is not held up.
+    if (FormLogin *form = m_loginWindow->getClient())
+        connect(form, &FormLogin::loginPageShown, this,
+                [this] { QTimer::singleShot(kPrepareAheadMs, this, &MainWindow::prepareAhead); });
     qApp->setQuitOnLastWindowClosed(true);
+}
+
+void MainWindow::prepareAhead()
+{
+    if (IM *im = IM::getInstance())
+        im->prepareMainForm();
+    Fentra::getInstance()->preloadLessonHost();
 }
 
 void MainWindow::deleteLoginWindow()
@@ -130,6 +146,34 @@ void MainWindow::deleteLoginWindow()
     CommonWnd<FormLogin> *window = m_loginWindow;
     m_loginWindow = nullptr;
     delete window;
+}
+
+void MainWindow::showLoginStandIn()
+{
+    deleteLoginStandIn();
+    QWidget *window = m_loginWindow ? m_loginWindow->getWnd() : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    const QRect frame = window->frameGeometry();
+    QScreen *screen = window->screen();
+    const QPixmap look = screen
+        ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        : QPixmap();
+    if (look.isNull())
+        return;
+    m_loginStandIn = new QLabel;
+    m_loginStandIn->setObjectName(QStringLiteral("loginStandIn"));
+    m_loginStandIn->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    m_loginStandIn->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_loginStandIn->setPixmap(look);
+    m_loginStandIn->setGeometry(frame);
+    m_loginStandIn->show();
+}
+
+void MainWindow::deleteLoginStandIn()
+{
+    delete m_loginStandIn;
+    m_loginStandIn = nullptr;
 }
 
 void MainWindow::uninit()
@@ -150,6 +194,7 @@ void MainWindow::uninit()
     } else {
         deleteLoginWindow();
     }
+    deleteLoginStandIn();
     m_registry.deRegisterSelfInfo();
     ConvenientToast::destroyConvenientToast();
 }
@@ -228,12 +273,19 @@ void MainWindow::doOnLoginSuccess(unsigned userId, bool updateFailed)
         }
     }
     m_registry.registerSelfInfo();
+    // The login window's last look stands in its place until the front end's main form shows
+    // its page: the screen shows neither a black gap nor an empty window between the two.
+    showLoginStandIn();
     deleteLoginWindow();
     VnUpdateMgr::getInstance()->onLoginSucc(userId);
     IM *im = IM::getInstance();
     if (!im)
         im = new IM(this);
+    connect(im, &IM::mainFormPageShown, this, &MainWindow::deleteLoginStandIn,
+            Qt::UniqueConnection);
     im->createAndShowMainForm();
+    if (m_loginStandIn)
+        m_loginStandIn->raise();
     im->notifyLoginSuccess();
     QTimer::singleShot(kLaunchCommandDelayMs, Qt::PreciseTimer, this, [this, updateFailed] {
         dealUrlProtocol();

@@ -10,6 +10,7 @@
 
 class FormLogin;
 class QUrlQuery;
+class QLabel;
 class Ui_MainWindow;
 struct NotifyParam;
 template<typename T> class CommonWnd;
@@ -88,9 +89,14 @@ private:
     void showSwitchSchool();
     void storeCurrentCompany();
     void deleteLoginWindow();
+    void showLoginStandIn();
+    void deleteLoginStandIn();
+    void prepareAhead();
 
     std::unique_ptr<Ui_MainWindow> m_ui;
     CommonWnd<FormLogin> *m_loginWindow = nullptr;
+    // The login window's look after a login, until the front end's main form shows its page.
+    QLabel *m_loginStandIn = nullptr;
     ShareMemoryMgr m_registry;
     LaunchCommand m_launch;
     int m_escapeTimerId = 0;

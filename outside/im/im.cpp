@@ -5,11 +5,13 @@
 #include "urlentries.h"
 #include "windowplace.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimerEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -18,16 +20,28 @@ namespace {
 
 IM *s_instance = nullptr;
 const QSize kMainFormSize(960, 640);
+const int kOffScreenMargin = 64;
+const int kRevealMs = 100;
 
-IM::PageViewFactory &pageViewFactory()
+IM::PageView &pageView()
 {
-    static IM::PageViewFactory s_factory;
-    return s_factory;
+    static IM::PageView s_view;
+    return s_view;
 }
 
 void journal(const char *call, const QStringList &arguments = QStringList())
 {
     outside::Journal::record(QStringLiteral("im"), QString::fromLatin1(call), arguments);
+}
+
+// While its page loads the form is shown, so that the page is laid out, yet out of sight: past
+// the screen's right edge, and fully transparent where the desktop composes its windows and may
+// keep a window on the screen.
+void keepOutOfSight(QWidget *form)
+{
+    form->setWindowOpacity(0.0);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form->move(screen->geometry().right() + kOffScreenMargin, form->y());
 }
 
 } // namespace
@@ -55,9 +69,9 @@ IM *IM::getInstance()
     return s_instance;
 }
 
-void IM::setPageViewFactory(const PageViewFactory &factory)
+void IM::setPageView(const PageView &view)
 {
-    pageViewFactory() = factory;
+    pageView() = view;
 }
 
 void IM::createSysTray()
@@ -76,27 +90,94 @@ void IM::destroySysTray()
     m_tray = nullptr;
 }
 
+void IM::prepareMainForm()
+{
+    if (m_mainForm)
+        return;
+    journal("IM::prepareMainForm");
+    m_mainForm = new QWidget;
+    m_mainForm->setObjectName(QStringLiteral("IMMainForm"));
+    m_mainForm->setWindowTitle(QStringLiteral("VarnukClass"));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_mainForm->setGeometry(kivcommon::windowPlace(kMainFormSize, screen->availableGeometry()));
+    else
+        m_mainForm->resize(kMainFormSize);
+    if (pageView().make) {
+        auto *layout = new QVBoxLayout(m_mainForm);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_pageView = pageView().make(m_mainForm, UrlEntries::centerHome());
+        layout->addWidget(m_pageView);
+    }
+    // Its window too, which the first show would otherwise make.
+    m_mainForm->winId();
+}
+
 void IM::createAndShowMainForm()
 {
     journal("IM::createAndShowMainForm");
-    if (!m_mainForm) {
-        m_mainForm = new QWidget;
-        m_mainForm->setObjectName(QStringLiteral("IMMainForm"));
-        m_mainForm->setWindowTitle(QStringLiteral("VarnukClass"));
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            m_mainForm->setGeometry(
-                kivcommon::windowPlace(kMainFormSize, screen->availableGeometry()));
-        else
-            m_mainForm->resize(kMainFormSize);
-        if (pageViewFactory()) {
-            const QString url = UrlEntries::centerHome();
-            journal("IM::showMainFormPage", { url });
-            auto *layout = new QVBoxLayout(m_mainForm);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(pageViewFactory()(m_mainForm, url));
-        }
+    prepareMainForm();
+    // A form shown before keeps the page it shows.
+    if (m_pageView && !m_pageAsked) {
+        m_pageAsked = true;
+        const QString url = UrlEntries::centerHome();
+        journal("IM::showMainFormPage", { url });
+        const QRect place = m_mainForm->geometry();
+        keepOutOfSight(m_mainForm);
+        QPointer<IM> alive(this);
+        pageView().load(m_pageView, url, [alive, place] {
+            if (alive)
+                alive->reveal(place);
+        });
+    } else if (!m_pageView) {
+        // Nothing to load: the form shows what it shows at once.
+        QMetaObject::invokeMethod(this, &IM::mainFormPageShown, Qt::QueuedConnection);
     }
     m_mainForm->show();
+}
+
+void IM::reveal(const QRect &place)
+{
+    if (!m_mainForm)
+        return;
+    m_mainForm->setGeometry(place);
+    m_mainForm->setWindowOpacity(1.0);
+    // Shown once the page's view has been drawn in its place, or a moment later where the
+    // window system asks for no drawing.
+    if (m_pageView) {
+        m_pageView->installEventFilter(this);
+        for (QWidget *part : m_pageView->findChildren<QWidget *>())
+            part->installEventFilter(this);
+    }
+    m_revealing.start(kRevealMs, this);
+}
+
+void IM::revealed()
+{
+    if (!m_revealing.isActive())
+        return;
+    m_revealing.stop();
+    if (m_pageView) {
+        m_pageView->removeEventFilter(this);
+        for (QWidget *part : m_pageView->findChildren<QWidget *>())
+            part->removeEventFilter(this);
+    }
+    // Once the drawing has reached the screen.
+    QMetaObject::invokeMethod(this, &IM::mainFormPageShown, Qt::QueuedConnection);
+}
+
+bool IM::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        revealed();
+    return QObject::eventFilter(watched, event);
+}
+
+void IM::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_revealing.timerId())
+        revealed();
+    else
+        QObject::timerEvent(event);
 }
 
 void IM::notifyLoginSuccess()

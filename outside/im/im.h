@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
+class QRect;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -12,8 +14,8 @@ class QWidget;
 // page operations are journaled. A class link opened on the class tab plays in Fentra's lesson
 // window.
 // Deleting the front end closes its main form and the lesson window. The main form shows the
-// school's home page in a view the application makes (setPageViewFactory), so that the front
-// end needs none of the application's parts.
+// school's home page in a view the application makes (setPageView), so that the front end needs
+// none of the application's parts.
 class IM : public QObject
 {
     Q_OBJECT
@@ -26,21 +28,30 @@ public:
     // The tab of the messaging window that openJumpUrl opens class links on.
     enum Tab : quint32 { ClassTab = 8 };
 
-    // Makes the view of a page inside the main form (its parent) and loads the URL.
-    using PageViewFactory = std::function<QWidget *(QWidget *parent, const QString &url)>;
+    // The view of the main form's page: made inside the main form (its parent) with nothing of
+    // the page the URL it will likely show names, then given the URL; it calls shown() once the
+    // page has loaded, or failed to.
+    struct PageView
+    {
+        std::function<QWidget *(QWidget *parent, const QString &likelyUrl)> make;
+        std::function<void(QWidget *view, const QString &url, const std::function<void()> &shown)>
+            load;
+    };
 
     explicit IM(QObject *parent);
     ~IM() override;
 
-    // Main forms made from now on show UrlEntries::centerHome() in a view of this factory;
-    // none (the default) leaves the form empty.
-    static void setPageViewFactory(const PageViewFactory &factory);
+    // Main forms made from now on show UrlEntries::centerHome() in a view of this kind; none
+    // (the default) leaves the form empty.
+    static void setPageView(const PageView &view);
 
     // Null without a front end.
     static IM *getInstance();
 
     void createSysTray();
     void destroySysTray();
+    // Makes the main form and its page's view, hidden, ahead of the login that shows them.
+    void prepareMainForm();
     void createAndShowMainForm();
     void notifyLoginSuccess();
     // Null before the main form exists.
@@ -58,7 +69,22 @@ public:
     void openCustomService(const QString &text);
     void showMainChangeToConversation();
 
+signals:
+    // The main form shows its page, loaded (or failed) since createAndShowMainForm: until then
+    // the form is out of sight.
+    void mainFormPageShown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
 private:
+    void reveal(const QRect &place);
+    void revealed();
+
     QPointer<QWidget> m_mainForm;
+    QPointer<QWidget> m_pageView;
+    bool m_pageAsked = false;
+    QBasicTimer m_revealing;
     QSystemTrayIcon *m_tray = nullptr;
 };

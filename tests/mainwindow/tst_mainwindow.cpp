@@ -13,6 +13,7 @@
 #include "recordedrequest.h"
 #include "sharememorymgr.h"
 #include "urlconfig.h"
+#include "urlentries.h"
 #include "utilvnbase.h"
 #include "webenginetest.h"
 
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using localschool::AppServices;
@@ -100,6 +102,27 @@ bool registered()
     return false;
 }
 
+// A page view for the front end's main form whose page shows when the test says so.
+struct HeldPageView
+{
+    QStringList asked;
+    std::function<void()> show;
+
+    IM::PageView view()
+    {
+        IM::PageView view;
+        view.make = [this](QWidget *parent, const QString &likelyUrl) {
+            asked << "make " + likelyUrl;
+            return new QWidget(parent);
+        };
+        view.load = [this](QWidget *, const QString &url, const std::function<void()> &shown) {
+            asked << "load " + url;
+            show = shown;
+        };
+        return view;
+    }
+};
+
 } // namespace
 
 // The hidden main window over the outside libraries and the local school service: from the
@@ -111,6 +134,8 @@ class MainWindowTest : public QObject
 private slots:
     void cleanup();
     void loginSwitchesToTheFrontEnd();
+    void loginWindowsLookStaysUntilTheMainFormShowsItsPage();
+    void shownLoginPagePreparesTheFrontEndAndTheLessonWindow();
     void schoolEditionLoginKeepsTheSchool();
     void kernelNotificationsAfterLogin_data();
     void kernelNotificationsAfterLogin();
@@ -160,9 +185,9 @@ void MainWindowTest::loginSwitchesToTheFrontEnd()
     QVERIFY(!window->loginWindow());
     const QWidget *form = IM::getInstance()->getMainForm();
     QVERIFY(form->isVisible());
-    // On the screen's free area, centred, whatever the screen's size.
+    // On the screen's free area, centred, whatever the screen's size, once its page has loaded.
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(free.contains(form->geometry()));
+    QTRY_VERIFY_WITH_TIMEOUT(free.contains(form->geometry()), kWaitMs);
     QVERIFY(qAbs(form->geometry().center().x() - free.center().x()) <= 1);
     QVERIFY(qAbs(form->geometry().center().y() - free.center().y()) <= 1);
     QVERIFY(!qApp->quitOnLastWindowClosed());
@@ -195,6 +220,55 @@ void MainWindowTest::loginSwitchesToTheFrontEnd()
     QCOMPARE(QByteArray(record.refreshToken), QByteArray("rt-learner"));
     answerBox("yes");
     QTRY_VERIFY_WITH_TIMEOUT(journaled("Util::URL::openJumpUrl"), kWaitMs);
+}
+
+void MainWindowTest::loginWindowsLookStaysUntilTheMainFormShowsItsPage()
+{
+    start();
+    HeldPageView page;
+    IM::setPageView(page.view());
+    const QRect loginPlace = m_fixture->window()->loginWindow()->getWnd()->frameGeometry();
+    QVERIFY(m_fixture->logInLearner());
+    QVERIFY(!m_fixture->window()->loginWindow());
+    const QString home = UrlEntries::centerHome();
+    QCOMPARE(page.asked, (QStringList { "make " + home, "load " + home }));
+    // Until its page shows, the form is shown out of sight, the login window's look still on the
+    // screen in its place: the screen never shows neither.
+    const QWidget *form = IM::getInstance()->getMainForm();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(form->isVisible());
+    QVERIFY(!screen.intersects(form->geometry()));
+    QPointer<QWidget> standIn;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "loginStandIn" && window->isVisible())
+            standIn = window;
+    }
+    QVERIFY(standIn);
+    QCOMPARE(standIn->geometry(), loginPlace);
+    page.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!standIn, kWaitMs);
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(form->geometry()));
+    QCOMPARE(form->windowOpacity(), 1.0);
+}
+
+void MainWindowTest::shownLoginPagePreparesTheFrontEndAndTheLessonWindow()
+{
+    start(32, { { "app/lessonHostDir", KIV_FAKE_LESSONHOST_DIR } });
+    HeldPageView page;
+    IM::setPageView(page.view());
+    outside::Journal::clear();
+    emit m_fixture->window()->loginWindow()->getClient()->loginPageShown();
+    // A moment later, the student still logging in: the main form and its view made, hidden,
+    // and the lesson window's libraries on their way in.
+    QTRY_VERIFY_WITH_TIMEOUT(IM::getInstance()->getMainForm(), kWaitMs);
+    QVERIFY(!IM::getInstance()->getMainForm()->isVisible());
+    QCOMPARE(page.asked, QStringList { "make " + UrlEntries::centerHome() });
+    QVERIFY(journaled("Fentra::preloadLessonHost"));
+    // The login shows the form made then.
+    const QWidget *form = IM::getInstance()->getMainForm();
+    QVERIFY(m_fixture->logInLearner());
+    QCOMPARE(IM::getInstance()->getMainForm(), form);
+    QCOMPARE(page.asked.size(), 2);
 }
 
 void MainWindowTest::schoolEditionLoginKeepsTheSchool()
