@@ -1,6 +1,7 @@
 // The lesson window plugin for real: Fentra::kivPlayer with the sample lesson's link, served by
 // the local school service, opens the lesson window and the lesson plays; the player libraries
-// are mapped only from that call on; closing the window closes the lesson.
+// are mapped only from that call on; closing the window closes the lesson, and the next lesson
+// plays in the same window.
 #include "outsidefixture.h"
 
 #include "fentra.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -95,13 +97,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(journaled("lesson playing").has_value(), kPlayWaitMs);
         QVERIFY(journaled("lesson started").has_value());
         QCOMPARE(journaled("lesson signedIn"), QStringList { "1" });
-        QWidget *window = lessonWindow();
+        const QPointer<QWidget> window = lessonWindow();
         QVERIFY(window);
 
         window->close();
         QTRY_VERIFY_WITH_TIMEOUT(journaled("lesson closed").has_value(),
                                  5000 * KIV_TEST_TIME_SCALE);
         QVERIFY(!lessonWindow());
+
+        // The next lesson plays in the same window, shown again.
+        outside::Journal::clear();
+        QVERIFY(Fentra::getInstance()->kivPlayer(text));
+        QTRY_VERIFY_WITH_TIMEOUT(journaled("lesson playing").has_value(), kPlayWaitMs);
+        QVERIFY(window);
+        QCOMPARE(lessonWindow(), window.data());
+        window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(journaled("lesson closed").has_value(),
+                                 5000 * KIV_TEST_TIME_SCALE);
         service.kill();
         service.waitForFinished(5000);
     }

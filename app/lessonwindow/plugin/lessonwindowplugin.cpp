@@ -7,10 +7,13 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int kPlayWatchMs = 200;
 constexpr int kSubmitWaitMs = 5000;
+constexpr int kReturnMemoryMs = 1000;
 
 } // namespace
 
@@ -47,19 +50,20 @@ bool LessonWindowPlugin::openLesson(const QString &link, const LessonHostUser &u
             });
     }
     m_host->open(link, user.userId, user.userName);
+    m_lessonOpen = true;
     m_playWatch.start();
     return true;
 }
 
 void LessonWindowPlugin::closeLesson()
 {
-    if (!m_host)
+    if (!m_host || !m_lessonOpen)
         return;
+    m_lessonOpen = false;
     m_playWatch.stop();
-    std::unique_ptr<lessonwindow::ClassLessonHost> host = std::move(m_host);
     // The progress goes out first and its reply is awaited, a short while at most: its request
     // goes with the facade, and the application may be quitting.
-    qcorvane::Corvane *corvane = host->corvane();
+    qcorvane::Corvane *corvane = m_host->corvane();
     if (corvane->submitStudyProgress()) {
         QEventLoop wait;
         QTimer::singleShot(kSubmitWaitMs, &wait, &QEventLoop::quit);
@@ -67,13 +71,20 @@ void LessonWindowPlugin::closeLesson()
         wait.exec();
     }
     corvane->closeLesson();
-    host.reset();
+    // The window and its facade wait, hidden, for the next lesson: made anew for each lesson,
+    // their web views and drawing left memory behind every time.
+    if (QWidget *window = m_host->window())
+        window->hide();
+    // What the lesson freed goes back to the system, once its threads and deferred deletions
+    // are done: the allocator would keep it, and the resident size grow with each lesson.
+    QTimer::singleShot(kReturnMemoryMs, this, [] { malloc_trim(0); });
     emit lessonEvent(QStringLiteral("closed"), {});
 }
 
 void LessonWindowPlugin::shutdown()
 {
     closeLesson();
+    m_host.reset();
     if (!m_started)
         return;
     m_started = false;
@@ -83,7 +94,7 @@ void LessonWindowPlugin::shutdown()
 bool LessonWindowPlugin::eventFilter(QObject *watched, QEvent *event)
 {
     // The window goes with the lesson, so not from inside its own close event.
-    if (event->type() == QEvent::Close && m_host && watched == m_host->window())
+    if (event->type() == QEvent::Close && m_host && m_lessonOpen && watched == m_host->window())
         QMetaObject::invokeMethod(this, &LessonWindowPlugin::closeLesson, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }

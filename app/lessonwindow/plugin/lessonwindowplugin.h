@@ -13,7 +13,8 @@ class ClassLessonHost;
 }
 
 // The lesson window: the first lesson starts the class-lesson library, a new one replaces the
-// lesson that plays, closing the window closes the lesson, shutdown takes the library down.
+// lesson that plays, closing the window closes the lesson (the window is kept, hidden, for the
+// next one), shutdown takes the window and the library down.
 // What happens to the lesson leaves as lessonEvent, for the application's journal (the plugin
 // has its own copies of the outside libraries, so it writes none itself). GUI thread.
 class LessonWindowPlugin : public QObject, public FentraLessonHost
@@ -45,4 +46,5 @@ private:
     // Until the lesson plays: the library tells no signal of it.
     QTimer m_playWatch;
     bool m_started = false;
+    bool m_lessonOpen = false;
 };
