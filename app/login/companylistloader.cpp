@@ -6,10 +6,18 @@
 #include "urlentries.h"
 #include "utildata.h"
 #include "utilvnbase.h"
+#include "varnuksettings.h"
 #include "vntrace.h"
 
 #include <QDebug>
 #include <QJsonArray>
+
+namespace {
+
+// A student belongs to a few schools.
+const qint64 kMostSchools = 200;
+
+} // namespace
 
 CompanyListLoader::CompanyListLoader(QObject *parent)
     : QObject(parent)
@@ -57,12 +65,25 @@ bool CompanyListLoader::parseCompanyList(const QByteArray &reply)
     store->clearCompanies();
     const QJsonArray items
         = root.value(QLatin1String("data")).toObject().value(QLatin1String("items")).toArray();
+    // Each school is a row widget of the choice page with a logo of its own to fetch.
+    const qint64 limit
+        = qMax<qint64>(1, outside::VarnukSettings::number("limits/schoolsInList", kMostSchools));
+    int added = 0;
     for (const QJsonValue &value : items) {
         if (!value.isObject())
             continue;
+        if (added == limit) {
+            VN_TRACE(4, 1, 0,
+                     "%s: more than %lld schools listed, the rest dropped "
+                     "(limits/schoolsInList)",
+                     "parseCompanyList", limit);
+            break;
+        }
         const QJsonObject item = value.toObject();
-        if (ICompany *company = store->addCompany(schooljson::companyId(item), 1))
+        if (ICompany *company = store->addCompany(schooljson::companyId(item), 1)) {
             schooljson::fill(company, item);
+            ++added;
+        }
     }
     if (!store->getCurrentCompany())
         setCurrentComapnyByJson(kept);

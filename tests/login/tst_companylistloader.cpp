@@ -6,9 +6,12 @@
 #include "schoolfixture.h"
 #include "scriptedreply.h"
 #include "utildata.h"
+#include "vntrace.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +35,8 @@ private slots:
     void listFillsTheStore();
     void repliesFillOrLeaveTheStore_data();
     void repliesFillOrLeaveTheStore();
+    void longListKeepsTheFirstSchools_data();
+    void longListKeepsTheFirstSchools();
     void eachLoaderHearsOnlyItsOwnReply();
     void currentSchoolFromJson_data();
     void currentSchoolFromJson();
@@ -136,6 +141,42 @@ void CompanyListLoaderTest::repliesFillOrLeaveTheStore()
     }
     QCOMPARE(load(), loaded);
     QCOMPARE(SchoolFixture::storeText(), store);
+}
+
+// However many schools a reply lists, the store keeps the first few, and the trace says so.
+void CompanyListLoaderTest::longListKeepsTheFirstSchools_data()
+{
+    QTest::addColumn<int>("bound"); // 0: the default
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("a hostile list, the default bound") << 0 << 30000 << 200;
+    QTest::newRow("at the bound") << 3 << 3 << 3;
+    QTest::newRow("past the bound") << 3 << 4 << 3;
+    QTest::newRow("a bound below 1 reads as 1") << -5 << 4 << 1;
+}
+
+void CompanyListLoaderTest::longListKeepsTheFirstSchools()
+{
+    QFETCH(int, bound);
+    QFETCH(int, listed);
+    QFETCH(int, kept);
+    if (bound != 0)
+        m_fixture->setSetting("limits/schoolsInList", bound);
+    QJsonArray items;
+    for (int id = 1; id <= listed; ++id)
+        items.append(QJsonObject { { "companyId", id }, { "companyName", "School" } });
+    const QByteArray reply
+        = QJsonDocument(
+              QJsonObject { { "status", 0 }, { "data", QJsonObject { { "items", items } } } })
+              .toJson(QJsonDocument::Compact);
+    m_fixture->server().route("/school/list",
+                              [=](const RecordedRequest &) { return ScriptedReply::json(reply); });
+    vn::Trace::clear();
+    QCOMPARE(load(), 1);
+    QCOMPARE(SchoolFixture::store()->getCompanyCount(), kept);
+    QVERIFY(SchoolFixture::store()->getCompany(kept));
+    QVERIFY(!SchoolFixture::store()->getCompany(kept + 1));
+    QCOMPARE(vn::Trace::lines().filter("limits/schoolsInList").size(), listed > kept ? 1 : 0);
 }
 
 void CompanyListLoaderTest::eachLoaderHearsOnlyItsOwnReply()
