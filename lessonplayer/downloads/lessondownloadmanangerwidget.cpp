@@ -219,8 +219,10 @@ void LessonDownloadManangerWidget::showFinishToast()
 {
     QWidget *top = window();
     auto *toast = new LessonDownloadFinishToast(top);
+    // 198 px is the toast's width, yet "Download finished" needs more at 18 px than the 94 px
+    // the margins and icon leave; it widens for a text that long rather than cut it.
     toast->setStyleSheet(QStringLiteral(
-        "qcorvane--LessonDownloadFinishToast {min-width:198px;max-width:198px;min-height:64px;"
+        "qcorvane--LessonDownloadFinishToast {min-width:198px;min-height:64px;"
         "max-height:64px;background:rgba(51,51,51,0.8);border-radius:4px;}"
         "qcorvane--LessonDownloadFinishToast QFrame#icon {min-width:28px;max-width:28px;"
         "min-height:28px;max-height:28px;"

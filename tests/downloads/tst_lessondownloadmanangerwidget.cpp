@@ -161,8 +161,14 @@ private slots:
         QCOMPARE(shown, (QList<int> { 6001, 6002, 6003, 6004, 6005 }));
         const auto toasts = m_window->findChildren<qcorvane::LessonDownloadFinishToast *>();
         QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.first()->size(), QSize(198, 64));
-        QCOMPARE(toasts.first()->pos(), QPoint(351 + 35, 318));
+        // 198 x 64 at the least, wide enough for its whole text, centred (35 px right).
+        const QWidget *toast = toasts.first();
+        const auto *text = toast->findChild<QLabel *>("text");
+        QCOMPARE(toast->height(), 64);
+        QVERIFY(toast->width() >= 198);
+        QVERIFY2(text->width() >= text->fontMetrics().horizontalAdvance(text->text()),
+                 qPrintable(QString("%1 px for the text").arg(text->width())));
+        QCOMPARE(toast->pos(), QPoint((m_window->width() - toast->width()) / 2 + 35, 318));
         QVERIFY(!badge()->isVisible());
         QCOMPARE(counts.last().first().toInt(), 0);
     }
