@@ -9,7 +9,8 @@
 // - the press of Play to the lesson's first frame, against kivhost opening the same lesson
 //   alone; limit 1.15 times;
 // - the application's resident size after 20 lesson window open/close cycles against that after
-//   5; limit 2 %.
+//   5; limit 2 %; and the same cycles through the lesson window plugin, run again under
+//   LeakSanitizer in a child ("--cycles N", offscreen), leak nothing.
 // The pages' presses come from hands the service adds to its pages; each press first tells the
 // service, which marks its moment. "--rounds N" times N rounds instead of 9. Run by hand: it starts
 // its own X server, prints its figures with the machine's load and exits non-zero over its limits.
@@ -20,6 +21,8 @@
 #include "benchfigures.h"
 #include "benchloop.h"
 #include "journal.h"
+#include "leakcheck.h"
+#include "lessonhostinterface.h"
 #include "lessonservices.h"
 #include "samplehome.h"
 #include "sampleschool.h"
@@ -27,7 +30,7 @@
 #include "schoolserver.h"
 #include "schoolservices.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -36,6 +39,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPluginLoader>
 #include <QProcess>
 #include <QSettings>
 #include <QSize>
@@ -43,6 +47,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +68,8 @@ constexpr double kPlayLimit = 1.15;
 constexpr int kEarlyCycles = 5;
 constexpr int kLateCycles = 20;
 constexpr double kGrowthLimit = 0.02;
+// The leak-checked run, slowed by LeakSanitizer's unwinding of every allocation.
+constexpr int kLeakCheckMs = 15 * 60 * 1000;
 // A page is painted once the screen has not changed for this long.
 constexpr qint64 kSettledNs = 1000 * 1000 * 1000LL;
 constexpr int kWaitMs = 60000;
@@ -152,6 +160,7 @@ public:
     }
 
     QUrl loginPageUrl() const { return m_server.url(QStringLiteral("/bench/login.html")); }
+    QString lessonLink() const { return m_home.lessonLink(); }
     QUrl homeUrl() const { return QUrl(m_home.homeUrl()); }
 
     // The next question of that page's hands is answered "go"; the moment it marks, 0 until then.
@@ -317,7 +326,7 @@ public:
                    { QStringLiteral("--mode"), QStringLiteral("lesson") });
         const bool played = waitFor([&] { return appwaits::hasVideo(m_watch.latest()); });
         waits->play = ms(appwaits::firstVideo(m_watch.frames(), opened) - opened);
-        appwaits::closeWindow(m_screen.display(), QStringLiteral("kivhost"));
+        appwaits::closeTopWindow(m_screen.display(), QStringLiteral("kivhost"));
         if (!played)
             showLog(QStringLiteral("kivhost.log"));
         return stop(&host, report(played, "kivhost's first frame"));
@@ -342,7 +351,8 @@ public:
                         }),
                         "a cycle's first frame"))
                 return stop(&app, false);
-            appwaits::closeWindow(m_screen.display(), QStringLiteral("kivhost"));
+            // The lesson window, over the main form of the same title.
+            appwaits::closeTopWindow(m_screen.display(), QStringLiteral("VarnukClass"));
             if (!report(waitFor([&] {
                             return journalCount(journal, QStringLiteral("lesson closed")) > closed;
                         }),
@@ -489,8 +499,72 @@ bool compare(const char *wait, const std::vector<double> &ours, const std::vecto
 
 } // namespace
 
+// What the lesson window plugin tells of its lesson.
+class LessonEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList seen;
+
+public slots:
+    void take(const QString &event) { seen << event; }
+};
+
+// The leak-checked run: the lesson window plugin as the application loads it, its lesson opened
+// until it plays and closed, then shut down, then the check.
+int leakCheckedCycles(int count)
+{
+    leakcheck::enterChild();
+    // The lesson's web engine refuses to start as root without its sandbox disabled.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QTemporaryDir home;
+    School school;
+    QString error;
+    if (!school.start(home.path(), &error)) {
+        std::fprintf(stderr, "app_waits_bench --cycles: %s\n", qPrintable(error));
+        return 2;
+    }
+    qputenv("KIVPLAYER_SETTINGS", QDir(home.path()).filePath("kivplayer.ini").toUtf8());
+    qputenv("CORVANE_SETTINGS", QDir(home.path()).filePath("corvane.ini").toUtf8());
+    QPluginLoader loader(QDir(KIV_LESSONHOST_DIR).filePath(QStringLiteral("fentra_lessonhost")));
+    QObject *plugin = loader.instance();
+    auto *host = qobject_cast<FentraLessonHost *>(plugin);
+    if (!host) {
+        std::fprintf(stderr, "app_waits_bench --cycles: %s\n", qPrintable(loader.errorString()));
+        return 2;
+    }
+    LessonEvents events;
+    QObject::connect(plugin, SIGNAL(lessonEvent(QString, QStringList)), &events,
+                     SLOT(take(QString)));
+    int failures = 0;
+    for (int cycle = 0; cycle < count; ++cycle) {
+        events.seen.clear();
+        LessonHostUser user;
+        user.userId = int(localschool::AppServices::learnerId());
+        user.userName = QString::fromLatin1(localschool::AppServices::learnerAccount());
+        failures += !host->openLesson(school.lessonLink(), user);
+        failures += !waitFor([&] { return events.seen.contains(QStringLiteral("playing")); });
+        host->closeLesson();
+    }
+    host->shutdown();
+    loader.unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("%d cycles, failures %d\n", count, failures);
+    leakcheck::checkNow();
+    return failures == 0 ? 0 : 1;
+}
+
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && std::strcmp(argv[1], "--cycles") == 0) {
+        // The lesson window's pages are web views, which want this before the application.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        QApplication app(argc, argv);
+        return leakCheckedCycles(std::atoi(argv[2]));
+    }
+    // The timed runs draw on the benchmark's own X server, which does not exist yet.
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     appwaits::ScreenServer screen;
@@ -546,7 +620,10 @@ int main(int argc, char *argv[])
     std::printf("lesson window cycles: resident after %d %.1f MiB, after %d %.1f MiB: growth "
                 "%.2f %%, limit %.0f %%\n",
                 kEarlyCycles, earlyMb, kLateCycles, lateMb, growth * 100, kGrowthLimit * 100);
-    ok = ok && cycled && growth <= kGrowthLimit;
+    const bool leakFree = leakcheck::runChild(kLateCycles, kLeakCheckMs);
+    ok = ok && cycled && growth <= kGrowthLimit && leakFree;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }
+
+#include "app_waits_bench.moc"

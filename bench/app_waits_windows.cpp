@@ -51,7 +51,7 @@ bool windowShown(const QString &display, const QString &title)
     return connection && forEachWindow(connection.get(), title, [](Window) {}) > 0;
 }
 
-bool closeWindow(const QString &display, const QString &title)
+bool closeTopWindow(const QString &display, const QString &title)
 {
     Connection connection(XOpenDisplay(display.toLatin1().constData()), &XCloseDisplay);
     if (!connection)
@@ -59,7 +59,13 @@ bool closeWindow(const QString &display, const QString &title)
     Display *x = connection.get();
     const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
     const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
-    const int closed = forEachWindow(x, title, [&](Window window) {
+    // Children come bottom to top: the last of the title is the topmost.
+    Window top = 0;
+    forEachWindow(x, title, [&](Window window) { top = window; });
+    if (!top)
+        return false;
+    {
+        const Window window = top;
         XEvent event = {};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
@@ -68,9 +74,9 @@ bool closeWindow(const QString &display, const QString &title)
         event.xclient.data.l[0] = long(deleteWindow);
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(x, window, False, NoEventMask, &event);
-    });
+    }
     XFlush(x);
-    return closed > 0;
+    return true;
 }
 
 } // namespace appwaits

@@ -7,8 +7,8 @@ namespace appwaits {
 
 // Whether a mapped top-level window has the title.
 bool windowShown(const QString &display, const QString &title);
-// Asks each top-level window of the title to close, as a window manager's close button does;
-// false when there is none.
-bool closeWindow(const QString &display, const QString &title);
+// Asks the topmost window of the title to close, as a window manager's close button does; false
+// when there is none.
+bool closeTopWindow(const QString &display, const QString &title);
 
 } // namespace appwaits
