@@ -364,6 +364,8 @@ void LessonPlayerTest::networkReturn()
 void LessonPlayerTest::resultInFlight()
 {
     QVERIFY(open(m_school.lessonInfo(m_school.firstLessonId)));
+    // The cases before this one played the lesson, and a slow run may have studied half of it.
+    player()->setLearned(false);
     QVERIFY2(!m_lessonPlayer->submitStudyResult(), "not learned yet");
     player()->setLearned(true);
     QSignalSpy submitted(m_lessonPlayer, &LessonPlayer::studyResultSubmitted);
