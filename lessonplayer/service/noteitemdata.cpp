@@ -12,6 +12,11 @@ namespace qcorvane {
 
 namespace {
 
+// Texts of a note are laid out to be shown: one of millions of characters held the GUI thread
+// for minutes. The editor writes at most 800 characters; an author's name is short.
+constexpr int kMostContentChars = 8000;
+constexpr int kMostNameChars = 256;
+
 void readFlag(const QJsonObject &object, const char *key, bool &into)
 {
     const QJsonValue value = object.value(QLatin1String(key));
@@ -19,11 +24,11 @@ void readFlag(const QJsonObject &object, const char *key, bool &into)
         into = value.toBool();
 }
 
-void readText(const QJsonObject &object, const char *key, QString &into)
+void readText(const QJsonObject &object, const char *key, QString &into, int most = -1)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (value.isString())
-        into = value.toString();
+        into = value.toString().left(most);
 }
 
 // A present key of another type gives -1.
@@ -50,11 +55,11 @@ NoteItemData listedNote(const QJsonObject &object, int classId, int lessonId)
     readId(object, "noteId", note.noteId);
     const QJsonValue content = object.value(QLatin1String("noteContent"));
     if (!content.isUndefined())
-        note.noteContent = content.toString();
+        note.noteContent = content.toString().left(kMostContentChars);
     readFlag(object, "isDisplayTime", note.isDisplayTime);
     readId(object, "secondPoint", note.secondPoint);
     readFlag(object, "isPublic", note.isPublic);
-    readText(object, "userName", note.userName);
+    readText(object, "userName", note.userName, kMostNameChars);
     readFlag(object, "isFavoriteByOne", note.isFavoriteByOne);
     readText(object, "notePicture", note.notePicture);
     return note;
@@ -98,7 +103,7 @@ bool readNoteObject(const Response &response, NoteReply reply, NoteItemData &not
     const QJsonObject object = response.data.toObject();
     if (reply == NoteReply::Add)
         readId(object, "noteId", note.noteId);
-    readText(object, "noteContent", note.noteContent);
+    readText(object, "noteContent", note.noteContent, kMostContentChars);
     readFlag(object, "isDisplayTime", note.isDisplayTime);
     readId(object, "secondPoint", note.secondPoint);
     readFlag(object, "isPublic", note.isPublic);

@@ -166,6 +166,42 @@ private slots:
                      qPrintable(told.first()));
     }
 
+    // Texts far longer than the editor writes are cut before a view lays them out: one note of
+    // millions of characters held the GUI thread for minutes.
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("a hostile text") << "noteContent" << 2000000 << 8000;
+        QTest::newRow("a text at the bound") << "noteContent" << 8000 << 8000;
+        QTest::newRow("a hostile name") << "userName" << 1000000 << 256;
+        QTest::newRow("a name at the bound") << "userName" << 256 << 256;
+    }
+    void longTextsAreCut()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, length);
+        QFETCH(int, kept);
+        const QString text(length, QLatin1Char('w'));
+        const QJsonObject note { { "noteId", 1 }, { key, text } };
+        const QJsonObject list {
+            { "status", 0 }, { "data", QJsonObject { { "resultData", QJsonArray { note } } } }
+        };
+        const std::optional<NoteListPage> page
+            = readNoteListPage(reply(QJsonDocument(list).toJson()), 12, 34);
+        QVERIFY(page && page->notes.size() == 1);
+        const NoteItemData &listed = page->notes.first();
+        QCOMPARE((key == "userName" ? listed.userName : listed.noteContent), text.left(kept));
+        if (key != "noteContent")
+            return;
+        NoteItemData added;
+        QVERIFY(readNoteObject(
+            reply(QJsonDocument(QJsonObject { { "status", 0 }, { "data", note } }).toJson()),
+            NoteReply::Add, added));
+        QCOMPARE(added.noteContent, text.left(kept));
+    }
+
     void noteObject_data()
     {
         QTest::addColumn<NoteReply>("kind");
