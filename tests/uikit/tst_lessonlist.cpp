@@ -476,6 +476,12 @@ private slots:
         QTest::newRow("digits as text, fractions, names as numbers")
             << QByteArray("{\"classId\":\"1\",\"lessonId\":2.5,\"lessonName\":5,\"unitId\":1e10}")
             << "-1 -1 -1 0 0 0 0 0   ";
+        const QByteArray longName(1000000, 'W');
+        const QString kept(1024, 'W');
+        QTest::newRow("names far too long")
+            << "{\"className\":\"" + longName + "\",\"lessonName\":\"" + longName
+                + "\",\"unitName\":\"" + longName + "\"}"
+            << "-1 -1 -1 0 0 0 0 0 " + kept + ' ' + kept + ' ' + kept;
     }
     void lessonsAreReadByTheirKeys()
     {

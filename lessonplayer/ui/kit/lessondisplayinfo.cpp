@@ -8,6 +8,10 @@ namespace qcorvane {
 
 namespace {
 
+// Names are laid out in the rows and their tooltips: one of millions of characters held the
+// GUI thread for tens of seconds at every layout.
+constexpr int kMostNameChars = 1024;
+
 void readInt(const QJsonObject &object, const char *key, int &into)
 {
     into = jsonInt(object.value(QLatin1String(key)), into);
@@ -15,7 +19,7 @@ void readInt(const QJsonObject &object, const char *key, int &into)
 
 void readText(const QJsonObject &object, const char *key, QString &into)
 {
-    into = object.value(QLatin1String(key)).toString(into);
+    into = object.value(QLatin1String(key)).toString(into).left(kMostNameChars);
 }
 
 } // namespace
