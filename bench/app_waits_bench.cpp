@@ -519,6 +519,9 @@ int leakCheckedCycles(int count)
     // The lesson's web engine refuses to start as root without its sandbox disabled.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The lesson library opens an audio output; a machine without one has SDL's dummy.
+    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
     QTemporaryDir home;
     School school;
     QString error;
@@ -544,8 +547,11 @@ int leakCheckedCycles(int count)
         LessonHostUser user;
         user.userId = int(localschool::AppServices::learnerId());
         user.userName = QString::fromLatin1(localschool::AppServices::learnerAccount());
-        failures += !host->openLesson(school.lessonLink(), user);
-        failures += !waitFor([&] { return events.seen.contains(QStringLiteral("playing")); });
+        if (!host->openLesson(school.lessonLink(), user)
+            || !waitFor([&] { return events.seen.contains(QStringLiteral("playing")); })) {
+            ++failures;
+            break;
+        }
         host->closeLesson();
     }
     host->shutdown();
