@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QtTest>
 
 using kivqbase::Request;
@@ -26,6 +27,8 @@ class Receiver : public QObject
 
 public:
     QList<Response> replies;
+    // Whether Qt reported each reply's transfer as broken, read while the reply still lives.
+    QList<bool> broken;
 
     // Waits for the n-th reply in a real event loop: the server of the test paces its bytes on
     // this thread.
@@ -46,6 +49,7 @@ public slots:
     void onResponse(const kivqbase::Request &, const kivqbase::Response &response)
     {
         replies.append(response);
+        broken.append(response.reply && response.reply->error() != QNetworkReply::NoError);
         emit replied();
     }
 };
@@ -130,12 +134,15 @@ void ReplyHandlingTest::endsInOneDocumentedReply_data()
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("data");
+    // n > 0: exactly n requests; -n: at least n; againAfterBreak: at least 2 where Qt reported
+    // the break, at least 1 where it took the close for the body's end.
     QTest::addColumn<int>("requests");
 
     const int net = ResultCode::NetworkError;
     const int late = ResultCode::TimedOut;
     const QByteArray undef = "undefined";
     const QByteArray any = "*";
+    const int againAfterBreak = 0;
     const auto json = [](const QByteArray &body) { return ScriptedReply::json(body); };
     const QByteArray big = "{\"status\":0,\"data\":\"" + QByteArray(8 << 20, 'x') + "\"}";
 
@@ -220,10 +227,13 @@ void ReplyHandlingTest::endsInOneDocumentedReply_data()
     QTest::newRow("short body then close")
         << cut(json("{\"status\":0,\"data\":\"0123456789\"}"), 90, ScriptedReply::Ending::Close)
         << net << undef << -2;
+    // Qt reads a close inside a chunk now as a break, now as the body's end (as it meets the
+    // close before or after the bytes): a body it took as whole, unreadable as it is, is never
+    // sent again. No length tells the client otherwise.
     QTest::newRow("chunk cut") << cut(
         chunked(json("{\"status\":0,\"data\":\"a long chunked body\"}")), 120,
         ScriptedReply::Ending::Close)
-                               << net << undef << -2;
+                               << net << undef << againAfterBreak;
     QTest::newRow("reset mid-body")
         << cut(json("{\"status\":0,\"data\":\"0123456789\"}"), 100, ScriptedReply::Ending::Reset)
         << net << undef << -2;
@@ -277,6 +287,8 @@ void ReplyHandlingTest::endsInOneDocumentedReply()
     QTRY_VERIFY(transport.findChildren<kivqbase::Task *>().isEmpty());
     QCoreApplication::sendPostedEvents();
     QCOMPARE(receiver.replies.size(), 1);
+    if (requests == 0)
+        requests = receiver.broken.first() ? -2 : -1;
     // Qt sends again by itself after some broken transfers: there, at least the repeat.
     if (requests > 0 && m_server->requests().size() != requests) {
         for (const auto &r : m_server->requests())
