@@ -66,8 +66,14 @@ bool NoteLesson::start(QString *error)
     window->show();
     QSignalSpy opened(lessonPlayer, &qcorvane::LessonPlayer::openFinished);
     lessonPlayer->openLesson(school.lessonInfo(school.firstLessonId), false);
+    // The clock may run before the page's resources are there, and their arrival resumes it
+    // whatever paused it: the student pauses once the page shows, its spinner gone.
+    const auto shown = [this] {
+        const auto *loading = lessonPlayer->view()->findChild<QWidget *>("nobackground_loading");
+        return lessonPlayer->isPlaying() && loading && loading->isHidden();
+    };
     if ((opened.isEmpty() && !opened.wait(3 * kWaitMs)) || opened.first().at(0).toInt() != 0
-        || !QTest::qWaitFor([this] { return lessonPlayer->isPlaying(); }, kWaitMs)) {
+        || !QTest::qWaitFor(shown, kWaitMs)) {
         *error = QStringLiteral("the lesson did not open");
         return false;
     }
