@@ -1,7 +1,10 @@
 // A choice question's text view with four options of 500 characters, from its construction to
 // its laid-out picture, against four bare QTextEdits with the same HTML in a QVBoxLayout from
-// the same start, alternated in one run. Prints its figures and exits non-zero when the view
-// takes more than 1.5 times the bare widgets.
+// the same start, alternated in one run. Both run on this thread alone and are timed in its
+// processor time: on a machine loaded beyond its processors, the wall times of these few
+// milliseconds are mostly other processes' turns, which fall on either side by chance. Prints
+// its figures, the wall times beside, and exits non-zero when the view takes more than 1.5 times
+// the bare widgets.
 #include "benchfigures.h"
 
 #include "exercises/textchoicewidget.h"
@@ -16,11 +19,13 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int kRounds = 40;
+constexpr int kRounds = 100;
 constexpr int kOptions = 4;
 constexpr int kOptionCharacters = 500;
 constexpr double kLimit = 1.5;
@@ -60,33 +65,47 @@ void layOut(QWidget &widget)
     QCoreApplication::processEvents();
 }
 
-double viewMs(kivqplayer::Element *element)
+std::int64_t threadNs()
 {
-    const std::int64_t start = benchfigures::nowNs();
-    {
-        kivqplayer::TextChoiceWidget view(nullptr);
-        view.setModel(element);
-        layOut(view);
-        if (view.items().size() != kOptions)
-            return -1;
-    }
-    return (benchfigures::nowNs() - start) / 1e6;
+    timespec time {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-double bareMs()
+// Milliseconds of this thread's processor time and of the wall clock.
+struct Times
 {
-    const std::int64_t start = benchfigures::nowNs();
-    {
-        QWidget widget;
-        auto *layout = new QVBoxLayout(&widget);
-        for (int i = 0; i < kOptions; ++i) {
-            auto *edit = new QTextEdit(&widget);
-            edit->setHtml(optionHtml(i));
-            layout->addWidget(edit);
-        }
-        layOut(widget);
+    double thread;
+    double wall;
+};
+
+Times timed(const std::function<bool()> &work, bool *ok)
+{
+    const std::int64_t thread = threadNs();
+    const std::int64_t wall = benchfigures::nowNs();
+    *ok = work() && *ok;
+    return { double(threadNs() - thread) / 1e6, double(benchfigures::nowNs() - wall) / 1e6 };
+}
+
+bool buildView(kivqplayer::Element *element)
+{
+    kivqplayer::TextChoiceWidget view(nullptr);
+    view.setModel(element);
+    layOut(view);
+    return view.items().size() == kOptions;
+}
+
+bool buildBare()
+{
+    QWidget widget;
+    auto *layout = new QVBoxLayout(&widget);
+    for (int i = 0; i < kOptions; ++i) {
+        auto *edit = new QTextEdit(&widget);
+        edit->setHtml(optionHtml(i));
+        layout->addWidget(edit);
     }
-    return (benchfigures::nowNs() - start) / 1e6;
+    layOut(widget);
+    return true;
 }
 
 } // namespace
@@ -102,23 +121,28 @@ int main(int argc, char **argv)
     if (!element)
         return 2;
     // One of each first, so that fonts and styles are loaded for both.
-    viewMs(element);
-    bareMs();
-    std::vector<double> view, bare;
+    bool ok = buildView(element) && buildBare();
+    std::vector<double> view, bare, viewWall, bareWall;
     for (int round = 0; round < kRounds; ++round) {
-        const double viewRound = viewMs(element);
-        if (viewRound < 0)
-            return 2;
-        view.push_back(viewRound);
-        bare.push_back(bareMs());
+        const Times viewRound = timed([&] { return buildView(element); }, &ok);
+        const Times bareRound = timed(buildBare, &ok);
+        view.push_back(viewRound.thread);
+        viewWall.push_back(viewRound.wall);
+        bare.push_back(bareRound.thread);
+        bareWall.push_back(bareRound.wall);
     }
+    if (!ok)
+        return 2;
     const benchfigures::Spread viewFigure = benchfigures::spread(view);
     const benchfigures::Spread bareFigure = benchfigures::spread(bare);
     const double ratio = viewFigure.median / bareFigure.median;
-    std::printf("choice text view, built and laid out %s\nfour bare text edits in a column   "
-                "%s\nratio %.3f (limit %.2f)\n",
+    const double wallRatio
+        = benchfigures::spread(viewWall).median / benchfigures::spread(bareWall).median;
+    std::printf("in this thread's processor time:\nchoice text view, built and laid out %s\n"
+                "four bare text edits in a column   %s\nratio %.3f (limit %.2f); on the wall "
+                "clock %.3f\n",
                 benchfigures::describe(viewFigure, "ms", 2).c_str(),
-                benchfigures::describe(bareFigure, "ms", 2).c_str(), ratio, kLimit);
+                benchfigures::describe(bareFigure, "ms", 2).c_str(), ratio, kLimit, wallRatio);
     std::printf("%s\n", benchfigures::machineLoad().c_str());
     return ratio <= kLimit ? 0 : 1;
 }
