@@ -39,10 +39,17 @@ LogLine &LogLine::operator<<(const QString &text)
         debug() << text;
         return *this;
     }
-    if (m_quote)
-        m_text += QLatin1Char('"') + text + QLatin1String("\" ");
-    else
-        m_text += text + QLatin1Char(' ');
+    // Appended in place: a sum of the pieces would make a string for each step.
+    if (m_text.isEmpty())
+        m_text.reserve(text.size() + 3);
+    if (m_quote) {
+        m_text += QLatin1Char('"');
+        m_text += text;
+        m_text += QLatin1String("\" ");
+    } else {
+        m_text += text;
+        m_text += QLatin1Char(' ');
+    }
     return *this;
 }
 

@@ -135,10 +135,26 @@ QString url(const QString &text)
     return out;
 }
 
+namespace {
+
+// Where the next "://" starts at or after from, or -1: a scan for the colon alone is faster than
+// one for the three characters, and most lines have none.
+int markerAt(const QString &text, int from)
+{
+    for (int colon = text.indexOf(QLatin1Char(':'), from); colon >= 0;
+         colon = text.indexOf(QLatin1Char(':'), colon + 1)) {
+        if (text.midRef(colon + 1, 2) == QLatin1String("//"))
+            return colon;
+    }
+    return -1;
+}
+
+} // namespace
+
 QString text(const QString &text)
 {
     const QLatin1String marker("://");
-    int found = text.indexOf(marker);
+    int found = markerAt(text, 0);
     if (found < 0)
         return text;
     QString out;
@@ -161,7 +177,7 @@ QString text(const QString &text)
         }
         out += text.mid(copied, start - copied) + url(text.mid(start, end - start));
         copied = end;
-        found = text.indexOf(marker, end);
+        found = markerAt(text, end);
     }
     return out + text.mid(copied);
 }

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "Connection to tcp://127.0.0.1:8080?timeout=SECRET failed",
                            "Connection to tcp://127.0.0.1:8080?timeout=\u2026 failed" },
                     Case { "no scheme", "at ://h/p?t=SECRET", "at ://h/p?t=\u2026" },
-                    Case { "at the end", "url=https://h/p#SECRET", "url=https://h/p" }));
+                    Case { "at the end", "url=https://h/p#SECRET", "url=https://h/p" },
+                    Case { "colons before it", "at 12:30 :/x: see https://h/p?t=SECRET",
+                           "at 12:30 :/x: see https://h/p?t=\u2026" }));
 
 } // namespace
