@@ -3,14 +3,16 @@
 // - link to playing, Corvane::openLesson to the lesson player's openFinished(0), against the
 //   sum of the parts: the link's token exchange, class configuration and lesson information
 //   with bare QNetworkAccessManager, then Player::open of that courseware to loadFinished(0);
-//   limit 1.3 times;
+//   limit 1.3 times for the medians of 15 rounds;
 // - the resident size after 20 open and close cycles against that after 5; limit 2 %; and the
 //   same cycles, run again under LeakSanitizer through the facade's whole calling order, leak
 //   nothing;
 // - 4 threads handing 10,000 lines each to the lesson player's relay as the courseware
 //   player's log handler does, through to the facade's handler, against a bare handler taking
 //   the same lines under a mutex, as the library's handler runs under its log mutex; limit 1.5
-//   times for the medians of 7 rounds, none lost, each whole and in its thread's order.
+//   times for the medians of 15 rounds, none lost, each whole and in its thread's order.
+// Beside each wall figure, the processor time the whole process took for it: with every
+// processor busy, the wall times follow it.
 // Run by hand under Xvfb; it prints its figures and exits non-zero over its limits. "--cycles N"
 // runs only the cycles, as the leak-checked run does.
 #include "benchfigures.h"
@@ -43,14 +45,14 @@
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 constexpr double kOpenRatioLimit = 1.3;
 constexpr int kEarlyCycles = 5;
 constexpr int kLateCycles = 20;
 constexpr double kGrowthLimit = 0.02;
 constexpr int kThreads = 4;
 constexpr int kLinesPerThread = 10000;
-constexpr int kLogRounds = 7;
+constexpr int kLogRounds = 15;
 constexpr double kLogRatioLimit = 1.5;
 // The leak-checked run, slowed by LeakSanitizer's unwinding of every allocation, ends within the
 // bench kit's wait for one step.
@@ -84,11 +86,25 @@ struct LineCheck
     }
 };
 
-double writeLines(const std::function<void(const QString &)> &write,
-                  const std::function<bool()> &arrived)
+// Milliseconds on the wall clock and of the whole process's processor time.
+struct Spent
 {
-    QElapsedTimer clock;
-    clock.start();
+    double wall;
+    double cpu;
+};
+
+Spent spent(const std::function<void()> &work)
+{
+    const std::int64_t wall = benchfigures::nowNs();
+    const std::int64_t cpu = benchfigures::processCpuNs();
+    work();
+    return { double(benchfigures::nowNs() - wall) / 1e6,
+             double(benchfigures::processCpuNs() - cpu) / 1e6 };
+}
+
+void writeLines(const std::function<void(const QString &)> &write,
+                const std::function<bool()> &arrived)
+{
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &write] {
@@ -99,7 +115,6 @@ double writeLines(const std::function<void(const QString &)> &write,
     for (std::thread &thread : threads)
         thread.join();
     lessonbench::waitUntil(arrived);
-    return clock.nsecsElapsed() / 1e6;
 }
 
 void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
@@ -240,12 +255,14 @@ int main(int argc, char *argv[])
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("load before: %s\n", benchfigures::machineLoad().c_str());
-    std::vector<double> libraryMs, bareMs;
+    std::vector<double> libraryMs, bareMs, libraryCpuMs, bareCpuMs;
     for (int round = 0; round < kRounds; ++round) {
-        bareMs.push_back(bareOpen());
-        libraryMs.push_back(libraryOpen());
-        std::printf("round %d: raw parts %.0f ms, library %.0f ms\n", round + 1, bareMs.back(),
-                    libraryMs.back());
+        const Spent bareRound = spent([&] { bareMs.push_back(bareOpen()); });
+        const Spent libraryRound = spent([&] { libraryMs.push_back(libraryOpen()); });
+        bareCpuMs.push_back(bareRound.cpu);
+        libraryCpuMs.push_back(libraryRound.cpu);
+        std::printf("round %d: raw parts %.0f ms, library %.0f ms; processor %.0f and %.0f ms\n",
+                    round + 1, bareMs.back(), libraryMs.back(), bareRound.cpu, libraryRound.cpu);
     }
 
     double earlyMb = 0;
@@ -265,23 +282,31 @@ int main(int argc, char *argv[])
         if (check && text.startsWith(QLatin1String("\"bench ")) && text.endsWith(QLatin1Char('"')))
             check->take(text.midRef(1, text.size() - 2));
     });
-    std::vector<double> relayMs, bareLogMs;
+    std::vector<double> relayMs, bareLogMs, relayCpuMs, bareLogCpuMs;
     int linesLost = 0, linesBroken = 0;
     for (int round = 0; round < kLogRounds; ++round) {
         LineCheck relayCheck;
         relayed = &relayCheck;
-        relayMs.push_back(writeLines(
-            [viewPlayer](const QString &text) { emit viewPlayer->logRequested(2, text); },
-            [&] { return relayCheck.received >= kThreads * kLinesPerThread; }));
+        const Spent relayRound = spent([&] {
+            writeLines(
+                [viewPlayer](const QString &text) { emit viewPlayer->logRequested(2, text); },
+                [&] { return relayCheck.received >= kThreads * kLinesPerThread; });
+        });
+        relayMs.push_back(relayRound.wall);
+        relayCpuMs.push_back(relayRound.cpu);
         relayed = nullptr;
         LineCheck bare;
         std::mutex bareLogMutex;
-        bareLogMs.push_back(writeLines(
-            [&](const QString &text) {
-                std::lock_guard<std::mutex> lock(bareLogMutex);
-                bare.take(QStringRef(&text));
-            },
-            [&] { return bare.received >= kThreads * kLinesPerThread; }));
+        const Spent bareRound = spent([&] {
+            writeLines(
+                [&](const QString &text) {
+                    std::lock_guard<std::mutex> lock(bareLogMutex);
+                    bare.take(QStringRef(&text));
+                },
+                [&] { return bare.received >= kThreads * kLinesPerThread; });
+        });
+        bareLogMs.push_back(bareRound.wall);
+        bareLogCpuMs.push_back(bareRound.cpu);
         for (const LineCheck *check : { &relayCheck, &bare }) {
             linesLost += kThreads * kLinesPerThread - check->received;
             linesBroken += check->broken;
@@ -296,16 +321,21 @@ int main(int argc, char *argv[])
     const auto relay = benchfigures::spread(relayMs);
     const auto bareLog = benchfigures::spread(bareLogMs);
     const double logRatio = relay.median / bareLog.median;
-    std::printf("link to playing:       %s\n", benchfigures::describe(library, "ms").c_str());
-    std::printf("sum of the raw parts:  %s\n", benchfigures::describe(parts, "ms").c_str());
+    const auto medianOf
+        = [](const std::vector<double> &values) { return benchfigures::spread(values).median; };
+    std::printf("link to playing:       %s; processor median %.0f ms\n",
+                benchfigures::describe(library, "ms").c_str(), medianOf(libraryCpuMs));
+    std::printf("sum of the raw parts:  %s; processor median %.0f ms\n",
+                benchfigures::describe(parts, "ms").c_str(), medianOf(bareCpuMs));
     std::printf("ratio %.2f, limit %.1f; failures %d\n", openRatio, kOpenRatioLimit, failures);
     std::printf("resident after %d cycles %.1f MiB, after %d %.1f MiB: growth %.2f %%, limit "
                 "%.0f %%\n",
                 kEarlyCycles, earlyMb, kLateCycles, lateMb, growth * 100, kGrowthLimit * 100);
-    std::printf("%d x %d lines through the relay and the facade: %s\n", kThreads, kLinesPerThread,
-                benchfigures::describe(relay, "ms").c_str());
-    std::printf("the same lines, bare handler:            %s\n",
-                benchfigures::describe(bareLog, "ms").c_str());
+    std::printf("%d x %d lines through the relay and the facade: %s; processor median %.0f ms\n",
+                kThreads, kLinesPerThread, benchfigures::describe(relay, "ms").c_str(),
+                medianOf(relayCpuMs));
+    std::printf("the same lines, bare handler:            %s; processor median %.0f ms\n",
+                benchfigures::describe(bareLog, "ms").c_str(), medianOf(bareLogCpuMs));
     std::printf("ratio %.2f, limit %.1f; lines lost %d, broken %d\n", logRatio, kLogRatioLimit,
                 linesLost, linesBroken);
     const bool leakFree = leakcheck::runChild(kLateCycles, kLeakCheckMs);
