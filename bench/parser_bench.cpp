@@ -1,5 +1,7 @@
 // Baseline: a bare TinyXML parse (TiXmlDocument::Parse) of the same text and its teardown, which
-// every reading of a courseware includes; each side is timed from a trimmed heap to a trimmed heap.
+// every reading of a courseware includes; each side is timed from a trimmed heap to a trimmed
+// heap, in this thread's processor time: the wall times of a loaded machine take in other
+// processes' turns, which fall on either side by chance.
 //
 // Reading player-dialect courseware (PlayerParser::ParseCourseware: the parse and the model
 // it builds) against the bare parse, alternated run by run, on generated coursewares of about
@@ -8,7 +10,7 @@
 // reading at most 1.5 times the bare parse at every size, and reading linear for both shapes:
 // one reading of 20 MB within 15 % of twenty readings of 1 MB, the two alternated round by
 // round so that both see the same machine.
-// parser_bench [rounds at 20 MB]
+// parser_bench [rounds at 20 MB, 9 by default]
 #include "benchfigures.h"
 
 #include "model/courseware.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,10 +149,12 @@ double Milliseconds(const std::function<void()> &work)
     // one is freed or the heap trimmed: the reading's model frees large blocks after the tree is
     // gone and so merges the tree's blocks in its own time, the bare parse would not.
     malloc_trim(0);
-    const std::int64_t start = benchfigures::nowNs();
+    timespec start {}, end {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     work();
     malloc_trim(0);
-    return double(benchfigures::nowNs() - start) / 1e6;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
 }
 
 double Reading(const std::string &text, kiv::ElementFactoryManager &factories)
@@ -214,7 +219,7 @@ benchfigures::Spread Linearity(const std::string &small, const std::string &larg
 
 int main(int argc, char **argv)
 {
-    const int largestRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int largestRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     std::printf("%s at the start\n", benchfigures::machineLoad().c_str());
     const std::size_t sizes[] = { 100 * 1024, 1024 * 1024, 5 * 1024 * 1024, 20 * 1024 * 1024 };
     struct Shape
