@@ -25,6 +25,14 @@ std::int64_t processCpuNs()
     return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+Spent spent(const std::function<void()> &work)
+{
+    const std::int64_t wall = nowNs();
+    const std::int64_t cpu = processCpuNs();
+    work();
+    return { double(nowNs() - wall) / 1e6, double(processCpuNs() - cpu) / 1e6 };
+}
+
 namespace {
 
 double at(const std::vector<double> &sorted, double share)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@ std::int64_t nowNs();
 // Nanoseconds of processor time this process's threads have had: on a loaded machine it leaves
 // out the turns of other processes, which wall times take in by chance.
 std::int64_t processCpuNs();
+
+// Milliseconds a piece of work took on the steady clock and of this process's processor time.
+struct Spent
+{
+    double wallMs;
+    double cpuMs;
+};
+Spent spent(const std::function<void()> &work);
 
 struct Spread
 {

@@ -86,22 +86,6 @@ struct LineCheck
     }
 };
 
-// Milliseconds on the wall clock and of the whole process's processor time.
-struct Spent
-{
-    double wall;
-    double cpu;
-};
-
-Spent spent(const std::function<void()> &work)
-{
-    const std::int64_t wall = benchfigures::nowNs();
-    const std::int64_t cpu = benchfigures::processCpuNs();
-    work();
-    return { double(benchfigures::nowNs() - wall) / 1e6,
-             double(benchfigures::processCpuNs() - cpu) / 1e6 };
-}
-
 void writeLines(const std::function<void(const QString &)> &write,
                 const std::function<bool()> &arrived)
 {
@@ -257,12 +241,15 @@ int main(int argc, char *argv[])
     std::printf("load before: %s\n", benchfigures::machineLoad().c_str());
     std::vector<double> libraryMs, bareMs, libraryCpuMs, bareCpuMs;
     for (int round = 0; round < kRounds; ++round) {
-        const Spent bareRound = spent([&] { bareMs.push_back(bareOpen()); });
-        const Spent libraryRound = spent([&] { libraryMs.push_back(libraryOpen()); });
-        bareCpuMs.push_back(bareRound.cpu);
-        libraryCpuMs.push_back(libraryRound.cpu);
+        const benchfigures::Spent bareRound
+            = benchfigures::spent([&] { bareMs.push_back(bareOpen()); });
+        const benchfigures::Spent libraryRound
+            = benchfigures::spent([&] { libraryMs.push_back(libraryOpen()); });
+        bareCpuMs.push_back(bareRound.cpuMs);
+        libraryCpuMs.push_back(libraryRound.cpuMs);
         std::printf("round %d: raw parts %.0f ms, library %.0f ms; processor %.0f and %.0f ms\n",
-                    round + 1, bareMs.back(), libraryMs.back(), bareRound.cpu, libraryRound.cpu);
+                    round + 1, bareMs.back(), libraryMs.back(), bareRound.cpuMs,
+                    libraryRound.cpuMs);
     }
 
     double earlyMb = 0;
@@ -287,17 +274,17 @@ int main(int argc, char *argv[])
     for (int round = 0; round < kLogRounds; ++round) {
         LineCheck relayCheck;
         relayed = &relayCheck;
-        const Spent relayRound = spent([&] {
+        const benchfigures::Spent relayRound = benchfigures::spent([&] {
             writeLines(
                 [viewPlayer](const QString &text) { emit viewPlayer->logRequested(2, text); },
                 [&] { return relayCheck.received >= kThreads * kLinesPerThread; });
         });
-        relayMs.push_back(relayRound.wall);
-        relayCpuMs.push_back(relayRound.cpu);
+        relayMs.push_back(relayRound.wallMs);
+        relayCpuMs.push_back(relayRound.cpuMs);
         relayed = nullptr;
         LineCheck bare;
         std::mutex bareLogMutex;
-        const Spent bareRound = spent([&] {
+        const benchfigures::Spent bareRound = benchfigures::spent([&] {
             writeLines(
                 [&](const QString &text) {
                     std::lock_guard<std::mutex> lock(bareLogMutex);
@@ -305,8 +292,8 @@ int main(int argc, char *argv[])
                 },
                 [&] { return bare.received >= kThreads * kLinesPerThread; });
         });
-        bareLogMs.push_back(bareRound.wall);
-        bareLogCpuMs.push_back(bareRound.cpu);
+        bareLogMs.push_back(bareRound.wallMs);
+        bareLogCpuMs.push_back(bareRound.cpuMs);
         for (const LineCheck *check : { &relayCheck, &bare }) {
             linesLost += kThreads * kLinesPerThread - check->received;
             linesBroken += check->broken;

@@ -32,22 +32,6 @@ public:
     int destroyedConnections() const { return receivers(SIGNAL(destroyed(QObject *))); }
 };
 
-// A round's processor and wall milliseconds.
-struct Round
-{
-    double cpuMs;
-    double wallMs;
-};
-
-Round timedRound(const std::function<void()> &work)
-{
-    const std::int64_t cpu = benchfigures::processCpuNs();
-    const std::int64_t wall = benchfigures::nowNs();
-    work();
-    return { double(benchfigures::processCpuNs() - cpu) / 1e6,
-             double(benchfigures::nowNs() - wall) / 1e6 };
-}
-
 void clientRound(qcorvane::RequestTransport &client, Receiver &receiver, int userId, int classId,
                  int lessonId, int *failures)
 {
@@ -128,8 +112,9 @@ int main(int argc, char *argv[])
     std::vector<double> clientMs, bareMs, clientWallMs, bareWallMs;
     int clientFailures = 0, bareFailures = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const Round bareRun = timedRound([&] { bareRound(network, bare, &bareFailures); });
-        const Round clientRun = timedRound([&] {
+        const benchfigures::Spent bareRun
+            = benchfigures::spent([&] { bareRound(network, bare, &bareFailures); });
+        const benchfigures::Spent clientRun = benchfigures::spent([&] {
             clientRound(client, receiver, lessonClass.userId, lessonClass.classId, lessonId,
                         &clientFailures);
         });
