@@ -130,7 +130,7 @@ void IM::createAndShowMainForm()
         });
     } else if (!m_pageView) {
         // Nothing to load: the form shows what it shows at once.
-        QMetaObject::invokeMethod(this, &IM::mainFormPageShown, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &IM::pageShown, Qt::QueuedConnection);
     }
     m_mainForm->show();
 }
@@ -162,7 +162,7 @@ void IM::revealed()
             part->removeEventFilter(this);
     }
     // Once the drawing has reached the screen.
-    QMetaObject::invokeMethod(this, &IM::mainFormPageShown, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &IM::pageShown, Qt::QueuedConnection);
 }
 
 bool IM::eventFilter(QObject *watched, QEvent *event)
@@ -178,6 +178,12 @@ void IM::timerEvent(QTimerEvent *event)
         revealed();
     else
         QObject::timerEvent(event);
+}
+
+void IM::pageShown()
+{
+    m_pageShown = true;
+    emit mainFormPageShown();
 }
 
 void IM::notifyLoginSuccess()

@@ -56,6 +56,8 @@ public:
     void notifyLoginSuccess();
     // Null before the main form exists.
     QWidget *getMainForm() const;
+    // The main form shows its page where it belongs (mainFormPageShown has come).
+    bool isMainFormPageShown() const { return m_pageShown; }
     void showMainForm(bool activate);
 
     void switchToTab(int tab, bool flag);
@@ -81,10 +83,12 @@ protected:
 private:
     void reveal(const QRect &place);
     void revealed();
+    void pageShown();
 
     QPointer<QWidget> m_mainForm;
     QPointer<QWidget> m_pageView;
     bool m_pageAsked = false;
+    bool m_pageShown = false;
     QBasicTimer m_revealing;
     QSystemTrayIcon *m_tray = nullptr;
 };

@@ -168,7 +168,9 @@ QWidget *TextRoomTest::reach(Place place)
         m_app->createWindow();
         return m_app->window()->loginWindow() ? m_app->window()->loginWindow()->getWnd() : nullptr;
     case Place::Main:
-        if (!m_app || !m_app->logInLearner())
+        // The form comes where it belongs once it shows its page.
+        if (!m_app || !m_app->logInLearner()
+            || !QTest::qWaitFor([] { return IM::getInstance()->isMainFormPageShown(); }, kWaitMs))
             return nullptr;
         return IM::getInstance()->getMainForm();
     case Place::Lesson:
