@@ -6,10 +6,14 @@
 // first sample above -40 dBFS in what the process's driver wrote, each read in its own sample
 // format (the engine's float, ffplay's 16-bit integers), taken when the driver wrote it, on the
 // steady clock from just before the process was started. Goals, over 40 rounds by default: the
-// engine's median at most 0.5 times ffplay's, and in every round the engine's first buffer out
-// carries sound: the device's first buffer holds the medium's first samples, not silence ahead
-// of them. Each side's spread is wide on a loaded machine (a run of ten rounds gave 0.40-0.60
-// at load 4-7); forty rounds give the median.
+// engine's median at most 0.5 times ffplay's, and the engine's first buffer out carries sound in
+// at least three rounds of four. SDL writes silence to a device while it is paused, and a
+// device starts paused: when its thread runs before the engine unpauses it, a loaded machine
+// sees one buffer of silence ahead of the engine's first pull, which then still waits for the
+// medium's first samples (a few rounds in forty at load 25). An engine whose first pull does not
+// wait puts that buffer of silence ahead of the sound in every round. Each side's spread is wide
+// on a loaded machine (a run of ten rounds gave 0.40-0.60 at load 4-7); forty rounds give the
+// median.
 // engine_firstsound [rounds]
 #include "engine_benchkit.h"
 #include "mediafiles.h"
@@ -28,6 +32,7 @@ namespace {
 constexpr int kTimeoutMs = 10000;
 constexpr int kRounds = 40;
 constexpr double kRatioLimit = 0.5;
+constexpr double kSilentStartShareLimit = 0.25;
 
 // How a driver's capture holds its samples.
 struct Output
@@ -107,12 +112,12 @@ int main(int argc, char **argv)
     std::vector<double> engineMs;
     std::vector<double> ffplayMs;
     const int64_t firstBuffer = EngineSettings().bufferFrames;
-    int64_t latestLoudFrame = 0;
+    int silentStarts = 0;
     for (int round = 0; round < rounds; ++round) {
         int64_t loudFrame = -1;
         const double engine
             = firstSound(player, { file }, folder.filePath("engine.pcm"), { 2, true }, &loudFrame);
-        latestLoudFrame = std::max(latestLoudFrame, loudFrame);
+        silentStarts += loudFrame >= firstBuffer;
         const double ffplay
             = firstSound("ffplay", { "-nodisp", "-autoexit", "-loglevel", "quiet", file },
                          folder.filePath("ffplay.pcm"), { 2, false });
@@ -133,11 +138,11 @@ int main(int argc, char **argv)
     const double ratio = engine.median / ffplay.median;
     std::printf("ratio of the medians %.2f; goal at most %.2f: %s\n", ratio, kRatioLimit,
                 ratio <= kRatioLimit ? "within" : "OVER");
-    const bool firstBufferLoud = latestLoudFrame < firstBuffer;
-    std::printf("engine's first loud frame out, latest of the rounds: %lld; goal within the "
-                "first buffer of %lld frames: %s\n",
-                static_cast<long long>(latestLoudFrame), static_cast<long long>(firstBuffer),
-                firstBufferLoud ? "within" : "OVER");
+    const double silentShare = double(silentStarts) / rounds;
+    std::printf("rounds whose first buffer of %lld frames out was silent: %d of %d; goal at most "
+                "%.2f of them: %s\n",
+                static_cast<long long>(firstBuffer), silentStarts, rounds, kSilentStartShareLimit,
+                silentShare <= kSilentStartShareLimit ? "within" : "OVER");
     std::printf("%s at the end\n", benchfigures::machineLoad().c_str());
-    return ratio <= kRatioLimit && firstBufferLoud ? 0 : 1;
+    return ratio <= kRatioLimit && silentShare <= kSilentStartShareLimit ? 0 : 1;
 }
