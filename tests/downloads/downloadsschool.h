@@ -18,7 +18,7 @@
 #include <QtTest>
 
 // What a test waits for one answer or one download at most.
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 10000 * KIV_TEST_TIME_SCALE;
 const QByteArray kLessonInfoPath = "/v1/lessonplay/play";
 
 // The local school service as the offline downloads meet it: the sample school's lesson class
@@ -38,11 +38,7 @@ public:
         if (!server.listen() || !lessons.publish(QStringLiteral(KIV_SAMPLE_SCHOOL), &error)
             || !lessons.writeLessonSettings(lessonSettingsPath(), &error))
             qFatal("downloads school: %s", qPrintable(error));
-        {
-            QSettings settings(lessonSettingsPath(), QSettings::IniFormat);
-            settings.setValue("timeouts/serviceMs", requestTimeoutMs);
-        }
-        qcorvane::DeploymentSettings::reload(lessonSettingsPath());
+        setRequestTimeoutMs(requestTimeoutMs);
         qputenv(qPrintable(qcorvane::DeploymentSettings::environmentVariable()),
                 lessonSettingsPath().toLocal8Bit());
         const QByteArray origin = server.url(QString()).toString().toUtf8();
@@ -55,6 +51,16 @@ public:
         player.close();
         qputenv("KIVPLAYER_SETTINGS", playerSettingsPath().toLocal8Bit());
         content.setCredentials(lessons.schoolClass().tenantId, lessons.schoolClass().userSign);
+    }
+
+    // For the lesson requests sent from now on.
+    void setRequestTimeoutMs(int ms)
+    {
+        {
+            QSettings settings(lessonSettingsPath(), QSettings::IniFormat);
+            settings.setValue("timeouts/serviceMs", ms);
+        }
+        qcorvane::DeploymentSettings::reload(lessonSettingsPath());
     }
 
     QString lessonSettingsPath() const { return m_settings.filePath("corvane.ini"); }

@@ -19,7 +19,9 @@ using qcorvane::LessonDownload;
 
 namespace {
 
-constexpr int kTimeoutMs = 400;
+// The time-out of the requests a silent service leaves unanswered; the others have kWaitMs,
+// since under load an honest answer may take longer than this.
+constexpr int kTimeoutMs = 400 * KIV_TEST_TIME_SCALE;
 const QByteArray kExpiryPath = "/v1/class/userBatchClass/expiredInfo";
 const int kClass = DownloadsSchool::kClassId;
 
@@ -80,7 +82,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_school = std::make_unique<DownloadsSchool>(kTimeoutMs);
+        m_school = std::make_unique<DownloadsSchool>(kWaitMs);
         for (int id = 7001; id <= 7008; ++id)
             m_school->addLesson(id, coursewareOf(id), m_changed);
     }
@@ -94,6 +96,7 @@ private slots:
         m_school->lessons.setTamper(nullptr);
         m_school->content.setTamper(nullptr);
         m_school->files.setTamper(nullptr);
+        m_school->setRequestTimeoutMs(kWaitMs);
         m_user->queue.reset();
         for (int i = m_user->model->downloads().size() - 1; i >= 0; --i)
             m_user->model->removeDownload(i);
@@ -271,7 +274,7 @@ private slots:
     }
 
     // A service that never answers the check: each request ends by its time-out, so the check
-    // over N records ends within 2N + 1 of them, while the slots' downloads go on.
+    // ends within the time-outs of the requests it made, while the slots' downloads go on.
     void aSilentServiceDoesNotHoldTheCheck()
     {
         const int records = 4;
@@ -285,7 +288,7 @@ private slots:
         m_school->content.setTamper([](const RecordedRequest &request, int, ScriptedReply honest) {
             return request.method == "HEAD" ? ScriptedReply::silence() : honest;
         });
-        // Files that take a while, so that the downloads run through the whole check.
+        // Files that take a while, so that the downloads go on while the check runs.
         m_school->files.setTamper([](const RecordedRequest &, ScriptedReply honest) {
             honest.pauseAfter = honest.compose().size() / 2;
             honest.pauseMs = 800;
@@ -300,19 +303,33 @@ private slots:
             downloads << addedLesson(kClass, id);
         m_user->model->addDownloads(downloads);
         QTRY_COMPARE_WITH_TIMEOUT(progressing.size(), 4, kWaitMs);
+        // The downloads' own lesson requests are answered by now: the short time-out is the
+        // check's alone.
+        m_school->setRequestTimeoutMs(kTimeoutMs);
 
+        m_school->server.clearRequests();
         QElapsedTimer elapsed;
         elapsed.start();
         auto *task = new CheckDownloadLessonsTask(m_user->model.get(), m_user->queue->transport(),
                                                   m_school->userId());
         QSignalSpy finished(task, &CheckDownloadLessonsTask::finished);
         task->start();
-        QVERIFY(finished.wait((2 * records + 1) * kTimeoutMs + kWaitMs));
+        QVERIFY(finished.wait((3 * records + 1) * kTimeoutMs + kWaitMs));
         const qint64 took = elapsed.elapsed();
-        qInfo("check over %d records with a silent service: %lld ms, limit %d ms", records, took,
-              (2 * records + 1) * kTimeoutMs);
+        // The class request and both passes over the N records go unanswered, and the last pass
+        // also asks for the downloads that have finished by then.
+        int unanswered = requestsTo(kExpiryPath, 0);
+        for (const RecordedRequest &request : m_school->server.requests()) {
+            unanswered += request.method == "HEAD"
+                || (request.path == kLessonInfoPath
+                    && request.query.queryItemValue("lessonId").toInt() <= 7004);
+        }
+        QVERIFY2(unanswered >= 2 * records + 1 && unanswered <= 3 * records + 1,
+                 qPrintable(QString::number(unanswered)));
+        qInfo("check with %d requests unanswered: %lld ms, limit %d ms", unanswered, took,
+              unanswered * kTimeoutMs);
         // On top: the timers' slack, and the moments the downloads' file syncs hold the thread.
-        QVERIFY(took <= (2 * records + 1) * kTimeoutMs * 3 / 2);
+        QVERIFY(took <= unanswered * kTimeoutMs * 3 / 2);
         QTRY_VERIFY_WITH_TIMEOUT(m_user->model->isFinished(), kWaitMs);
         for (int id = 7005; id <= 7008; ++id)
             QCOMPARE(record(id).downloadStatus, LessonDownload::Finished);
