@@ -17,22 +17,36 @@ public:
     static constexpr const char *kAppSecret = "fedcba9876543210fedcba9876543210";
 
     explicit LoadingTestSettings(const QByteArray &extra = QByteArray())
+        : m_extra(extra)
     {
-        QFile file(m_dir.filePath("kivplayer.ini"));
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write("[content]\nrequestTimeoutMs=" + QByteArray::number(400 * KIV_TEST_TIME_SCALE)
-                   + "\ntaskTimeoutMs=" + QByteArray::number(2500 * KIV_TEST_TIME_SCALE)
-                   + "\n[store]\nkeyText=" + kKeyText + "\npassword=" + kPassword
-                   + "\nbusyTimeoutMs=5000\n[dictionary]\nappKey=" + kAppKey
-                   + "\nappSecret=" + kAppSecret + "\n" + extra);
-        file.close();
-        kivqbase::DeploymentSettings::reload(file.fileName());
+        write();
     }
     ~LoadingTestSettings() { kivqbase::DeploymentSettings::reload(QStringLiteral("/nonexistent")); }
 
     QString path() const { return m_dir.filePath("kivplayer.ini"); }
+    // For the content requests sent from now on; 400 ms (scaled) unless set.
+    void setRequestTimeoutMs(int ms)
+    {
+        m_requestTimeoutMs = ms;
+        write();
+    }
 
 private:
+    void write()
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write("[content]\nrequestTimeoutMs=" + QByteArray::number(m_requestTimeoutMs)
+                   + "\ntaskTimeoutMs=" + QByteArray::number(2500 * KIV_TEST_TIME_SCALE)
+                   + "\n[store]\nkeyText=" + kKeyText + "\npassword=" + kPassword
+                   + "\nbusyTimeoutMs=5000\n[dictionary]\nappKey=" + kAppKey
+                   + "\nappSecret=" + kAppSecret + "\n" + m_extra);
+        file.close();
+        kivqbase::DeploymentSettings::reload(file.fileName());
+    }
+
     QTemporaryDir m_dir;
+    QByteArray m_extra;
+    int m_requestTimeoutMs = 400 * KIV_TEST_TIME_SCALE;
 };

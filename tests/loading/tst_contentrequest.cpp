@@ -8,6 +8,7 @@
 #include "loadingtestsettings.h"
 #include "logstream.h"
 #include "requesttransport.h"
+#include "resultcode.h"
 #include "schoolserver.h"
 #include "serviceanswer.h"
 
@@ -30,6 +31,10 @@ const QString kTenant = QStringLiteral("tenant-7");
 const QString kSign = QStringLiteral("sign-of-user-7");
 const int kTaskTimeoutMs = 2500 * KIV_TEST_TIME_SCALE;
 const int kLimitMs = kTaskTimeoutMs + 1000;
+// Where a stall is the case, each request ends by this, and the task by its repeats. Elsewhere
+// the requests have the task's time-out: a part is encrypted on this busy thread, and under
+// load an honest answer may take longer than this.
+const int kStallTimeoutMs = 400 * KIV_TEST_TIME_SCALE;
 
 QJsonObject sampleBody()
 {
@@ -125,6 +130,7 @@ private:
 void ContentRequestTest::init()
 {
     m_settings = new LoadingTestSettings;
+    m_settings->setRequestTimeoutMs(kTaskTimeoutMs);
     m_server = new localschool::SchoolServer;
     QVERIFY(m_server->listen());
     m_content = new ContentService(m_server, "/api/v5.1/");
@@ -346,6 +352,9 @@ void ContentRequestTest::hostileReplies()
 
     m_content->addCourseware("c1", courseware(parts, encrypted, false, text));
     m_content->setTamper(tamper);
+    // A row that ends when every repeat of its request has timed out.
+    if (code == kivqbase::ResultCode::TimedOut && message == QLatin1String("Play exception"))
+        m_settings->setRequestTimeoutMs(kStallTimeoutMs);
     GetCoursewareContentTask *task = newTask();
     QSignalSpy asked(task, &GetCoursewareContentTask::authenticationRequested);
     QString got;
@@ -452,6 +461,7 @@ void ContentRequestTest::logLinesHoldNoSecrets()
         return ok;
     };
     m_content->addCourseware("c1", courseware(2, true));
+    m_settings->setRequestTimeoutMs(kStallTimeoutMs);
     int answered = 0;
     m_content->setTamper([&answered](const RecordedRequest &, int, ScriptedReply honest) {
         if (++answered == 2)
