@@ -2,8 +2,10 @@
 // with its raw parts, against the local school service and the real courseware player:
 // - link to playing, Corvane::openLesson to the lesson player's openFinished(0), against the
 //   sum of the parts: the link's token exchange, class configuration and lesson information
-//   with bare QNetworkAccessManager, then Player::open of that courseware to loadFinished(0);
-//   limit 1.3 times for the medians of 15 rounds;
+//   with bare QNetworkAccessManager, then Player::open of that courseware to loadFinished(0)
+//   and, at the same moment, the lesson's question page in a bare web view that is never shown,
+//   as the lesson view's question panel loads it in its closed right bar; limit 1.3 times for
+//   the medians of 15 rounds;
 // - the resident size after 20 open and close cycles against that after 5; limit 2 %; and the
 //   same cycles, run again under LeakSanitizer through the facade's whole calling order, leak
 //   nothing;
@@ -12,7 +14,11 @@
 //   the same lines under a mutex, as the library's handler runs under its log mutex; limit 1.5
 //   times for the medians of 15 rounds, none lost, each whole and in its thread's order.
 // Beside each wall figure, the processor time the whole process took for it: with every
-// processor busy, the wall times follow it.
+// processor busy, the wall times follow it. Both sides make a key pair per content fetch, ahead
+// of it, through the same courseware player. The school's service answers on a thread of its
+// own, as a remote one would: on the GUI thread, serving the library's own extra requests (the
+// lesson list, the notes, the evaluation check, its reports) took the GUI thread's turns from
+// its open on a loaded machine.
 // Run by hand under Xvfb; it prints its figures and exits non-zero over its limits. "--cycles N"
 // runs only the cycles, as the leak-checked run does.
 #include "benchfigures.h"
@@ -33,7 +39,9 @@
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QRegularExpression>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <atomic>
 #include <cstdio>
@@ -100,6 +108,34 @@ void writeLines(const std::function<void(const QString &)> &write,
         thread.join();
     lessonbench::waitUntil(arrived);
 }
+
+// The school's service on a thread of its own for its lifetime, as a remote one answers: neither
+// side's GUI thread serves the requests it makes.
+class ServiceThread
+{
+public:
+    explicit ServiceThread(QObject *service)
+        : m_service(service)
+    {
+        m_thread.start();
+        service->moveToThread(&m_thread);
+    }
+    ~ServiceThread()
+    {
+        QThread *home = QCoreApplication::instance()->thread();
+        QMetaObject::invokeMethod(
+            m_service, [this, home] { m_service->moveToThread(home); },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ServiceThread(const ServiceThread &) = delete;
+    ServiceThread &operator=(const ServiceThread &) = delete;
+
+private:
+    QObject *m_service;
+    QThread m_thread;
+};
 
 void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
 
@@ -188,6 +224,7 @@ int main(int argc, char *argv[])
     const auto &lessonClass = school.lessons.schoolClass();
     const QString link = school.lessons.lessonLink(school.firstLessonId);
     const qcorvane::LessonInfo info = school.lessonInfo(school.firstLessonId);
+    const ServiceThread serviceThread(&school.server);
 
     QWidget rawWindow;
     rawWindow.resize(1024, 700);
@@ -198,6 +235,14 @@ int main(int argc, char *argv[])
     raw.setAuthentication(info.tenantId, info.userSign, school.lessons.token());
     raw.setCoursewareLang(info.coursewareLang);
     rawWindow.show();
+    // The lesson view's question panel sits in its closed right bar; a web view that has loaded
+    // a page makes Qt compose its whole window through OpenGL, which Xvfb does in software.
+    auto *rawRightBar = new QWidget(&rawWindow);
+    rawRightBar->hide();
+    auto *rawQuestionView = new QWebEngineView(rawRightBar);
+    const QUrl questionPage(school.client.urls.value(QStringLiteral("question_webPage"))
+                                .url.arg(info.classId)
+                                .arg(info.lessonId));
 
     qcorvane::Corvane corvane;
     corvane.setUserToken(lessonClass.userId, lessonClass.userName, school.lessons.token());
@@ -230,6 +275,7 @@ int main(int argc, char *argv[])
         QObject::connect(&raw, &kivqplayer::Player::loadFinished, &receiver,
                          [&](int result) { code = result; });
         raw.open(info.coursewareId, 0, qint64(info.playPosition) * 1000);
+        rawQuestionView->load(questionPage);
         lessonbench::waitUntil([&] { return code != -1; });
         const double ms = clock.nsecsElapsed() / 1e6;
         failures += code != 0;
