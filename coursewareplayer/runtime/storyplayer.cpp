@@ -299,10 +299,9 @@ void StoryPlayer::onPageLoaded(Page *page)
     m_learnedPages.insert(page->id());
     m_waitingForPage = false;
     emit loadFinished(page);
-    if (!page->pauseOnDisplay() && playPauseEnabled()) {
+    // The learner's pause holds: they may have paused while the page loaded.
+    if (m_pauseReason == InternalPause && !page->pauseOnDisplay() && playPauseEnabled())
         m_timeline->resume();
-        m_pauseReason = InternalPause;
-    }
 }
 
 void StoryPlayer::setPosition(qint64 time, bool force)

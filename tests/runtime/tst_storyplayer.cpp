@@ -203,6 +203,25 @@ private slots:
         QVERIFY(m_player->isPlaying());
     }
 
+    // Played while its page still loads, then paused and moved by the learner: the page's
+    // arrival ends only a pause of the player's own.
+    void learnersPauseHoldsWhenPageLoads()
+    {
+        m_loader->ready.remove(1);
+        m_player->gotoStory(0, 0, true);
+        m_player->play();
+        m_player->pause(UserPause);
+        m_player->setPosition(7000, false);
+        m_loader->finish(m_lesson->courseware.pageById(1));
+        QVERIFY(m_player->isPaused());
+        QCOMPARE(m_player->pauseReason(), UserPause);
+        m_time->step(25);
+        QCOMPARE(m_player->position(), 7000);
+        m_player->resume();
+        m_time->step(25);
+        QCOMPARE(m_player->position(), 7025);
+    }
+
     void restrictedPageStopsBeforeItsEnd()
     {
         m_player->gotoStory(0, 10000, true);
