@@ -267,15 +267,18 @@ void HlsPlaybackTest::hostilePlaylistsFailClearly()
     const int id = m_engine.createStream(&listener);
     QString error;
     const bool opened = m_engine.open(id, source, &error);
-    if (opened)
-        QVERIFY(m_engine.play(id));
+    // The stream loads on its own thread and may have failed by the time it is asked to play,
+    // which it then refuses; its error says why.
+    const bool played = opened && m_engine.play(id);
     const bool ended = !opened
         || QTest::qWaitFor(
             [&] { return listener.has(StreamEvent::End) || listener.has(StreamEvent::Error); },
             8000);
     m_engine.destroyStream(id);
     QVERIFY(ended);
-    QCOMPARE(opened && listener.has(StreamEvent::End) && !listener.has(StreamEvent::Error), plays);
+    // A play refused is the stream's failure.
+    QVERIFY(!opened || played || listener.has(StreamEvent::Error));
+    QCOMPARE(played && listener.has(StreamEvent::End) && !listener.has(StreamEvent::Error), plays);
     QCOMPARE(PcmCapture::firstLoud(m_capture->sinceMark(), 0.05f) >= 0, plays);
     if (requests >= 0)
         QVERIFY(m_server.requests().size() - before <= requests);
