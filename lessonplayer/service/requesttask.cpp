@@ -4,6 +4,7 @@
 #include "logstream.h"
 #include "redaction.h"
 #include "requestqueue.h"
+#include "tcpnodelay.h"
 #include "utility.h"
 
 #include <QHttpMultiPart>
@@ -131,6 +132,7 @@ void RequestTask::startImpl()
         break;
     }
     m_reply->setReadBufferSize(kReadBufferBytes);
+    kivcommon::sendWithoutDelay(m_reply);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &RequestTask::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &RequestTask::onReadyRead);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &RequestTask::onError);

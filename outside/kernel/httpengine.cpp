@@ -1,6 +1,7 @@
 #include "httpengine.h"
 
 #include "journal.h"
+#include "tcpnodelay.h"
 #include "varnuksettings.h"
 #include "vntrace.h"
 
@@ -299,6 +300,8 @@ int HttpEngine::start(Transfer *transfer)
             moving->idle.start();
     };
     connect(reply, &QNetworkReply::uploadProgress, this, touch);
+    if (call.method == "POST")
+        kivcommon::sendWithoutDelay(reply);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, alive] {
         Transfer *t = alive();
         if (!t)

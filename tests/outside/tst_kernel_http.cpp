@@ -1,5 +1,6 @@
 #include "outsidefixture.h"
 
+#include "connectiondelay.h"
 #include "hostilereplies.h"
 #include "httpengine.h"
 #include "ihttpkernel.h"
@@ -85,6 +86,8 @@ private slots:
     void refusedHeaderLineSendsNothing();
     void downloadKeepsOnlyAWholeFile();
     void uploadSendsTheFileAsAFormPart();
+    void postsConnectionSendsItsBodyAtOnce_data();
+    void postsConnectionSendsItsBodyAtOnce();
     void completionIsQueuedAndSkipsRemovedObservers();
     void cancelledHandleGetsNoCompletion();
     void countedObserverLivesAtZero();
@@ -294,6 +297,32 @@ void KernelHttpTest::uploadSendsTheFileAsAFormPart()
                   m_http->uploadFile(m_server->url("/avatar").toEncoded(), "/nonexistent/file", 0,
                                      0, 1, 18, nullptr, 0, nullptr));
     QCOMPARE(missing.error, int(IHttpKernel::FileError));
+}
+
+void KernelHttpTest::postsConnectionSendsItsBodyAtOnce_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("by its address") << QStringLiteral("127.0.0.1");
+    QTest::newRow("by its name") << QStringLiteral("localhost");
+}
+
+void KernelHttpTest::postsConnectionSendsItsBodyAtOnce()
+{
+    QFETCH(QString, host);
+    m_server->setFallback([](const RecordedRequest &) { return ScriptedReply::text("ok"); });
+    Observer observer(m_http);
+    const QByteArray body = R"({"clubAuth":"c"})";
+    QUrl url = m_server->url("/kernel/login");
+    url.setHost(host);
+    const unsigned handle
+        = m_http->post(url.toEncoded(), body, body.size(), 3, 0, 1, 18, nullptr, 0, nullptr);
+    QCOMPARE(waitFor(observer, handle).error, 0);
+    QCOMPARE(m_server->requests().value(0).body, body);
+    // The connection is kept for the next request, whose body then leaves with its head rather
+    // than after the server's delayed acknowledgement.
+    const QList<bool> atOnce = localschool::connectionsSendAtOnce(m_server->port());
+    QVERIFY(!atOnce.isEmpty());
+    QVERIFY(!atOnce.contains(false));
 }
 
 void KernelHttpTest::completionIsQueuedAndSkipsRemovedObservers()

@@ -1,5 +1,6 @@
 // One exchange of the lesson services: the envelope of every kind of reply, the hostile ones,
 // and that each request is answered once, or not at all once cancelled or its caller is gone.
+#include "connectiondelay.h"
 #include "lessonfixture.h"
 #include "logstream.h"
 #include "serviceanswer.h"
@@ -217,6 +218,22 @@ private slots:
             QCOMPARE(answers.responses.first().lastModified,
                      QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
         QCOMPARE(m_school->server.requests().first().method, QByteArray("HEAD"));
+    }
+
+    void postsConnectionSendsItsBodyAtOnce()
+    {
+        m_school->server.route("/posted", [](const auto &) { return ScriptedReply::json("{}"); });
+        Request sent = request("/posted", Request::Post);
+        sent.body = QStringLiteral(R"({"lessonId":1})");
+        Answers answers;
+        m_school->client->sendRequest(sent, answers.handler(), false, kWaitMs);
+        QVERIFY(answers.waitOne());
+        QCOMPARE(m_school->server.requests().first().body, sent.body.toUtf8());
+        // The kept connection's next body leaves with its head, not after the server's delayed
+        // acknowledgement of the head.
+        const QList<bool> atOnce = localschool::connectionsSendAtOnce(m_school->server.port());
+        QVERIFY(!atOnce.isEmpty());
+        QVERIFY(!atOnce.contains(false));
     }
 
     void ownHeadersWinAndNoValueIsLogged()
