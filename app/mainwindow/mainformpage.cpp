@@ -3,7 +3,18 @@
 #include "kswebcombinationwidget.h"
 #include "webviewpc.h"
 
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTimer>
+
 #include <memory>
+
+namespace {
+
+// How long a view on the screen may take to draw before it is taken as drawn.
+const int kDrawnWithinMs = 200;
+
+} // namespace
 
 IM::PageView mainFormPageView()
 {
@@ -20,15 +31,32 @@ IM::PageView mainFormPageView()
             page->webview()->setHtml(QString(), origin);
         return page;
     };
-    view.load = [](QWidget *made, const QString &url, const std::function<void()> &shown) {
+    view.load = [](QWidget *made, const QString &url, const IM::PageView::Then &loaded) {
         auto *page = static_cast<KsWebCombinationWidget *>(made);
         auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(page, &KsWebCombinationWidget::loadFinished, page, [once, shown] {
+        *once = QObject::connect(page, &KsWebCombinationWidget::loadFinished, page, [once, loaded] {
             QObject::disconnect(*once);
-            shown();
+            loaded();
         });
-        // The view shows the page as it comes: the form waits off the screen meanwhile.
+        // The view takes the page as it comes: the form waits off the screen meanwhile.
         page->load(url, false);
+    };
+    // The web view draws on a surface of its own, which renders the page's frames once the view
+    // is on the screen; drawn follows its first rendering there, queued so that the rendering
+    // reaches the window first.
+    view.whenDrawn = [](QWidget *made, const IM::PageView::Then &drawn) {
+        auto *page = static_cast<KsWebCombinationWidget *>(made);
+        auto *surface = page->webview()->findChild<QQuickWidget *>();
+        if (!surface)
+            return drawn();
+        auto rendered = std::make_shared<QMetaObject::Connection>();
+        auto once = [rendered, drawn] {
+            if (QObject::disconnect(*rendered))
+                drawn();
+        };
+        *rendered = QObject::connect(surface->quickWindow(), &QQuickWindow::afterRendering, page,
+                                     once, Qt::QueuedConnection);
+        QTimer::singleShot(kDrawnWithinMs, page, once);
     };
     return view;
 }

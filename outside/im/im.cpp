@@ -5,13 +5,13 @@
 #include "urlentries.h"
 #include "windowplace.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QTimerEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -21,7 +21,6 @@ namespace {
 IM *s_instance = nullptr;
 const QSize kMainFormSize(960, 640);
 const int kOffScreenMargin = 64;
-const int kRevealMs = 100;
 
 IM::PageView &pageView()
 {
@@ -42,6 +41,26 @@ void keepOutOfSight(QWidget *form)
     form->setWindowOpacity(0.0);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form->move(screen->geometry().right() + kOffScreenMargin, form->y());
+}
+
+// What the screen shows at the place, laid over the form as it comes there: the form's page is
+// drawn only once the form is on the screen, and the student sees the screen as it was until then.
+// A screen that cannot be read gives none.
+QLabel *coverOf(QWidget *form, const QRect &place)
+{
+    QScreen *screen = form->screen();
+    const QPixmap look = screen
+        ? screen->grabWindow(0, place.x(), place.y(), place.width(), place.height())
+        : QPixmap();
+    if (look.isNull())
+        return nullptr;
+    auto *cover = new QLabel(form);
+    cover->setObjectName(QStringLiteral("mainFormCover"));
+    cover->setPixmap(look);
+    cover->setGeometry(0, 0, place.width(), place.height());
+    cover->raise();
+    cover->show();
+    return cover;
 }
 
 } // namespace
@@ -139,49 +158,23 @@ void IM::reveal(const QRect &place)
 {
     if (!m_mainForm)
         return;
+    m_cover = coverOf(m_mainForm, place);
     m_mainForm->setGeometry(place);
     m_mainForm->setWindowOpacity(1.0);
-    // Shown once the page's view has been drawn in its place, or a moment later where the
-    // window system asks for no drawing.
-    if (m_pageView) {
-        m_pageView->installEventFilter(this);
-        for (QWidget *part : m_pageView->findChildren<QWidget *>())
-            part->installEventFilter(this);
-    }
-    m_revealing.start(kRevealMs, this);
-}
-
-void IM::revealed()
-{
-    if (!m_revealing.isActive())
+    if (!pageView().whenDrawn || !m_pageView) {
+        QMetaObject::invokeMethod(this, &IM::pageShown, Qt::QueuedConnection);
         return;
-    m_revealing.stop();
-    if (m_pageView) {
-        m_pageView->removeEventFilter(this);
-        for (QWidget *part : m_pageView->findChildren<QWidget *>())
-            part->removeEventFilter(this);
     }
-    // Once the drawing has reached the screen.
-    QMetaObject::invokeMethod(this, &IM::pageShown, Qt::QueuedConnection);
-}
-
-bool IM::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint)
-        revealed();
-    return QObject::eventFilter(watched, event);
-}
-
-void IM::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == m_revealing.timerId())
-        revealed();
-    else
-        QObject::timerEvent(event);
+    QPointer<IM> alive(this);
+    pageView().whenDrawn(m_pageView, [alive] {
+        if (alive)
+            alive->pageShown();
+    });
 }
 
 void IM::pageShown()
 {
+    delete m_cover;
     m_pageShown = true;
     emit mainFormPageShown();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QBasicTimer>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
+class QLabel;
 class QRect;
 class QSystemTrayIcon;
 class QWidget;
@@ -29,13 +29,15 @@ public:
     enum Tab : quint32 { ClassTab = 8 };
 
     // The view of the main form's page: made inside the main form (its parent) with nothing of
-    // the page the URL it will likely show names, then given the URL; it calls shown() once the
-    // page has loaded, or failed to.
+    // the page the URL it will likely show names, then given the URL; it calls loaded() once the
+    // page has loaded, or failed to. Asked once the form has come on the screen, it calls drawn()
+    // once it has drawn what it shows there (none: at once).
     struct PageView
     {
+        using Then = std::function<void()>;
         std::function<QWidget *(QWidget *parent, const QString &likelyUrl)> make;
-        std::function<void(QWidget *view, const QString &url, const std::function<void()> &shown)>
-            load;
+        std::function<void(QWidget *view, const QString &url, const Then &loaded)> load;
+        std::function<void(QWidget *view, const Then &drawn)> whenDrawn;
     };
 
     explicit IM(QObject *parent);
@@ -76,19 +78,15 @@ signals:
     // the form is out of sight.
     void mainFormPageShown();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-
 private:
     void reveal(const QRect &place);
-    void revealed();
     void pageShown();
 
     QPointer<QWidget> m_mainForm;
     QPointer<QWidget> m_pageView;
+    // The screen's look over the form, from its coming in place until its page is drawn.
+    QPointer<QLabel> m_cover;
     bool m_pageAsked = false;
     bool m_pageShown = false;
-    QBasicTimer m_revealing;
     QSystemTrayIcon *m_tray = nullptr;
 };

@@ -102,11 +102,13 @@ bool registered()
     return false;
 }
 
-// A page view for the front end's main form whose page shows when the test says so.
+// A page view for the front end's main form whose page loads, and is drawn, when the test says
+// so.
 struct HeldPageView
 {
     QStringList asked;
     std::function<void()> show;
+    std::function<void()> draw;
 
     IM::PageView view()
     {
@@ -115,10 +117,11 @@ struct HeldPageView
             asked << "make " + likelyUrl;
             return new QWidget(parent);
         };
-        view.load = [this](QWidget *, const QString &url, const std::function<void()> &shown) {
+        view.load = [this](QWidget *, const QString &url, const IM::PageView::Then &loaded) {
             asked << "load " + url;
-            show = shown;
+            show = loaded;
         };
+        view.whenDrawn = [this](QWidget *, const IM::PageView::Then &drawn) { draw = drawn; };
         return view;
     }
 };
@@ -245,10 +248,14 @@ void MainWindowTest::loginWindowsLookStaysUntilTheMainFormShowsItsPage()
     }
     QVERIFY(standIn);
     QCOMPARE(standIn->geometry(), loginPlace);
+    // Loaded, the form comes in its place and draws its page there, the look still over it.
     page.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!standIn, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page.draw, kWaitMs);
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(form->geometry()));
     QCOMPARE(form->windowOpacity(), 1.0);
+    QVERIFY(standIn);
+    page.draw();
+    QTRY_VERIFY_WITH_TIMEOUT(!standIn, kWaitMs);
 }
 
 void MainWindowTest::shownLoginPagePreparesTheFrontEndAndTheLessonWindow()
