@@ -5,14 +5,18 @@
 //   with bare QNetworkAccessManager, then Player::open of that courseware to loadFinished(0)
 //   and, at the same moment, the lesson's question page in a bare web view that is never shown,
 //   as the lesson view's question panel loads it in its closed right bar; limit 1.3 times for
-//   the medians of 15 rounds;
+//   the medians of 21 rounds;
 // - the resident size after 20 open and close cycles against that after 5; limit 2 %; and the
 //   same cycles, run again under LeakSanitizer through the facade's whole calling order, leak
 //   nothing;
 // - 4 threads handing 10,000 lines each to the lesson player's relay as the courseware
-//   player's log handler does, through to the facade's handler, against a bare handler taking
-//   the same lines under a mutex, as the library's handler runs under its log mutex; limit 1.5
-//   times for the medians of 15 rounds, none lost, each whole and in its thread's order.
+//   player's log handler does, through to the facade's handler and its signal, against a bare
+//   relay taking the same lines from a player's signal and handing them on by a signal of its
+//   own under a mutex, as the library's handler runs under its log mutex; limit 1.5 times for
+//   the medians of 41 rounds, none lost, each whole and in its thread's order. Qt takes a lock
+//   of its own for each connection of a signal sent on a thread other than its sender's: a bare
+//   side without the two signals left that cost, the interfaces' and not the relay's, to the
+//   relay alone.
 // Beside each wall figure, the processor time the whole process took for it: with every
 // processor busy, the wall times follow it. Both sides make a key pair per content fetch, ahead
 // of it, through the same courseware player. The school's service answers on a thread of its
@@ -53,14 +57,14 @@
 
 namespace {
 
-constexpr int kRounds = 15;
+constexpr int kRounds = 21;
 constexpr double kOpenRatioLimit = 1.3;
 constexpr int kEarlyCycles = 5;
 constexpr int kLateCycles = 20;
 constexpr double kGrowthLimit = 0.02;
 constexpr int kThreads = 4;
 constexpr int kLinesPerThread = 10000;
-constexpr int kLogRounds = 15;
+constexpr int kLogRounds = 41;
 constexpr double kLogRatioLimit = 1.5;
 // The leak-checked run, slowed by LeakSanitizer's unwinding of every allocation, ends within the
 // bench kit's wait for one step.
@@ -135,6 +139,16 @@ public:
 private:
     QObject *m_service;
     QThread m_thread;
+};
+
+// The least a relay between the two interfaces does: it hands each line on by a signal, under a
+// mutex.
+class BareRelay : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void lineHanded(int level, const QString &text);
 };
 
 void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
@@ -306,7 +320,9 @@ int main(int argc, char *argv[])
     }
     const double lateMb = benchfigures::residentMb();
 
-    // What the player's log handler does with each line, on the writing thread.
+    // What the player's log handler does with each line, on the writing thread: both sides take
+    // the lines from a player's signal and hand them on by a signal, as the libraries' interfaces
+    // do.
     kivqplayer::Player *viewPlayer = widget.findChild<kivqplayer::Player *>();
     std::atomic<LineCheck *> relayed { nullptr };
     QObject::connect(&corvane, &qcorvane::Corvane::logRequested, [&](int, const QString &text) {
@@ -314,6 +330,20 @@ int main(int argc, char *argv[])
         LineCheck *check = relayed;
         if (check && text.startsWith(QLatin1String("\"bench ")) && text.endsWith(QLatin1Char('"')))
             check->take(text.midRef(1, text.size() - 2));
+    });
+    BareRelay bareRelay;
+    std::mutex bareLogMutex;
+    QObject::connect(&raw, &kivqplayer::Player::logRequested, [&](int level, const QString &text) {
+        if (level < 0 || level > 4)
+            return;
+        std::lock_guard<std::mutex> lock(bareLogMutex);
+        emit bareRelay.lineHanded(level, text);
+    });
+    std::atomic<LineCheck *> bareTaken { nullptr };
+    QObject::connect(&bareRelay, &BareRelay::lineHanded, [&](int, const QString &text) {
+        LineCheck *check = bareTaken;
+        if (check && text.startsWith(QLatin1String("bench ")))
+            check->take(QStringRef(&text));
     });
     std::vector<double> relayMs, bareLogMs, relayCpuMs, bareLogCpuMs;
     int linesLost = 0, linesBroken = 0;
@@ -329,15 +359,12 @@ int main(int argc, char *argv[])
         relayCpuMs.push_back(relayRound.cpuMs);
         relayed = nullptr;
         LineCheck bare;
-        std::mutex bareLogMutex;
+        bareTaken = &bare;
         const benchfigures::Spent bareRound = benchfigures::spent([&] {
-            writeLines(
-                [&](const QString &text) {
-                    std::lock_guard<std::mutex> lock(bareLogMutex);
-                    bare.take(QStringRef(&text));
-                },
-                [&] { return bare.received >= kThreads * kLinesPerThread; });
+            writeLines([&](const QString &text) { emit raw.logRequested(2, text); },
+                       [&] { return bare.received >= kThreads * kLinesPerThread; });
         });
+        bareTaken = nullptr;
         bareLogMs.push_back(bareRound.wallMs);
         bareLogCpuMs.push_back(bareRound.cpuMs);
         for (const LineCheck *check : { &relayCheck, &bare }) {
@@ -367,7 +394,7 @@ int main(int argc, char *argv[])
     std::printf("%d x %d lines through the relay and the facade: %s; processor median %.0f ms\n",
                 kThreads, kLinesPerThread, benchfigures::describe(relay, "ms").c_str(),
                 medianOf(relayCpuMs));
-    std::printf("the same lines, bare handler:            %s; processor median %.0f ms\n",
+    std::printf("the same lines, bare relay:              %s; processor median %.0f ms\n",
                 benchfigures::describe(bareLog, "ms").c_str(), medianOf(bareLogCpuMs));
     std::printf("ratio %.2f, limit %.1f; lines lost %d, broken %d\n", logRatio, kLogRatioLimit,
                 linesLost, linesBroken);
@@ -378,3 +405,5 @@ int main(int argc, char *argv[])
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }
+
+#include "lesson_open_bench.moc"
