@@ -21,14 +21,15 @@ private slots:
     {
         QFETCH(bool, shown);
         QWidget window;
+        // The toast's time runs from its making; showing it may take a while on a loaded machine.
+        QElapsedTimer clock;
+        clock.start();
         QPointer<Toast> toast = new Toast(150, &window);
         if (shown) {
             window.show();
             toast->show();
         }
         QSignalSpy gone(toast.data(), &QObject::destroyed);
-        QElapsedTimer clock;
-        clock.start();
         QCoreApplication::processEvents();
         QVERIFY(toast);
         QVERIFY(gone.wait(5000));
