@@ -408,14 +408,15 @@ void PlayerOpenTest::lineSwitches()
     QCOMPARE(m_player->serviceEnviorments()->currentLineIndex(), 0);
     QVERIFY(toastText(m_window).isEmpty());
 
-    // A failed load is opened again on the new line, with the same arguments.
+    // A failed load is opened again on the new line, with the same arguments. The toast is
+    // read at once: it goes after its time, which a slow reload may outlast.
     m_player->switchServiceLineIndex(1);
+    QCOMPARE(toastText(m_window), QString("player url has switch to line2."));
     QTRY_COMPARE_WITH_TIMEOUT(trace.loaded.count(), 2, SchoolFixture::kWaitMs);
     QCOMPARE(trace.loaded.last().at(0).toInt(), 0);
     QCOMPARE(m_player->settings()->serviceLineIndex(), 1);
     QCOMPARE(m_school->requestsTo("/line1/"), 3);
     QCOMPARE(m_player->position(), qint64(2500));
-    QCOMPARE(toastText(m_window), QString("player url has switch to line2."));
 
     // The retry widget's step only sets the line; the view reopens once.
     const int requests = m_school->server.requests().size();
