@@ -17,6 +17,9 @@
 //   of its own for each connection of a signal sent on a thread other than its sender's: a bare
 //   side without the two signals left that cost, the interfaces' and not the relay's, to the
 //   relay alone.
+// Each side settles before the other's round starts: its question page loaded, every request it
+// made answered by the school's service and, for the library, its close's reports gone. Work one
+// side left running would otherwise be paid in the other's round.
 // Beside each wall figure, the processor time the whole process took for it: with every
 // processor busy, the wall times follow it. Both sides make a key pair per content fetch, ahead
 // of it, through the same courseware player. The school's service answers on a thread of its
@@ -35,6 +38,8 @@
 #include "lessonbenchkit.h"
 #include "lessonplayer.h"
 #include "lessonschool.h"
+#include "questionwidget.h"
+#include "requestqueue.h"
 
 #include "player.h"
 #include "playersettings.h"
@@ -47,6 +52,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -152,6 +158,45 @@ signals:
 };
 
 void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
+
+// What a side's round leaves running: its question page loading and its requests with the
+// school's service. The service counts on its own thread.
+class Settling
+{
+public:
+    explicit Settling(localschool::SchoolServer &server)
+    {
+        QObject::connect(&server, &localschool::SchoolServer::requestReceived,
+                         [this] { ++m_received; });
+        QObject::connect(&server, &localschool::SchoolServer::requestAnswered,
+                         [this] { ++m_answered; });
+    }
+    Settling(const Settling &) = delete;
+    Settling &operator=(const Settling &) = delete;
+
+    // Called as the side's round starts.
+    void watch(QWebEngineView *questionView)
+    {
+        m_pageLoaded = false;
+        m_watch = QObject::connect(questionView, &QWebEngineView::loadFinished,
+                                   [this] { m_pageLoaded = true; });
+    }
+    // Waits for the question page and for an answer to every request received, once the side
+    // has none of its own waiting (busy() is false); false if it gave up.
+    bool settle(const std::function<bool()> &busy)
+    {
+        const bool settled = lessonbench::waitUntil(
+            [&] { return m_pageLoaded && !busy() && m_answered.load() == m_received.load(); });
+        QObject::disconnect(m_watch);
+        return settled;
+    }
+
+private:
+    std::atomic<int> m_received { 0 };
+    std::atomic<int> m_answered { 0 };
+    bool m_pageLoaded = false;
+    QMetaObject::Connection m_watch;
+};
 
 // The lesson player of the widget's lesson view.
 qcorvane::LessonPlayer *lessonPlayerOf(qcorvane::CorvaneWidget &widget)
@@ -270,6 +315,18 @@ int main(int argc, char *argv[])
     // Every player line also goes to Qt's output; neither side pays for a terminal.
     qInstallMessageHandler(quietMessages);
 
+    QWebEngineView *libraryQuestionView
+        = widget.findChild<qcorvane::QuestionWidget *>()->findChild<QWebEngineView *>();
+    // The library's service and report queues; the raw side's requests are all answered by the
+    // end of its round.
+    const QList<qcorvane::RequestQueue *> libraryQueues
+        = corvane.findChildren<qcorvane::RequestQueue *>();
+    const auto libraryBusy = [&] {
+        return std::any_of(libraryQueues.begin(), libraryQueues.end(),
+                           [](const qcorvane::RequestQueue *queue) { return queue->count() > 0; });
+    };
+    Settling settling(school.server);
+
     int failures = 0;
     const auto libraryOpen = [&] { return openAndClose(corvane, lessonPlayer, link, &failures); };
     const auto bareOpen = [&] {
@@ -301,10 +358,16 @@ int main(int argc, char *argv[])
     std::printf("load before: %s\n", benchfigures::machineLoad().c_str());
     std::vector<double> libraryMs, bareMs, libraryCpuMs, bareCpuMs;
     for (int round = 0; round < kRounds; ++round) {
-        const benchfigures::Spent bareRound
-            = benchfigures::spent([&] { bareMs.push_back(bareOpen()); });
-        const benchfigures::Spent libraryRound
-            = benchfigures::spent([&] { libraryMs.push_back(libraryOpen()); });
+        const benchfigures::Spent bareRound = benchfigures::spent([&] {
+            settling.watch(rawQuestionView);
+            bareMs.push_back(bareOpen());
+            failures += !settling.settle([] { return false; });
+        });
+        const benchfigures::Spent libraryRound = benchfigures::spent([&] {
+            settling.watch(libraryQuestionView);
+            libraryMs.push_back(libraryOpen());
+            failures += !settling.settle(libraryBusy);
+        });
         bareCpuMs.push_back(bareRound.cpuMs);
         libraryCpuMs.push_back(libraryRound.cpuMs);
         std::printf("round %d: raw parts %.0f ms, library %.0f ms; processor %.0f and %.0f ms\n",

@@ -83,6 +83,7 @@ void HttpConnection::finishReply()
         writeEndless();
         return;
     }
+    emit replyFinished();
     switch (m_reply.ending) {
     case ScriptedReply::Ending::Reset:
         m_socket->flush();

@@ -24,6 +24,10 @@ public:
 
     HttpConnection(QTcpSocket *socket, Answer answer, QObject *parent);
 
+signals:
+    // The reply's last byte is written; an endless or silent reply never ends.
+    void replyFinished();
+
 private:
     void readRequests();
     void startReply(const ScriptedReply &reply);

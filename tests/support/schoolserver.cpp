@@ -99,9 +99,11 @@ void SchoolServer::setFallback(Handler handler)
 
 void SchoolServer::acceptConnections()
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection())
-        new HttpConnection(
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        auto *connection = new HttpConnection(
             socket, [this](const RecordedRequest &r) { return answer(r); }, this);
+        connect(connection, &HttpConnection::replyFinished, this, &SchoolServer::requestAnswered);
+    }
 }
 
 ScriptedReply SchoolServer::answer(const RecordedRequest &request)

@@ -51,6 +51,8 @@ public:
 
 signals:
     void requestReceived(const localschool::RecordedRequest &request);
+    // A reply has been written whole.
+    void requestAnswered();
 
 private:
     void acceptConnections();
