@@ -2,10 +2,12 @@
 // with its raw parts, against the local school service and the real courseware player:
 // - link to playing, Corvane::openLesson to the lesson player's openFinished(0), against the
 //   sum of the parts: the link's token exchange, class configuration and lesson information
-//   with bare QNetworkAccessManager, then Player::open of that courseware to loadFinished(0)
-//   and, at the same moment, the lesson's question page in a bare web view that is never shown,
-//   as the lesson view's question panel loads it in its closed right bar; limit 1.3 times for
-//   the medians of 21 rounds;
+//   with bare QNetworkAccessManager, then Player::open of that courseware, with the settings
+//   and watermarks the lesson player gives it, to loadFinished(0) and, at the same moment, the
+//   lesson's question page in a bare web view that is never shown, as the lesson view's question
+//   panel loads it in its closed right bar; limit 1.3 times for the medians of 21 rounds. Each
+//   clock stops as its report arrives; the time until the event loop first idles after it, which
+//   takes in the work each side does once it has reported, is printed beside;
 // - the resident size after 20 open and close cycles against that after 5; limit 2 %; and the
 //   same cycles, run again under LeakSanitizer through the facade's whole calling order, leak
 //   nothing;
@@ -204,23 +206,45 @@ qcorvane::LessonPlayer *lessonPlayerOf(qcorvane::CorvaneWidget &widget)
     return widget.findChild<qcorvane::CorvaneView *>()->lessonPlayer();
 }
 
-// Opens the link through the facade, waits for the lesson player to report and closes the lesson;
-// the time to the report. A report other than 0 counts as a failure.
-double openAndClose(qcorvane::Corvane &corvane, qcorvane::LessonPlayer *lessonPlayer,
-                    const QString &link, int *failures)
+// A side's open: to its report, and to the first moment after it that the event loop had nothing
+// to do. The wait turns the loop until it is idle, so the second takes in whatever work the side
+// does once it has reported.
+struct OpenTimes
 {
+    double reportMs = 0;
+    double idleMs = 0;
+};
+
+// Turns the event loop until the report arrives; a report other than 0 counts as a failure.
+template<typename Sender, typename Signal>
+OpenTimes timeReport(const QElapsedTimer &clock, Sender *sender, Signal report,
+                     const std::function<void()> &open, int *failures)
+{
+    OpenTimes times;
     int code = -1;
     QObject receiver;
-    QObject::connect(lessonPlayer, &qcorvane::LessonPlayer::openFinished, &receiver,
-                     [&](int result) { code = result; });
+    QObject::connect(sender, report, &receiver, [&](int result) {
+        times.reportMs = clock.nsecsElapsed() / 1e6;
+        code = result;
+    });
+    open();
+    lessonbench::waitUntil([&] { return code != -1; });
+    times.idleMs = clock.nsecsElapsed() / 1e6;
+    *failures += code != 0;
+    return times;
+}
+
+// Opens the link through the facade, waits for the lesson player to report and closes the lesson.
+OpenTimes openAndClose(qcorvane::Corvane &corvane, qcorvane::LessonPlayer *lessonPlayer,
+                       const QString &link, int *failures)
+{
     QElapsedTimer clock;
     clock.start();
-    corvane.openLesson(link);
-    lessonbench::waitUntil([&] { return code != -1; });
-    const double ms = clock.nsecsElapsed() / 1e6;
-    *failures += code != 0;
+    const OpenTimes times = timeReport(
+        clock, lessonPlayer, &qcorvane::LessonPlayer::openFinished,
+        [&] { corvane.openLesson(link); }, failures);
     corvane.closeLesson();
-    return ms;
+    return times;
 }
 
 // The leak-checked run: the cycles through the facade in the host's calling order, from
@@ -290,9 +314,17 @@ int main(int argc, char *argv[])
     kivqplayer::Player raw(qcorvane::GlobalSettings::rootDir().absolutePath(), QString(),
                            &rawWindow);
     (new QVBoxLayout(&rawWindow))->addWidget(raw.view());
-    raw.settings()->setUserId(QString::number(lessonClass.userId));
+    // What the lesson player hands the courseware player before it opens the lesson; the
+    // lesson's watermarks animate over the player while it loads.
+    kivqplayer::PlayerSettings *rawSettings = raw.settings();
+    rawSettings->setUserId(QString::number(lessonClass.userId));
+    rawSettings->setUserName(lessonClass.userName);
+    rawSettings->setClassId(QString::number(info.classId));
+    rawSettings->setLessonId(QString::number(info.lessonId));
     raw.setAuthentication(info.tenantId, info.userSign, school.lessons.token());
     raw.setCoursewareLang(info.coursewareLang);
+    raw.setSafeWatermarkInfo(
+        { info.breathingWatermark, info.twillWatermark, info.marqueeWatermark });
     rawWindow.show();
     // The lesson view's question panel sits in its closed right bar; a web view that has loaded
     // a page makes Qt compose its whole window through OpenGL, which Xvfb does in software.
@@ -341,31 +373,34 @@ int main(int argc, char *argv[])
                                    });
         lessonbench::waitUntil([&] { return answered; });
         failures += !data.contains(QLatin1String("lessonInfo"));
-        int code = -1;
-        QObject receiver;
-        QObject::connect(&raw, &kivqplayer::Player::loadFinished, &receiver,
-                         [&](int result) { code = result; });
-        raw.open(info.coursewareId, 0, qint64(info.playPosition) * 1000);
-        rawQuestionView->load(questionPage);
-        lessonbench::waitUntil([&] { return code != -1; });
-        const double ms = clock.nsecsElapsed() / 1e6;
-        failures += code != 0;
+        const OpenTimes times = timeReport(
+            clock, &raw, &kivqplayer::Player::loadFinished,
+            [&] {
+                raw.open(info.coursewareId, 0, qint64(info.playPosition) * 1000);
+                rawQuestionView->load(questionPage);
+            },
+            &failures);
         raw.close();
-        return ms;
+        return times;
     };
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("load before: %s\n", benchfigures::machineLoad().c_str());
-    std::vector<double> libraryMs, bareMs, libraryCpuMs, bareCpuMs;
+    std::vector<double> libraryMs, bareMs, libraryIdleMs, bareIdleMs, libraryCpuMs, bareCpuMs;
+    const auto keep
+        = [](const OpenTimes &times, std::vector<double> &report, std::vector<double> &idle) {
+              report.push_back(times.reportMs);
+              idle.push_back(times.idleMs);
+          };
     for (int round = 0; round < kRounds; ++round) {
         const benchfigures::Spent bareRound = benchfigures::spent([&] {
             settling.watch(rawQuestionView);
-            bareMs.push_back(bareOpen());
+            keep(bareOpen(), bareMs, bareIdleMs);
             failures += !settling.settle([] { return false; });
         });
         const benchfigures::Spent libraryRound = benchfigures::spent([&] {
             settling.watch(libraryQuestionView);
-            libraryMs.push_back(libraryOpen());
+            keep(libraryOpen(), libraryMs, libraryIdleMs);
             failures += !settling.settle(libraryBusy);
         });
         bareCpuMs.push_back(bareRound.cpuMs);
@@ -451,6 +486,10 @@ int main(int argc, char *argv[])
     std::printf("sum of the raw parts:  %s; processor median %.0f ms\n",
                 benchfigures::describe(parts, "ms").c_str(), medianOf(bareCpuMs));
     std::printf("ratio %.2f, limit %.1f; failures %d\n", openRatio, kOpenRatioLimit, failures);
+    std::printf("until the loop first idles after the report: library %.1f ms, raw parts %.1f ms, "
+                "ratio %.2f\n",
+                medianOf(libraryIdleMs), medianOf(bareIdleMs),
+                medianOf(libraryIdleMs) / medianOf(bareIdleMs));
     std::printf("resident after %d cycles %.1f MiB, after %d %.1f MiB: growth %.2f %%, limit "
                 "%.0f %%\n",
                 kEarlyCycles, earlyMb, kLateCycles, lateMb, growth * 100, kGrowthLimit * 100);
