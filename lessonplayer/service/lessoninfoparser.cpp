@@ -11,29 +11,42 @@
 #include <openssl/rsa.h>
 
 #include <memory>
+#include <mutex>
 
 namespace qcorvane {
 
 namespace {
 
-struct KeyDeleter
-{
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
-};
-using PublicKey = std::unique_ptr<EVP_PKEY, KeyDeleter>;
+using PublicKey = std::shared_ptr<EVP_PKEY>;
 
-// The watermark key of the deployment settings; none when it does not read.
+// The watermark key of the deployment settings; none when it does not read. Reading a PEM key
+// takes about a millisecond, on the way from a lesson's information to its player's open: it is
+// read again only when the settings' text changes.
 PublicKey createRSA()
 {
+    struct Read
+    {
+        std::mutex mutex;
+        QByteArray pem;
+        PublicKey key;
+    };
+    // Never destroyed: at exit the crypto library may be gone before a static's destructor.
+    static Read *const read = new Read;
     const QByteArray pem = DeploymentSettings::watermarkPublicKey().toLatin1();
+    const std::lock_guard<std::mutex> lock(read->mutex);
+    if (pem == read->pem && read->key)
+        return read->key;
+    read->pem = pem;
+    read->key.reset();
     if (pem.isEmpty())
         return nullptr;
     BIO *bio = BIO_new_mem_buf(pem.constData(), pem.size());
     if (!bio)
         return nullptr;
-    PublicKey key(PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr));
+    if (EVP_PKEY *key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr))
+        read->key = PublicKey(key, EVP_PKEY_free);
     BIO_free(bio);
-    return key;
+    return read->key;
 }
 
 // Exactly one block, the first, recovered; the bytes up to the first zero. Empty when the

@@ -265,6 +265,28 @@ private slots:
                  QString::fromUtf8("\xc3\xa9"));
     }
 
+    // The key is kept once read, but a change of the deployment settings' key takes effect.
+    void decryptionFollowsTheSettingsKey()
+    {
+        const QByteArray text = "{\"k\":1}";
+        const auto decrypted = [&](EVP_PKEY *key) {
+            return utility::decryptInfo(QString::fromLatin1(signBlock(key, text).toBase64()));
+        };
+        QCOMPARE(decrypted(m_key).toLatin1(), text);
+        const QString other = m_dir.filePath("other.ini");
+        {
+            QSettings settings(other, QSettings::IniFormat);
+            settings.setValue("watermark/publicKey", pemOf(m_otherKey));
+        }
+        DeploymentSettings::reload(other);
+        const QString withOther = decrypted(m_otherKey);
+        const QString withFirst = decrypted(m_key);
+        DeploymentSettings::reload(m_dir.filePath("corvane.ini"));
+        QCOMPARE(withOther.toLatin1(), text);
+        QVERIFY(withFirst.isEmpty());
+        QCOMPARE(decrypted(m_key).toLatin1(), text);
+    }
+
 private:
     QTemporaryDir m_dir;
     EVP_PKEY *m_key = nullptr;
