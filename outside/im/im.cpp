@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -34,13 +35,13 @@ void journal(const char *call, const QStringList &arguments = QStringList())
 }
 
 // While its page loads the form is shown, so that the page is laid out, yet out of sight: past
-// the screen's right edge, and fully transparent where the desktop composes its windows and may
-// keep a window on the screen.
+// the right edge of every screen, and fully transparent where the desktop composes its windows
+// and may keep a window on the screen.
 void keepOutOfSight(QWidget *form)
 {
     form->setWindowOpacity(0.0);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        form->move(screen->geometry().right() + kOffScreenMargin, form->y());
+        form->move(screen->virtualGeometry().right() + kOffScreenMargin, form->y());
 }
 
 // What the screen shows at the place, laid over the form as it comes there: the form's page is
@@ -129,12 +130,50 @@ void IM::prepareMainForm()
     }
     // Its window too, which the first show would otherwise make.
     m_mainForm->winId();
+    rehearseShow();
+}
+
+void IM::rehearseShow()
+{
+    QWindow *window = m_mainForm->windowHandle();
+    if (!window)
+        return;
+    m_place = m_mainForm->geometry();
+    // Unmanaged, so that no task bar or window list shows it meanwhile.
+    window->setFlags(window->flags() | Qt::BypassWindowManagerHint);
+    keepOutOfSight(m_mainForm);
+    window->installEventFilter(this);
+    m_rehearsing = true;
+    m_mainForm->show();
+}
+
+bool IM::eventFilter(QObject *watched, QEvent *event)
+{
+    // The form is drawn as its window's expose is handled: the rehearsal ends right after.
+    if (m_rehearsing && event->type() == QEvent::Expose)
+        QMetaObject::invokeMethod(this, &IM::endRehearsal, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void IM::endRehearsal()
+{
+    if (!m_rehearsing || !m_mainForm)
+        return;
+    m_rehearsing = false;
+    QWindow *window = m_mainForm->windowHandle();
+    window->removeEventFilter(this);
+    m_mainForm->hide();
+    window->setFlags(window->flags() & ~Qt::BypassWindowManagerHint);
+    m_mainForm->setGeometry(m_place);
+    m_mainForm->setWindowOpacity(1.0);
 }
 
 void IM::createAndShowMainForm()
 {
     journal("IM::createAndShowMainForm");
     prepareMainForm();
+    // A login within the rehearsal shows the form as a window of the desktop's.
+    endRehearsal();
     // A form shown before keeps the page it shows.
     if (m_pageView && !m_pageAsked) {
         m_pageAsked = true;

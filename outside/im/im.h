@@ -2,11 +2,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 
 class QLabel;
-class QRect;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -52,7 +52,10 @@ public:
 
     void createSysTray();
     void destroySysTray();
-    // Makes the main form and its page's view, hidden, ahead of the login that shows them.
+    // Makes the main form and its page's view ahead of the login that shows them, and shows the
+    // form once, out of sight, until its window has been drawn: the costs of a first show and a
+    // first drawing (the view's surfaces, their shaders) are then not paid on the GUI thread, which
+    // the web engine shares, while the page's navigation waits for it.
     void prepareMainForm();
     void createAndShowMainForm();
     void notifyLoginSuccess();
@@ -78,7 +81,12 @@ signals:
     // the form is out of sight.
     void mainFormPageShown();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void rehearseShow();
+    void endRehearsal();
     void reveal(const QRect &place);
     void pageShown();
 
@@ -86,6 +94,9 @@ private:
     QPointer<QWidget> m_pageView;
     // The screen's look over the form, from its coming in place until its page is drawn.
     QPointer<QLabel> m_cover;
+    // Where the form belongs, while it is shown out of sight ahead of the login.
+    QRect m_place;
+    bool m_rehearsing = false;
     bool m_pageAsked = false;
     bool m_pageShown = false;
     QSystemTrayIcon *m_tray = nullptr;

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstring>
 #include <functional>
@@ -268,7 +269,12 @@ void MainWindowTest::shownLoginPagePreparesTheFrontEndAndTheLessonWindow()
     // A moment later, the student still logging in: the main form and its view made, hidden,
     // and the lesson window's libraries on their way in.
     QTRY_VERIFY_WITH_TIMEOUT(IM::getInstance()->getMainForm(), kWaitMs);
-    QVERIFY(!IM::getInstance()->getMainForm()->isVisible());
+    // Shown once out of sight, it is hidden again, a window of the desktop's in its place.
+    const QWidget *made = IM::getInstance()->getMainForm();
+    QTRY_VERIFY_WITH_TIMEOUT(!made->isVisible(), kWaitMs);
+    QVERIFY(!(made->windowHandle()->flags() & Qt::BypassWindowManagerHint));
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(made->geometry()));
+    QCOMPARE(made->windowOpacity(), 1.0);
     QCOMPARE(page.asked, QStringList { "make " + UrlEntries::centerHome() });
     QVERIFY(journaled("Fentra::preloadLessonHost"));
     // The login shows the form made then.

@@ -8,10 +8,15 @@
 #include "urlentries.h"
 #include "utilvnbase.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
+const int kWaitMs = 5000 * KIV_TEST_TIME_SCALE;
 const QString kLesson
     = QStringLiteral("varnukcorvane://activate?classId=1&lessonId=2&ticket=T&sign=S");
 
@@ -32,6 +37,7 @@ private slots:
     void kivPlayerRefusesWhatIsNoLessonLink_data();
     void kivPlayerRefusesWhatIsNoLessonLink();
     void classTabPlaysInTheLessonWindowUntilTheFrontEndGoes();
+    void loginWithinTheFormsFirstShowShowsItInPlace();
 
 private:
     std::unique_ptr<OutsideFixture> m_fixture;
@@ -149,6 +155,21 @@ void FrontEndTest::classTabPlaysInTheLessonWindowUntilTheFrontEndGoes()
     delete frontEnd;
     QCOMPARE(lessonHostSteps().mid(2), (QStringList { "close", "shutdown" }));
     vn::UtilVnBase::uninit();
+}
+
+void FrontEndTest::loginWithinTheFormsFirstShowShowsItInPlace()
+{
+    IM frontEnd(nullptr);
+    frontEnd.prepareMainForm();
+    // The login comes before the form's first show out of sight has been drawn.
+    frontEnd.createAndShowMainForm();
+    const QWidget *form = frontEnd.getMainForm();
+    QVERIFY(form->isVisible());
+    QVERIFY(!(form->windowHandle()->flags() & Qt::BypassWindowManagerHint));
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(form->geometry()));
+    QCOMPARE(form->windowOpacity(), 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(frontEnd.isMainFormPageShown(), kWaitMs);
+    QVERIFY(form->isVisible());
 }
 
 QTEST_MAIN(FrontEndTest)
