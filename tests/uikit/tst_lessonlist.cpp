@@ -312,6 +312,17 @@ private slots:
         QVERIFY(m_school->server.requests().isEmpty());
     }
 
+    // The drop-down's arrow goes while locked and comes back once a class opens, however often
+    // either is asked in a row.
+    void theArrowFollowsTheLock()
+    {
+        const auto arrowHidden = [this] { return !dropdown()->styleSheet().isEmpty(); };
+        for (const bool locked : { true, true, false, false, true, false }) {
+            m_widget->setClass(kClassId, 1, "Lesson", locked);
+            QCOMPARE(arrowHidden(), locked);
+        }
+    }
+
     void rowsShowTheirState_data()
     {
         QTest::addColumn<int>("studyStat");

@@ -19,6 +19,14 @@ const char kLockedStyleSheet[] = "QCheckBox#dropdown::indicator:unchecked {image
 constexpr int kArrowRoom = 50;
 const QPoint kPopupOffset(-15, 5);
 
+// A style sheet set polishes its widget again, also to the text it holds: each open and close
+// of a lesson locks the list, most often already locked.
+void setLook(QWidget *widget, const QString &styleSheet)
+{
+    if (widget->styleSheet() != styleSheet)
+        widget->setStyleSheet(styleSheet);
+}
+
 } // namespace
 
 LessonListWidget::LessonListWidget(UserSettings *userSettings, RequestTransport *transport,
@@ -65,7 +73,7 @@ void LessonListWidget::setClass(int classId, int lessonId, const QString &title,
     }
     m_dropdown->setCursor(Qt::PointingHandCursor);
     m_dropdown->setEnabled(true);
-    m_dropdown->setStyleSheet(QString());
+    setLook(m_dropdown, QString());
     m_view->setClass(classId, lessonId, false);
 }
 
@@ -73,7 +81,7 @@ void LessonListWidget::lock()
 {
     m_dropdown->setCursor(Qt::ArrowCursor);
     m_dropdown->setEnabled(false);
-    m_dropdown->setStyleSheet(QLatin1String(kLockedStyleSheet));
+    setLook(m_dropdown, QLatin1String(kLockedStyleSheet));
     m_view->hide();
 }
 
