@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QWebEngineUrlRequestInterceptor>
 
-// Sets one header on every request of a profile, sub-resources included. Called on the
-// engine's network thread; it only reads what the constructor fixed.
+// Sets one header on every request of a profile, sub-resources included. Qt calls it on the GUI
+// thread; it only reads what the constructor fixed, so it would be safe on any.
 class RequestInterceptor : public QWebEngineUrlRequestInterceptor
 {
 public:
