@@ -24,7 +24,10 @@ class SchoolFixture
 {
 public:
     static constexpr int kTaskTimeoutMs = 2000 * KIV_TEST_TIME_SCALE;
-    static constexpr int kWaitMs = kTaskTimeoutMs + 3000;
+    static constexpr int kFirstMediumTimeoutMs = 2500 * KIV_TEST_TIME_SCALE;
+    // The longest time-out set below, and room for the open before it starts: a failure that
+    // time-out ends is still seen in a slow build.
+    static constexpr int kWaitMs = kFirstMediumTimeoutMs + 3000 * KIV_TEST_TIME_SCALE;
     static constexpr const char *kTenant = "tenant-7";
     static constexpr const char *kSign = "sign-7";
 
@@ -42,7 +45,8 @@ public:
         const auto ms = [](int value) { return QByteArray::number(value * KIV_TEST_TIME_SCALE); };
         QByteArray ini = "[content]\nrequestTimeoutMs=" + ms(1000) + "\ntaskTimeoutMs="
             + QByteArray::number(kTaskTimeoutMs) + "\n[media]\nlinkTimeoutMs=" + ms(1000)
-            + "\nfirstMediumTimeoutMs=" + ms(2500) + "\n[services]\n";
+            + "\nfirstMediumTimeoutMs=" + QByteArray::number(kFirstMediumTimeoutMs)
+            + "\n[services]\n";
         const QByteArray origin = server.url("/").toString().chopped(1).toUtf8();
         for (int line = 0; line < 3; ++line) {
             const QByteArray key = "env0\\line" + QByteArray::number(line);
