@@ -1,10 +1,13 @@
 // A choice question's text view with four options of 500 characters, from its construction to
 // its laid-out picture, against four bare QTextEdits with the same HTML in a QVBoxLayout from
-// the same start, alternated in one run. Both run on this thread alone and are timed in its
-// processor time: on a machine loaded beyond its processors, the wall times of these few
-// milliseconds are mostly other processes' turns, which fall on either side by chance. Prints
-// its figures, the wall times beside, and exits non-zero when the view takes more than 1.5 times
-// the bare widgets.
+// the same start, alternated in one run. The bare column is shown at the view's size and its
+// editors, like the view's, show no scroll bar: at its own size it painted half the view's
+// pixels, the work that other processes' memory traffic slows most, and its overflowing editors
+// laid their texts out once more for a scroll bar, which the view never does. Both run on this
+// thread alone and are timed in its processor time: on a machine loaded beyond its processors,
+// the wall times of these few milliseconds are mostly other processes' turns, which fall on
+// either side by chance. Prints its figures, the wall times beside, and exits non-zero when
+// the view takes more than 1.5 times the bare widgets.
 #include "benchfigures.h"
 
 #include "exercises/textchoicewidget.h"
@@ -87,20 +90,25 @@ Times timed(const std::function<bool()> &work, bool *ok)
     return { double(threadNs() - thread) / 1e6, double(benchfigures::nowNs() - wall) / 1e6 };
 }
 
-bool buildView(kivqplayer::Element *element)
+bool buildView(kivqplayer::Element *element, QSize *laidOut = nullptr)
 {
     kivqplayer::TextChoiceWidget view(nullptr);
     view.setModel(element);
     layOut(view);
+    if (laidOut)
+        *laidOut = view.size();
     return view.items().size() == kOptions;
 }
 
-bool buildBare()
+bool buildBare(const QSize &size)
 {
     QWidget widget;
+    widget.resize(size);
     auto *layout = new QVBoxLayout(&widget);
     for (int i = 0; i < kOptions; ++i) {
         auto *edit = new QTextEdit(&widget);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setHtml(optionHtml(i));
         layout->addWidget(edit);
     }
@@ -121,11 +129,12 @@ int main(int argc, char **argv)
     if (!element)
         return 2;
     // One of each first, so that fonts and styles are loaded for both.
-    bool ok = buildView(element) && buildBare();
+    QSize viewSize;
+    bool ok = buildView(element, &viewSize) && buildBare(viewSize);
     std::vector<double> view, bare, viewWall, bareWall;
     for (int round = 0; round < kRounds; ++round) {
         const Times viewRound = timed([&] { return buildView(element); }, &ok);
-        const Times bareRound = timed(buildBare, &ok);
+        const Times bareRound = timed([&] { return buildBare(viewSize); }, &ok);
         view.push_back(viewRound.thread);
         viewWall.push_back(viewRound.wall);
         bare.push_back(bareRound.thread);
