@@ -46,6 +46,11 @@ KernelDatabase::KernelDatabase(const QString &folder)
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QSqlQuery query(database);
+    // A write is synced once, in the write-ahead log, rather than through a journal made,
+    // synced and deleted beside each: as durable, at about half the time on the GUI thread. The
+    // log takes the file's owner-only permissions, set above.
+    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     for (const char *table : { "accounts", "strings", "secrets", "global" }) {
         query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY, "
                                   "value BLOB, userId INTEGER DEFAULT 0, saved INTEGER DEFAULT 0)")

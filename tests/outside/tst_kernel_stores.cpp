@@ -71,6 +71,13 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What the store has written, its write-ahead log's writes not yet in the file included.
+QByteArray storedBytes()
+{
+    const QDir folder(vn::UtilPath::appDataPath(false));
+    return readAll(folder.filePath("kernel.db")) + readAll(folder.filePath("kernel.db-wal"));
+}
+
 } // namespace
 
 class KernelStoresTest : public QObject
@@ -134,6 +141,10 @@ void KernelStoresTest::userStoreSurvivesANewKernelWithoutSecretsInClear()
         QVERIFY(store->setString("companykeyJson-learner", R"({"companyId":7})"));
         store->release();
         files->release();
+        // The store's files, its write-ahead log with its writes among them.
+        const QDir folder(vn::UtilPath::appDataPath(false));
+        for (const char *file : { "kernel.db", "kernel.db-wal", "kernel.db-shm" })
+            QVERIFY2(OutsideFixture::isOwnerOnly(folder.filePath(file)), file);
     }
     vn::UtilVnBase::uninit();
     vn::UtilVnBase::init();
@@ -153,7 +164,7 @@ void KernelStoresTest::userStoreSurvivesANewKernelWithoutSecretsInClear()
     files->release();
 
     const QDir folder(vn::UtilPath::appDataPath(false));
-    const QByteArray database = readAll(folder.filePath("kernel.db"));
+    const QByteArray database = storedBytes();
     QVERIFY(!database.isEmpty());
     for (const char *secret : { "pass-in-clear", "token-in-clear", "value-in-clear" })
         QVERIFY2(!database.contains(secret), secret);
@@ -214,8 +225,7 @@ void KernelStoresTest::proxyPasswordIsSealed()
     QCOMPARE(global->getProxyType(), 2);
     QVERIFY(global->getProxyPassword(5).isEmpty());
     global->release();
-    QVERIFY(!readAll(QDir(vn::UtilPath::appDataPath(false)).filePath("kernel.db"))
-                 .contains("proxy-secret"));
+    QVERIFY(!storedBytes().contains("proxy-secret"));
 }
 
 void KernelStoresTest::packageIsKeptOnlyWhenItsSignatureChecks()
