@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -57,15 +58,15 @@ ShareMemoryMgr::IMClientInfo entry(quint64 pid, quint32 uid, const QByteArray &a
     return client;
 }
 
-void read(QVector<ShareMemoryMgr::IMClientInfo> &clients)
+void read(const QString &path, QVector<ShareMemoryMgr::IMClientInfo> &clients)
 {
     clients.clear();
-    if (QFileInfo(ShareMemoryMgr::filePath()).size() > kMostFileBytes) {
+    if (QFileInfo(path).size() > kMostFileBytes) {
         VN_TRACE(4, 16, 0, "%s: the registry file is too large, started afresh", "ShareMemoryMgr");
-        QFile::remove(ShareMemoryMgr::filePath());
+        QFile::remove(path);
         return;
     }
-    QSettings file(ShareMemoryMgr::filePath(), QSettings::IniFormat);
+    QSettings file(path, QSettings::IniFormat);
     file.setIniCodec("UTF-8");
     for (const QString &key : file.allKeys()) {
         const QString value = file.value(key).toString();
@@ -78,9 +79,9 @@ void read(QVector<ShareMemoryMgr::IMClientInfo> &clients)
     }
 }
 
-void write(const QVector<ShareMemoryMgr::IMClientInfo> &clients)
+void write(const QString &path, const QVector<ShareMemoryMgr::IMClientInfo> &clients)
 {
-    QSettings file(ShareMemoryMgr::filePath(), QSettings::IniFormat);
+    QSettings file(path, QSettings::IniFormat);
     file.setIniCodec("UTF-8");
     file.clear();
     for (const ShareMemoryMgr::IMClientInfo &client : clients) {
@@ -91,9 +92,8 @@ void write(const QVector<ShareMemoryMgr::IMClientInfo> &clients)
     }
 }
 
-void dropOwn(QVector<ShareMemoryMgr::IMClientInfo> &clients)
+void dropOwn(QVector<ShareMemoryMgr::IMClientInfo> &clients, quint64 self)
 {
-    const quint64 self = Util::ProcessInfo::getCurProcessPID();
     clients.erase(std::remove_if(clients.begin(), clients.end(),
                                  [self](const ShareMemoryMgr::IMClientInfo &client) {
                                      return client.pid == self;
@@ -113,6 +113,7 @@ ShareMemoryMgr::ShareMemoryMgr(QObject *parent)
 
 ShareMemoryMgr::~ShareMemoryMgr()
 {
+    finishWriting();
     if (m_pInstance == this)
         m_pInstance = nullptr;
 }
@@ -136,21 +137,30 @@ void ShareMemoryMgr::registerSelfInfo()
     const QByteArray account = user->getAccount();
     user->release();
 
-    RegistryLock lock;
-    QVector<IMClientInfo> clients;
-    read(clients);
-    dropOwn(clients);
-    clients.prepend(entry(Util::ProcessInfo::getCurProcessPID(), uid, account));
-    write(clients);
+    finishWriting();
+    // Taken here and held until the entry is written, so that every reader, of this process or
+    // another, finds it; the file's read, rewrite and sync go on beside the GUI thread.
+    auto lock = std::make_unique<RegistryLock>();
+    m_writing = std::async(std::launch::async,
+                           [lock = std::move(lock), path = filePath(),
+                            self = Util::ProcessInfo::getCurProcessPID(), uid, account]() mutable {
+                               QVector<IMClientInfo> clients;
+                               read(path, clients);
+                               dropOwn(clients, self);
+                               clients.prepend(entry(self, uid, account));
+                               write(path, clients);
+                               lock.reset();
+                           });
 }
 
 void ShareMemoryMgr::deRegisterSelfInfo()
 {
+    finishWriting();
     RegistryLock lock;
     QVector<IMClientInfo> clients;
-    read(clients);
-    dropOwn(clients);
-    write(clients);
+    read(filePath(), clients);
+    dropOwn(clients, Util::ProcessInfo::getCurProcessPID());
+    write(filePath(), clients);
 }
 
 int ShareMemoryMgr::getLoginCount()
@@ -175,14 +185,22 @@ bool ShareMemoryMgr::existClientAccount(const QString &account)
 
 bool ShareMemoryMgr::loadFromMemory(QVector<IMClientInfo> &clients)
 {
+    finishWriting();
     RegistryLock lock;
-    read(clients);
+    read(filePath(), clients);
     return true;
 }
 
 bool ShareMemoryMgr::writeToMemory(QVector<IMClientInfo> &clients)
 {
+    finishWriting();
     RegistryLock lock;
-    write(clients);
+    write(filePath(), clients);
     return true;
+}
+
+void ShareMemoryMgr::finishWriting()
+{
+    if (m_writing.valid())
+        m_writing.get();
 }

@@ -3,10 +3,13 @@
 #include <QObject>
 #include <QVector>
 
+#include <future>
+
 // The accounts the running clients of this machine have logged in, kept in "shareAccount.ini"
 // in the application data folder that all of them share. Entries of processes that no longer
 // run are dropped at every read. Each read-and-rewrite holds a lock file beside the file, so
-// clients registering at the same moment all stay registered.
+// clients registering at the same moment all stay registered. A registration is written beside
+// the GUI thread, under that lock: every read, here or in another client, waits for it.
 class ShareMemoryMgr : public QObject
 {
     Q_OBJECT
@@ -39,5 +42,9 @@ public:
     bool writeToMemory(QVector<IMClientInfo> &clients);
 
 private:
+    // Waits for a registration still being written.
+    void finishWriting();
+
     static ShareMemoryMgr *m_pInstance;
+    std::future<void> m_writing;
 };

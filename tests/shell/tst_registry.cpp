@@ -84,6 +84,7 @@ private slots:
     void existClientAccountIgnoresItselfAndComparesWithCase();
     void registeringTwiceKeepsOneEntryInFront();
     void tenClientsRegisteringAtOnceAllStay();
+    void registrationIsReadBackAtOnce();
 
 private:
     std::unique_ptr<OutsideFixture> m_fixture;
@@ -237,6 +238,14 @@ void RegistryTest::tenClientsRegisteringAtOnceAllStay()
         QCOMPARE(client->answer(), QStringLiteral("ok"));
     QCOMPARE(clients.front()->ask(QStringLiteral("count")), QStringLiteral("10"));
     QCOMPARE(registryFile()->allKeys().size(), 10);
+}
+
+// Written beside the client's GUI thread, a registration is there for the next read all the same.
+void RegistryTest::registrationIsReadBackAtOnce()
+{
+    Client client;
+    QCOMPARE(client.ask(QStringLiteral("register-and-read 7 learner")), QStringLiteral("1"));
+    QCOMPARE(client.ask(QStringLiteral("count")), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(RegistryTest)
