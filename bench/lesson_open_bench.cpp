@@ -74,6 +74,8 @@ constexpr int kThreads = 4;
 constexpr int kLinesPerThread = 10000;
 constexpr int kLogRounds = 41;
 constexpr double kLogRatioLimit = 1.5;
+// Once the report has arrived, the loop turns until it is idle or this long has passed.
+constexpr int kIdleWithinMs = 100;
 // The leak-checked run, slowed by LeakSanitizer's unwinding of every allocation, ends within the
 // bench kit's wait for one step.
 constexpr int kLeakCheckMs = 10 * 60 * 1000;
@@ -162,15 +164,15 @@ signals:
 void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 // What a side's round leaves running: its question page loading and its requests with the
-// school's service. The service counts on its own thread.
+// school's service. The service's signals come from its own thread as events that wake the wait.
 class Settling
 {
 public:
     explicit Settling(localschool::SchoolServer &server)
     {
-        QObject::connect(&server, &localschool::SchoolServer::requestReceived,
+        QObject::connect(&server, &localschool::SchoolServer::requestReceived, &m_counting,
                          [this] { ++m_received; });
-        QObject::connect(&server, &localschool::SchoolServer::requestAnswered,
+        QObject::connect(&server, &localschool::SchoolServer::requestAnswered, &m_counting,
                          [this] { ++m_answered; });
     }
     Settling(const Settling &) = delete;
@@ -188,14 +190,15 @@ public:
     bool settle(const std::function<bool()> &busy)
     {
         const bool settled = lessonbench::waitUntil(
-            [&] { return m_pageLoaded && !busy() && m_answered.load() == m_received.load(); });
+            [&] { return m_pageLoaded && !busy() && m_answered == m_received; });
         QObject::disconnect(m_watch);
         return settled;
     }
 
 private:
-    std::atomic<int> m_received { 0 };
-    std::atomic<int> m_answered { 0 };
+    QObject m_counting;
+    int m_received = 0;
+    int m_answered = 0;
     bool m_pageLoaded = false;
     QMetaObject::Connection m_watch;
 };
@@ -207,15 +210,15 @@ qcorvane::LessonPlayer *lessonPlayerOf(qcorvane::CorvaneWidget &widget)
 }
 
 // A side's open: to its report, and to the first moment after it that the event loop had nothing
-// to do. The wait turns the loop until it is idle, so the second takes in whatever work the side
-// does once it has reported.
+// to do, which takes in whatever work the side does once it has reported.
 struct OpenTimes
 {
     double reportMs = 0;
     double idleMs = 0;
 };
 
-// Turns the event loop until the report arrives; a report other than 0 counts as a failure.
+// Turns the event loop until the report arrives, then until it is idle; a report other than 0
+// counts as a failure.
 template<typename Sender, typename Signal>
 OpenTimes timeReport(const QElapsedTimer &clock, Sender *sender, Signal report,
                      const std::function<void()> &open, int *failures)
@@ -229,6 +232,7 @@ OpenTimes timeReport(const QElapsedTimer &clock, Sender *sender, Signal report,
     });
     open();
     lessonbench::waitUntil([&] { return code != -1; });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kIdleWithinMs);
     times.idleMs = clock.nsecsElapsed() / 1e6;
     *failures += code != 0;
     return times;

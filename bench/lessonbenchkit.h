@@ -9,27 +9,33 @@
 #include "serviceenvironment.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 
 namespace lessonbench {
 
-// Turns the event loop until done() holds; false after ten minutes.
+// Turns the event loop until done() holds, asleep while no event comes; false after ten
+// minutes. done() is read after each turn of the loop: what another thread changes must reach
+// this one as an event (a queued signal) to be seen. A loop turned for a time instead, whether
+// events come or not, spins a processor that a loaded machine's side needs for its own threads.
 inline bool waitUntil(const std::function<bool()> &done)
 {
-    constexpr qint64 kGiveUpMs = 600000;
-    QElapsedTimer clock;
-    clock.start();
+    constexpr int kGiveUpMs = 600000;
+    bool gaveUp = false;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&gaveUp] { gaveUp = true; });
+    giveUp.start(kGiveUpMs);
     while (!done()) {
-        if (clock.elapsed() > kGiveUpMs)
+        if (gaveUp)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
