@@ -39,7 +39,9 @@
 #include "leakcheck.h"
 #include "lessonbenchkit.h"
 #include "lessonplayer.h"
+#include "lessonresources.h"
 #include "lessonschool.h"
+#include "playerresources.h"
 #include "questionwidget.h"
 #include "requestqueue.h"
 
@@ -299,6 +301,14 @@ int main(int argc, char *argv[])
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    // As the host registers them: without the lesson's style sheet, the list head changes its
+    // height as it locks and unlocks, and the player below is laid out and painted again.
+    if (!resourcetrees::registerPlayer() || !resourcetrees::registerLesson()) {
+        std::fprintf(stderr, "lesson_open_bench: the resource trees %s and %s are missing\n",
+                     qPrintable(resourcetrees::playerFile()),
+                     qPrintable(resourcetrees::lessonFile()));
+        return 2;
+    }
     const int cyclesOnly = app.arguments().indexOf(QStringLiteral("--cycles"));
     if (cyclesOnly >= 0)
         return leakCheckedCycles(app.arguments().value(cyclesOnly + 1).toInt());
