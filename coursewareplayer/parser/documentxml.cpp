@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -67,30 +68,71 @@ void ReadKnowledgePoints(const TiXmlElement *points, kiv::KnowledgePointList &li
     }
 }
 
-const TiXmlElement *PagesElement(const TiXmlElement *courseware)
+template<typename Xml> Xml *PagesElement(Xml *courseware)
 {
-    const TiXmlElement *chapters = courseware->FirstChildElement("chapters");
-    const TiXmlElement *chapter = chapters ? chapters->FirstChildElement("chapter") : nullptr;
+    Xml *chapters = courseware->FirstChildElement("chapters");
+    Xml *chapter = chapters ? chapters->FirstChildElement("chapter") : nullptr;
     return chapter ? chapter->FirstChildElement("pages") : nullptr;
+}
+
+// A const tree keeps the pages' elements; a tree read once loses each as its page is read, so
+// that the model grows in the memory the tree gives back instead of beside the whole tree.
+template<typename Xml>
+void ReadPagesOf(Xml *xml, kiv::Courseware &courseware, kiv::ElementFactoryManager &factories,
+                 PageReader reader)
+{
+    Xml *pagesXml = PagesElement(xml);
+    if (!pagesXml)
+        return;
+    kiv::PageManager &pages = *courseware.GetPageManager();
+    std::vector<kiv::SharedPtr<kiv::Page>> held;
+    std::vector<std::pair<kiv::Page *, Xml *>> toRead;
+    std::unordered_set<const kiv::Page *> remembered;
+    for (const bool numbered : { true, false }) {
+        for (Xml *pageXml = pagesXml->FirstChildElement(); pageXml;
+             pageXml = pageXml->NextSiblingElement()) {
+            const XmlAttributes attributes(pageXml);
+            if ((attributes.Int("number", 0) >= 0) != numbered)
+                continue;
+            kiv::SharedPtr<kiv::Page> page = pages.NewPage(attributes.Int("id", 0));
+            if (!page)
+                continue;
+            if (remembered.insert(page.Get()).second)
+                toRead.emplace_back(page.Get(), pageXml);
+            held.push_back(page);
+        }
+    }
+    for (const auto &[page, pageXml] : toRead) {
+        const int storeId = page->id;
+        reader(pageXml, factories, pages, *page, courseware.width, courseware.height);
+        page->id = storeId;
+        page->GetTriggerList().SetOwnerId(storeId);
+        if constexpr (!std::is_const_v<Xml>)
+            pagesXml->RemoveChild(pageXml);
+    }
+}
+
+template<typename Document> auto *CoursewareElementOf(Document &document)
+{
+    auto *root = document.FirstChildElement();
+    return root ? root->FirstChildElement("courseware") : nullptr;
 }
 
 } // namespace
 
 const TiXmlElement *CoursewareElement(const TiXmlDocument &document)
 {
-    const TiXmlElement *root = document.FirstChildElement();
-    return root ? root->FirstChildElement("courseware") : nullptr;
+    return CoursewareElementOf(document);
 }
 
-const TiXmlElement *OpenCourseware(const char *text, kiv::Courseware &courseware,
-                                   TiXmlDocument &document)
+TiXmlElement *OpenCourseware(const char *text, kiv::Courseware &courseware, TiXmlDocument &document)
 {
     if (!text)
         return nullptr;
     courseware.Clear();
     if (!ParseXmlText(text, std::strlen(text), document))
         return nullptr;
-    return CoursewareElement(document);
+    return CoursewareElementOf(document);
 }
 
 TiXmlElement *WriteCoursewareHeader(TiXmlDocument &document, const kiv::Courseware &courseware,
@@ -138,33 +180,13 @@ void ReadCoursewareHeader(const TiXmlElement *xml, kiv::Courseware &courseware, 
 void ReadPages(const TiXmlElement *xml, kiv::Courseware &courseware,
                kiv::ElementFactoryManager &factories, PageReader reader)
 {
-    const TiXmlElement *pagesXml = PagesElement(xml);
-    if (!pagesXml)
-        return;
-    kiv::PageManager &pages = *courseware.GetPageManager();
-    std::vector<kiv::SharedPtr<kiv::Page>> held;
-    std::vector<std::pair<kiv::Page *, const TiXmlElement *>> toRead;
-    std::unordered_set<const kiv::Page *> remembered;
-    for (const bool numbered : { true, false }) {
-        for (const TiXmlElement *pageXml = pagesXml->FirstChildElement(); pageXml;
-             pageXml = pageXml->NextSiblingElement()) {
-            const XmlAttributes attributes(pageXml);
-            if ((attributes.Int("number", 0) >= 0) != numbered)
-                continue;
-            kiv::SharedPtr<kiv::Page> page = pages.NewPage(attributes.Int("id", 0));
-            if (!page)
-                continue;
-            if (remembered.insert(page.Get()).second)
-                toRead.emplace_back(page.Get(), pageXml);
-            held.push_back(page);
-        }
-    }
-    for (const auto &[page, pageXml] : toRead) {
-        const int storeId = page->id;
-        reader(pageXml, factories, pages, *page, courseware.width, courseware.height);
-        page->id = storeId;
-        page->GetTriggerList().SetOwnerId(storeId);
-    }
+    ReadPagesOf(xml, courseware, factories, reader);
+}
+
+void ReadPagesDeletingTheirXml(TiXmlElement *xml, kiv::Courseware &courseware,
+                               kiv::ElementFactoryManager &factories, PageReader reader)
+{
+    ReadPagesOf(xml, courseware, factories, reader);
 }
 
 void ReadPageLayers(const TiXmlElement *xml, kiv::ElementFactoryManager &factories,

@@ -31,8 +31,8 @@ const TiXmlElement *CoursewareElement(const TiXmlDocument &document);
 // A null text gives null and leaves the courseware as it was; otherwise the courseware is
 // emptied and the text parsed, and the "courseware" element is null for text that does not
 // parse, is nested too deeply or has none.
-const TiXmlElement *OpenCourseware(const char *text, kiv::Courseware &courseware,
-                                   TiXmlDocument &document);
+TiXmlElement *OpenCourseware(const char *text, kiv::Courseware &courseware,
+                             TiXmlDocument &document);
 // The "kiv" root with its "courseware" element, which carries the merge flag, the dialect's
 // version name and the "style" size; returns "courseware".
 TiXmlElement *WriteCoursewareHeader(TiXmlDocument &document, const kiv::Courseware &courseware,
@@ -47,6 +47,9 @@ using PageReader = void (*)(const TiXmlElement *, kiv::ElementFactoryManager &, 
 // repeated id naming the page made before), then reads each once with the reader.
 void ReadPages(const TiXmlElement *xml, kiv::Courseware &courseware,
                kiv::ElementFactoryManager &factories, PageReader reader);
+// The same for a tree read once: each page's element is deleted from it once its page is read.
+void ReadPagesDeletingTheirXml(TiXmlElement *xml, kiv::Courseware &courseware,
+                               kiv::ElementFactoryManager &factories, PageReader reader);
 // The "res" children of "primary" with an id, in document order.
 std::vector<PrimaryMediaEntry> PrimaryEntries(const TiXmlElement *courseware);
 // The page's layers from "slideLayers" (the player starts at the first "slideLayer", the editor

@@ -117,7 +117,7 @@ int EditorParser::ParseCourseware(const char *text, kiv::Courseware &courseware,
                                   kiv::ElementFactoryManager &factories)
 {
     TiXmlDocument document;
-    const TiXmlElement *xml = OpenCourseware(text, courseware, document);
+    TiXmlElement *xml = OpenCourseware(text, courseware, document);
     if (!xml)
         return -1;
     ReadCoursewareHeader(xml, courseware, true);
@@ -131,7 +131,7 @@ int EditorParser::ParseCourseware(const char *text, kiv::Courseware &courseware,
         courseware.GetStyleLibrary().themeColors = ReadThemeColors(X::GetAttrChar(colors, "value"));
     kiv::PageManager &pages = *courseware.GetPageManager();
     pages.SetAutoRelease(false);
-    ReadPages(xml, courseware, factories, &EditorParser::DeserializePage);
+    ReadPagesDeletingTheirXml(xml, courseware, factories, &EditorParser::DeserializePage);
     ReadStories(xml, courseware);
     pages.SetAutoRelease(true);
     return 0;

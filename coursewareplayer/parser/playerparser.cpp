@@ -57,21 +57,29 @@ void ReadStories(const TiXmlElement *courseware, kiv::Courseware &model)
         model.GetStoryAt(0)->isStart = true;
 }
 
-} // namespace
-
-void BuildPlayerCourseware(const TiXmlElement *xml, kiv::Courseware &courseware,
-                           kiv::ElementFactoryManager &factories)
+// The reader of the pages decides whether their elements outlive the reading.
+template<typename Xml>
+void Build(Xml *xml, kiv::Courseware &courseware, kiv::ElementFactoryManager &factories,
+           void (*readPages)(Xml *, kiv::Courseware &, kiv::ElementFactoryManager &, PageReader))
 {
     ReadCoursewareHeader(xml, courseware, false);
     kiv::PageManager &pages = *courseware.GetPageManager();
     pages.SetAutoRelease(false);
-    ReadPages(xml, courseware, factories, &player::DeserializePage);
+    readPages(xml, courseware, factories, &player::DeserializePage);
     if (kiv::Page *first = pages.GetPageAt(0))
         first->startTime = 0;
     ReadStories(xml, courseware);
     // Indexed while every page is still certain to be in the store.
     courseware.GetLaserManager()->ResetLaserTime(&pages);
     pages.SetAutoRelease(true);
+}
+
+} // namespace
+
+void BuildPlayerCourseware(const TiXmlElement *xml, kiv::Courseware &courseware,
+                           kiv::ElementFactoryManager &factories)
+{
+    Build(xml, courseware, factories, &ReadPages);
 }
 
 void ReadPlayerResources(const TiXmlElement *xml, kiv::ResourceManager &table,
@@ -90,10 +98,11 @@ int PlayerParser::ParseCourseware(const char *text, kiv::Courseware &courseware,
                                   kiv::ElementFactoryManager &factories)
 {
     TiXmlDocument document;
-    const TiXmlElement *xml = OpenCourseware(text, courseware, document);
+    TiXmlElement *xml = OpenCourseware(text, courseware, document);
     if (!xml)
         return -1;
-    BuildPlayerCourseware(xml, courseware, factories);
+    // This tree is read once.
+    Build(xml, courseware, factories, &ReadPagesDeletingTheirXml);
     return 0;
 }
 

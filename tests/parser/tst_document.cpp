@@ -1,5 +1,6 @@
 #include "xmlfixture.h"
 
+#include "parser/parsedcourseware.h"
 #include "parser/playerparser.h"
 
 #include "model/courseware.h"
@@ -360,6 +361,28 @@ TEST_F(DocumentTest, DynamicPanelsMayShowPagesReadLater)
         *PageAt(0).GetLayerAt(0)->GetElementList().GetElementAt(0));
     ASSERT_EQ(panel.GetPanelCount(), 1);
     EXPECT_EQ(panel.GetPanelAt(0)->page.Get(), &PageAt(1));
+}
+
+// A reading that parses its own text deletes each page's part of the tree once read; the model
+// must be the one read from a parse that is kept.
+TEST_F(DocumentTest, ReadingItsOwnParseGivesTheModelOfAKeptParse)
+{
+    const std::string repeatedAndPanels = Document(
+        Pages("<normalPage id='5' number='-1'><elements><text id='50'><style/></text></elements>"
+              "</normalPage><normalPage id='6' number='2'><elements><dynamicPanel id='60'><style/>"
+              "<states><state name='s' ref='7'/></states></dynamicPanel></elements></normalPage>"
+              "<normalPage id='5' number='3'><elements><text id='51'><style/></text></elements>"
+              "</normalPage><normalPage id='7' number='-1'><elements><text id='71'><style/>"
+              "</text></elements></normalPage>"));
+    for (const std::string &courseware : { ReadFixture("sample-player.xml"), repeatedAndPanels }) {
+        SCOPED_TRACE(courseware.substr(0, 60));
+        kivparser::ParsedCourseware kept;
+        ASSERT_TRUE(kept.Parse(courseware));
+        ASSERT_EQ(kept.Build(m_courseware, m_factories), 0);
+        const std::string fromKept = Written();
+        ASSERT_EQ(Parse(courseware), 0);
+        EXPECT_EQ(Written(), fromKept);
+    }
 }
 
 TEST_F(DocumentTest, ParsingAgainReplacesEverything)
