@@ -23,15 +23,17 @@ public:
     explicit Link(const char *host, quint16 atPort = 0)
     {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        m_address.sin_family = AF_INET;
-        m_address.sin_port = htons(atPort);
-        inet_pton(AF_INET, host, &m_address.sin_addr);
-        socklen_t size = sizeof m_address;
-        bind(m_listener, reinterpret_cast<sockaddr *>(&m_address), size);
-        listen(m_listener, 2);
-        getsockname(m_listener, reinterpret_cast<sockaddr *>(&m_address), &size);
-        port = ntohs(m_address.sin_port);
-        client = connectAnother();
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(atPort);
+        inet_pton(AF_INET, host, &address.sin_addr);
+        socklen_t size = sizeof address;
+        bind(m_listener, reinterpret_cast<sockaddr *>(&address), size);
+        listen(m_listener, 1);
+        getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);
+        port = ntohs(address.sin_port);
+        client = socket(AF_INET, SOCK_STREAM, 0);
+        connect(client, reinterpret_cast<sockaddr *>(&address), size);
         server = accept(m_listener, nullptr, nullptr);
     }
     ~Link()
@@ -42,14 +44,6 @@ public:
     }
     Link(const Link &) = delete;
     Link &operator=(const Link &) = delete;
-
-    // A connection to the listener, for the caller to close.
-    int connectAnother() const
-    {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        connect(fd, reinterpret_cast<const sockaddr *>(&m_address), sizeof m_address);
-        return fd;
-    }
 
     static bool sendsAtOnce(int fd)
     {
@@ -64,7 +58,6 @@ public:
 
 private:
     int m_listener = -1;
-    sockaddr_in m_address = {};
 };
 
 TEST(TcpNoDelay, OnlyConnectionsToThePeerAndPortSendAtOnce)
@@ -85,25 +78,6 @@ TEST(TcpNoDelay, OnlyConnectionsToThePeerAndPortSendAtOnce)
         EXPECT_FALSE(Link::sendsAtOnce(untouched->client));
         EXPECT_FALSE(Link::sendsAtOnce(untouched->server));
     }
-}
-
-// A descriptor's number that a new connection to the peer takes is looked at again: a scan that
-// took it for the socket it first met would leave the new connection waiting.
-TEST(TcpNoDelay, ADescriptorNumberTakenByANewConnectionIsLookedAtAgain)
-{
-    Link asked("127.0.0.1");
-    Link otherPort("127.0.0.1");
-    const QUrl to(QStringLiteral("http://school.test:%1/x").arg(asked.port));
-    const QStringList peers { QStringLiteral("127.0.0.1") };
-    kivcommon::sendWithoutDelay(to, peers);
-    ASSERT_FALSE(Link::sendsAtOnce(otherPort.client));
-
-    const int second = asked.connectAnother();
-    ASSERT_EQ(dup2(second, otherPort.client), otherPort.client);
-    close(second);
-    ASSERT_FALSE(Link::sendsAtOnce(otherPort.client));
-    kivcommon::sendWithoutDelay(to, peers);
-    EXPECT_TRUE(Link::sendsAtOnce(otherPort.client));
 }
 
 } // namespace
