@@ -34,6 +34,9 @@
 #include <QDateTime>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -145,28 +148,32 @@ void MainWindow::deleteLoginWindow()
     delete window;
 }
 
-void MainWindow::retireLoginWindow()
+void MainWindow::showLoginStandIn()
 {
     deleteLoginStandIn();
-    CommonWnd<FormLogin> *login = m_loginWindow;
-    m_loginWindow = nullptr;
-    QWidget *window = login ? login->getWnd() : nullptr;
-    if (window && window->isVisible()) {
-        // Nothing of it is drawn again: the screen keeps its last look while the form and its
-        // pages go, each unhooking what it listens to as it always does.
-        window->setUpdatesEnabled(false);
-        delete login->getClient();
-        window->setEnabled(false);
-        // Told that its window is gone, the container leaves it to us.
-        login->onWndDestroyed();
-        m_loginStandIn = window;
-    }
-    delete login;
+    QWidget *window = m_loginWindow ? m_loginWindow->getWnd() : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    const QRect frame = window->frameGeometry();
+    QScreen *screen = window->screen();
+    const QPixmap look = screen
+        ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        : QPixmap();
+    if (look.isNull())
+        return;
+    m_loginStandIn = new QLabel;
+    m_loginStandIn->setObjectName(QStringLiteral("loginStandIn"));
+    m_loginStandIn->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    m_loginStandIn->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_loginStandIn->setPixmap(look);
+    m_loginStandIn->setGeometry(frame);
+    m_loginStandIn->show();
 }
 
 void MainWindow::deleteLoginStandIn()
 {
-    delete m_loginStandIn.data();
+    delete m_loginStandIn;
+    m_loginStandIn = nullptr;
 }
 
 void MainWindow::uninit()
@@ -266,9 +273,10 @@ void MainWindow::doOnLoginSuccess(unsigned userId, bool updateFailed)
         }
     }
     m_registry.registerSelfInfo();
-    // The login window's top-level, emptied, stands in its place until the front end's main form
-    // shows its page: the screen shows neither a black gap nor an empty window between the two.
-    retireLoginWindow();
+    // The login window's last look stands in its place until the front end's main form shows
+    // its page: the screen shows neither a black gap nor an empty window between the two.
+    showLoginStandIn();
+    deleteLoginWindow();
     VnUpdateMgr::getInstance()->onLoginSucc(userId);
     IM *im = IM::getInstance();
     if (!im)
