@@ -34,9 +34,6 @@
 #include <QDateTime>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -148,32 +145,28 @@ void MainWindow::deleteLoginWindow()
     delete window;
 }
 
-void MainWindow::showLoginStandIn()
+void MainWindow::retireLoginWindow()
 {
     deleteLoginStandIn();
-    QWidget *window = m_loginWindow ? m_loginWindow->getWnd() : nullptr;
-    if (!window || !window->isVisible())
-        return;
-    const QRect frame = window->frameGeometry();
-    QScreen *screen = window->screen();
-    const QPixmap look = screen
-        ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-        : QPixmap();
-    if (look.isNull())
-        return;
-    m_loginStandIn = new QLabel;
-    m_loginStandIn->setObjectName(QStringLiteral("loginStandIn"));
-    m_loginStandIn->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    m_loginStandIn->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_loginStandIn->setPixmap(look);
-    m_loginStandIn->setGeometry(frame);
-    m_loginStandIn->show();
+    CommonWnd<FormLogin> *login = m_loginWindow;
+    m_loginWindow = nullptr;
+    QWidget *window = login ? login->getWnd() : nullptr;
+    if (window && window->isVisible()) {
+        // Nothing of it is drawn again: the screen keeps its last look while the form and its
+        // pages go, each unhooking what it listens to as it always does.
+        window->setUpdatesEnabled(false);
+        delete login->getClient();
+        window->setEnabled(false);
+        // Told that its window is gone, the container leaves it to us.
+        login->onWndDestroyed();
+        m_loginStandIn = window;
+    }
+    delete login;
 }
 
 void MainWindow::deleteLoginStandIn()
 {
-    delete m_loginStandIn;
-    m_loginStandIn = nullptr;
+    delete m_loginStandIn.data();
 }
 
 void MainWindow::uninit()
@@ -273,10 +266,9 @@ void MainWindow::doOnLoginSuccess(unsigned userId, bool updateFailed)
         }
     }
     m_registry.registerSelfInfo();
-    // The login window's last look stands in its place until the front end's main form shows
-    // its page: the screen shows neither a black gap nor an empty window between the two.
-    showLoginStandIn();
-    deleteLoginWindow();
+    // The login window's top-level, emptied, stands in its place until the front end's main form
+    // shows its page: the screen shows neither a black gap nor an empty window between the two.
+    retireLoginWindow();
     VnUpdateMgr::getInstance()->onLoginSucc(userId);
     IM *im = IM::getInstance();
     if (!im)

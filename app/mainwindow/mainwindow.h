@@ -5,12 +5,12 @@
 #include "sharememorymgr.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
 class FormLogin;
 class QUrlQuery;
-class QLabel;
 class Ui_MainWindow;
 struct NotifyParam;
 template<typename T> class CommonWnd;
@@ -89,14 +89,16 @@ private:
     void showSwitchSchool();
     void storeCurrentCompany();
     void deleteLoginWindow();
-    void showLoginStandIn();
+    // The login window goes for every caller, its last look left on the screen.
+    void retireLoginWindow();
     void deleteLoginStandIn();
     void prepareAhead();
 
     std::unique_ptr<Ui_MainWindow> m_ui;
     CommonWnd<FormLogin> *m_loginWindow = nullptr;
-    // The login window's look after a login, until the front end's main form shows its page.
-    QLabel *m_loginStandIn = nullptr;
+    // The login window's emptied top-level after a login, until the front end's main form shows
+    // its page.
+    QPointer<QWidget> m_loginStandIn;
     ShareMemoryMgr m_registry;
     LaunchCommand m_launch;
     int m_escapeTimerId = 0;

@@ -139,6 +139,8 @@ private slots:
     void cleanup();
     void loginSwitchesToTheFrontEnd();
     void loginWindowsLookStaysUntilTheMainFormShowsItsPage();
+    void loginWindowsLookGoesWithAPageNeverShown_data();
+    void loginWindowsLookGoesWithAPageNeverShown();
     void shownLoginPagePreparesTheFrontEndAndTheLessonWindow();
     void schoolEditionLoginKeepsTheSchool();
     void kernelNotificationsAfterLogin_data();
@@ -231,32 +233,58 @@ void MainWindowTest::loginWindowsLookStaysUntilTheMainFormShowsItsPage()
     start();
     HeldPageView page;
     IM::setPageView(page.view());
-    const QRect loginPlace = m_fixture->window()->loginWindow()->getWnd()->frameGeometry();
+    const QPointer<QWidget> loginTop = m_fixture->window()->loginWindow()->getWnd();
+    const QPointer<FormLogin> loginForm = m_fixture->window()->loginWindow()->getClient();
+    const QRect loginPlace = loginTop->geometry();
     QVERIFY(m_fixture->logInLearner());
+    // The login form is gone for every caller at once, with what it listened to.
     QVERIFY(!m_fixture->window()->loginWindow());
+    QVERIFY(!loginForm);
     const QString home = UrlEntries::centerHome();
     QCOMPARE(page.asked, (QStringList { "make " + home, "load " + home }));
-    // Until its page shows, the form is shown out of sight, the login window's look still on the
-    // screen in its place: the screen never shows neither.
+    // Until its page shows, the form is shown out of sight, the login window's top-level still
+    // on the screen in its place, never drawn again and taking no input: the screen never shows
+    // neither.
     const QWidget *form = IM::getInstance()->getMainForm();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY(form->isVisible());
     QVERIFY(!screen.intersects(form->geometry()));
-    QPointer<QWidget> standIn;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == "loginStandIn" && window->isVisible())
-            standIn = window;
-    }
-    QVERIFY(standIn);
-    QCOMPARE(standIn->geometry(), loginPlace);
+    QVERIFY(loginTop);
+    QVERIFY(loginTop->isVisible());
+    QCOMPARE(loginTop->geometry(), loginPlace);
+    QVERIFY(!loginTop->updatesEnabled());
+    QVERIFY(!loginTop->isEnabled());
     // Loaded, the form comes in its place and draws its page there, the look still over it.
     page.show();
     QTRY_VERIFY_WITH_TIMEOUT(page.draw, kWaitMs);
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(form->geometry()));
     QCOMPARE(form->windowOpacity(), 1.0);
-    QVERIFY(standIn);
+    QVERIFY(loginTop);
     page.draw();
-    QTRY_VERIFY_WITH_TIMEOUT(!standIn, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!loginTop, kWaitMs);
+}
+
+void MainWindowTest::loginWindowsLookGoesWithAPageNeverShown_data()
+{
+    QTest::addColumn<bool>("windowDeleted");
+    QTest::newRow("uninit") << false;
+    QTest::newRow("main window deleted") << true;
+}
+
+void MainWindowTest::loginWindowsLookGoesWithAPageNeverShown()
+{
+    QFETCH(bool, windowDeleted);
+    start();
+    HeldPageView page;
+    IM::setPageView(page.view());
+    const QPointer<QWidget> loginTop = m_fixture->window()->loginWindow()->getWnd();
+    QVERIFY(m_fixture->logInLearner());
+    QVERIFY(loginTop);
+    if (windowDeleted)
+        m_fixture->deleteWindow();
+    else
+        m_fixture->window()->uninit();
+    QVERIFY(!loginTop);
 }
 
 void MainWindowTest::shownLoginPagePreparesTheFrontEndAndTheLessonWindow()
