@@ -121,7 +121,9 @@ void KsWebCombinationWidget::initWebwidget()
     m_view->initWebView(m_makerStyle, m_ownProfile, cookies, clientInfo);
     connect(m_view, &QWebEngineView::titleChanged, this, &KsWebCombinationWidget::titleChanged);
     connect(m_view, &WebviewPC::jsInvoke, this, &KsWebCombinationWidget::onJsInvoke);
+    connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_viewLoading = true; });
     connect(m_view, &QWebEngineView::loadStarted, this, &KsWebCombinationWidget::loadStarted);
+    connect(m_view, &QWebEngineView::urlChanged, this, [this] { m_earlierFinishPending = false; });
     connect(m_view, &WebviewPC::openJumpUrl, this, &KsWebCombinationWidget::onOpenJumpUrl);
     connect(m_view, &WebviewPC::schemeUrlLoadFinished, this,
             &KsWebCombinationWidget::schemeUrlLoadFinished);
@@ -140,6 +142,8 @@ void KsWebCombinationWidget::uninitWebwidget()
 void KsWebCombinationWidget::dropView()
 {
     m_initialised = false;
+    m_viewLoading = false;
+    m_earlierFinishPending = false;
     if (!m_view)
         return;
     // Often called from one of the view's own signals: it goes once that has returned, and
@@ -162,7 +166,7 @@ void KsWebCombinationWidget::load(const QString &url, bool showLoading)
         m_view->show();
     }
     m_lastUrl = url;
-    m_view->load(QUrl::fromUserInput(url));
+    navigate(url);
     startLoadTimer();
 }
 
@@ -172,7 +176,7 @@ void KsWebCombinationWidget::loadH5(const QString &url)
     m_h5 = true;
     if (!url.isEmpty()) {
         m_lastH5Url = url;
-        m_view->load(QUrl::fromUserInput(url));
+        navigate(url);
     }
     stopLoadTimer();
     showViewLater();
@@ -269,8 +273,22 @@ void KsWebCombinationWidget::forceSetLoadState(bool showLoading, bool showFailed
     m_view->update();
 }
 
+// A document the view was still loading, one set on it directly for instance, can finish after
+// this load is asked and before this one commits.
+void KsWebCombinationWidget::navigate(const QString &url)
+{
+    m_earlierFinishPending = m_viewLoading;
+    m_view->load(QUrl::fromUserInput(url));
+}
+
 void KsWebCombinationWidget::onViewLoadFinished(bool ok)
 {
+    m_viewLoading = false;
+    if (m_earlierFinishPending) {
+        m_earlierFinishPending = false;
+        m_inAppLink = false;
+        return;
+    }
     stopLoadTimer();
     const bool success = ok || m_inAppLink;
     m_inAppLink = false;

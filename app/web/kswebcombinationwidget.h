@@ -90,6 +90,7 @@ protected:
 
 private:
     void onViewLoadFinished(bool ok);
+    void navigate(const QString &url);
     void showViewLater();
     void dropView();
     bool invokeFromLink(const QString &method, const QString &params, const QString &callbackId);
@@ -106,6 +107,10 @@ private:
     bool m_failedPicture = true;
     QString m_initialData;
     bool m_inAppLink = false;
+    bool m_viewLoading = false;
+    // A load asked while the view was still loading another: until the asked one commits, a
+    // finish is the other's.
+    bool m_earlierFinishPending = false;
     QBasicTimer m_loadTimer;
     QString m_lastUrl;
     // The H5 address last asked for, loaded again after a recovery.

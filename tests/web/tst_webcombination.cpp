@@ -61,6 +61,8 @@ const QString kCallbackId = QStringLiteral("c'b%2");
 // What a page takes to load, and the page to answer its calls.
 const int kLoadMs = 20000 * KIV_TEST_TIME_SCALE;
 const int kAnswerMs = 10000 * KIV_TEST_TIME_SCALE;
+// A page that commits well after the events around its ask, within the widget's load time-out.
+const int kLatePageMs = 300;
 
 ScriptedReply html(const QByteArray &body)
 {
@@ -128,6 +130,7 @@ private slots:
     void refreshReloadsThePage();
     void loadShowsTheViewAtOnceOrAfterTheReport_data();
     void loadShowsTheViewAtOnceOrAfterTheReport();
+    void aLoadReportsItsOwnFinishNotAnEarlierDocuments();
     void failures_data();
     void failures();
     void emptyStaticHtmlChangesNothing();
@@ -167,6 +170,11 @@ void WebCombinationTest::initTestCase()
         + at("stranger.varnuk.test", "/frame.html").toEncoded() + "\"></iframe>";
     m_server->route("/framed.html", [framed](const RecordedRequest &) { return html(framed); });
     m_server->route("/drop", [](const RecordedRequest &) { return ScriptedReply::drop(); });
+    m_server->route("/late.html", [](const RecordedRequest &) {
+        ScriptedReply reply = html("<!DOCTYPE html><html><body>late</body></html>");
+        reply.delayMs = kLatePageMs;
+        return reply;
+    });
     m_server->route("/silent", [](const RecordedRequest &) { return ScriptedReply::silence(); });
 
     // The widget's own load time-out is short for the case that waits for it; sanitized, a new
@@ -609,6 +617,22 @@ void WebCombinationTest::loadShowsTheViewAtOnceOrAfterTheReport()
     QCOMPARE(stateOf(*widget), whileLoading);
     QVERIFY(finished.wait(kLoadMs));
     QCOMPARE(stateOf(*widget), QString("Shown"));
+}
+
+void WebCombinationTest::aLoadReportsItsOwnFinishNotAnEarlierDocuments()
+{
+    const QString host = QStringLiteral("www.school.varnuk.test");
+    const auto widget = makeWidget();
+    widget->initWebwidget();
+    QStringList finishedAt;
+    connect(widget.get(), &KsWebCombinationWidget::loadFinished, widget.get(),
+            [&] { finishedAt << widget->webview()->url().path(); });
+    // As the view reports a document set on it directly when the page is asked while the main
+    // thread is busy: the document's start, then its finish only after the ask.
+    emit widget->webview()->loadStarted();
+    widget->load(at(host, "/late.html").toString(), false);
+    emit widget->webview()->loadFinished(true);
+    QTRY_COMPARE_WITH_TIMEOUT(finishedAt, QStringList { "/late.html" }, kLoadMs);
 }
 
 void WebCombinationTest::failures_data()
