@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "quitsignals.h"
 #include "settings.h"
+#include "startupwarmup.h"
 #include "systeminfo.h"
 #include "systemmonitorwaper.h"
 #include "utili18n.h"
@@ -16,6 +17,8 @@
 
 #include <QDir>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -68,6 +71,7 @@ int main(int argc, char *argv[])
         delete app;
         return 0;
     }
+    auto warmup = std::make_unique<StartupWarmup>();
     new QuitSignals(app);
 
     auto *filter = new CustomEventFilter(app);
@@ -89,6 +93,7 @@ int main(int argc, char *argv[])
     mainWindow->parseUrlProtocol(app->getSchemeURLAndStopMonitor());
 
     const int exitCode = app->exec();
+    warmup.reset();
     shutDown(qrv, mainWindow);
     delete app;
     return exitCode;
