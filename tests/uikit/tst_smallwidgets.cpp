@@ -31,6 +31,21 @@ QString textOfWidth(const QWidget &label, int width)
     return text;
 }
 
+// Counts the paints a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 QRgb iconColour(const QAbstractButton &button)
 {
     return button.icon().pixmap(16, 16).toImage().pixel(8, 8);
@@ -126,6 +141,49 @@ private slots:
         QTRY_COMPARE(label->pos(), QPoint(30, -4)); // towards zero
         loading.stop();
         QCOMPARE(label->movie()->state(), QMovie::NotRunning);
+    }
+
+    // A cover over the lesson's player: what it hides need not be painted, what shows through
+    // must be.
+    void loadingFramePaintsWhatItCoversOnlyWhenSeeThrough_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("beneathPainted");
+        QTest::newRow("opaque") << QColor(93, 93, 93) << false;
+        QTest::newRow("see-through") << QColor(93, 93, 93, 128) << true;
+    }
+    void loadingFramePaintsWhatItCoversOnlyWhenSeeThrough()
+    {
+        QFETCH(QColor, background);
+        QFETCH(bool, beneathPainted);
+        QWidget window;
+        window.resize(200, 100);
+        auto *beneath = new QWidget(&window);
+        beneath->setGeometry(window.rect());
+        auto *cover = new LoadingWidget(QString(), QSize(), background, &window);
+        cover->setGeometry(window.rect());
+        const PaintCount beneathPaints(beneath);
+        PaintCount coverPaints(cover);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(coverPaints.paints > 0);
+        const int before = beneathPaints.paints;
+        coverPaints.paints = 0;
+        beneath->update();
+        cover->update();
+        QTRY_VERIFY(coverPaints.paints > 0);
+        QCOMPARE(beneathPaints.paints > before, beneathPainted);
+        // The frame's colour over the window's.
+        const QColor under = window.palette().color(QPalette::Window);
+        const auto over = [&](int part, int whole) {
+            return (part * background.alpha() + whole * (255 - background.alpha())) / 255;
+        };
+        const QColor shown(over(background.red(), under.red()),
+                           over(background.green(), under.green()),
+                           over(background.blue(), under.blue()));
+        const QColor painted = window.grab().toImage().pixelColor(100, 50);
+        QVERIFY2(qAbs(painted.red() - shown.red()) <= 1 && qAbs(painted.blue() - shown.blue()) <= 1,
+                 qPrintable(painted.name() + " against " + shown.name()));
     }
 
     void buttonIconFollowsThePointer_data()

@@ -24,10 +24,12 @@ public:
     void stop();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QLabel *m_movieLabel = nullptr;
+    QColor m_background;
 };
 
 } // namespace qcorvane
