@@ -1,17 +1,17 @@
 #include "mainformpage.h"
 
 #include "kswebcombinationwidget.h"
+#include "surfacelook.h"
 #include "webviewpc.h"
 
 #include <QQuickWidget>
-#include <QQuickWindow>
-#include <QTimer>
+#include <QWebEnginePage>
 
 #include <memory>
 
 namespace {
 
-// How long a view on the screen may take to draw before it is taken as drawn.
+// How long a shown view may take to draw its page before it is taken as drawn.
 const int kDrawnWithinMs = 200;
 
 } // namespace
@@ -41,22 +41,16 @@ IM::PageView mainFormPageView()
         // The view takes the page as it comes: the form waits off the screen meanwhile.
         page->load(url, false);
     };
-    // The web view draws on a surface of its own, which renders the page's frames once the view
-    // is on the screen; drawn follows its first rendering there, queued so that the rendering
-    // reaches the window first.
+    // The web view draws on a surface of its own, which renders the page's frames while the view
+    // is shown. Until the page's first frame comes, it shows the empty document's plain
+    // background, however often it renders.
     view.whenDrawn = [](QWidget *made, const IM::PageView::Then &drawn) {
         auto *page = static_cast<KsWebCombinationWidget *>(made);
         auto *surface = page->webview()->findChild<QQuickWidget *>();
         if (!surface)
             return drawn();
-        auto rendered = std::make_shared<QMetaObject::Connection>();
-        auto once = [rendered, drawn] {
-            if (QObject::disconnect(*rendered))
-                drawn();
-        };
-        *rendered = QObject::connect(surface->quickWindow(), &QQuickWindow::afterRendering, page,
-                                     once, Qt::QueuedConnection);
-        QTimer::singleShot(kDrawnWithinMs, page, once);
+        whenSurfaceShowsMoreThan(surface, page->webview()->page()->backgroundColor(),
+                                 kDrawnWithinMs, drawn);
     };
     return view;
 }

@@ -44,7 +44,7 @@ namespace {
 const int kUpdateTextDelayMs = 3000;
 const int kLaunchCommandDelayMs = 1000;
 const int kEscapeDelayMs = 120;
-const int kPrepareAheadMs = 1000;
+const int kPrepareAheadMs = 300;
 
 void pushNotify(int type, bool urgent, int delayMs)
 {

@@ -1,5 +1,6 @@
 #include "im.h"
 
+#include "desktopwindow.h"
 #include "fentra.h"
 #include "journal.h"
 #include "urlentries.h"
@@ -149,10 +150,29 @@ void IM::rehearseShow()
 
 bool IM::eventFilter(QObject *watched, QEvent *event)
 {
-    // The form is drawn as its window's expose is handled: the rehearsal ends right after.
-    if (m_rehearsing && event->type() == QEvent::Expose)
-        QMetaObject::invokeMethod(this, &IM::endRehearsal, Qt::QueuedConnection);
+    // The form is drawn as its window's expose is handled: the rehearsal ends right after, and
+    // the form in place shows its page.
+    if (event->type() == QEvent::Expose) {
+        if (m_rehearsing)
+            QMetaObject::invokeMethod(this, &IM::rehearsalDrawn, Qt::QueuedConnection);
+        else if (m_comingInPlace && static_cast<QWindow *>(watched)->isExposed())
+            QMetaObject::invokeMethod(this, &IM::cameInPlace, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void IM::rehearsalDrawn()
+{
+    if (!m_rehearsing || !m_mainForm)
+        return;
+    // Where it can come in place shown, the form stays shown out of sight: the login's page then
+    // loads at once, and draws there, in a view that keeps its surfaces.
+    if (m_pageView && canManageWhileShown()) {
+        m_rehearsing = false;
+        m_waitsShown = true;
+        return;
+    }
+    endRehearsal();
 }
 
 void IM::endRehearsal()
@@ -179,9 +199,16 @@ void IM::createAndShowMainForm()
         m_pageAsked = true;
         const QString url = UrlEntries::centerHome();
         journal("IM::showMainFormPage", { url });
+        QPointer<IM> alive(this);
+        if (m_waitsShown) {
+            pageView().load(m_pageView, url, [alive] {
+                if (alive)
+                    alive->comeInPlaceOnceDrawn();
+            });
+            return;
+        }
         const QRect place = m_mainForm->geometry();
         keepOutOfSight(m_mainForm);
-        QPointer<IM> alive(this);
         pageView().load(m_pageView, url, [alive, place] {
             if (alive)
                 alive->reveal(place);
@@ -209,6 +236,36 @@ void IM::reveal(const QRect &place)
         if (alive)
             alive->pageShown();
     });
+}
+
+void IM::comeInPlaceOnceDrawn()
+{
+    if (!m_mainForm)
+        return;
+    QPointer<IM> alive(this);
+    const auto comeInPlace = [alive] {
+        if (!alive || !alive->m_mainForm)
+            return;
+        alive->m_waitsShown = false;
+        alive->m_comingInPlace = true;
+        alive->m_mainForm->setWindowOpacity(1.0);
+        manageWhileShown(alive->m_mainForm, alive->m_place);
+    };
+    if (pageView().whenDrawn)
+        pageView().whenDrawn(m_pageView, comeInPlace);
+    else
+        comeInPlace();
+}
+
+void IM::cameInPlace()
+{
+    if (!m_comingInPlace || !m_mainForm)
+        return;
+    m_comingInPlace = false;
+    m_mainForm->windowHandle()->removeEventFilter(this);
+    // Mapped beneath Qt, the form asks for the focus a show would have given it.
+    m_mainForm->activateWindow();
+    pageShown();
 }
 
 void IM::pageShown()

@@ -30,8 +30,8 @@ public:
 
     // The view of the main form's page: made inside the main form (its parent) with nothing of
     // the page the URL it will likely show names, then given the URL; it calls loaded() once the
-    // page has loaded, or failed to. Asked once the form has come on the screen, it calls drawn()
-    // once it has drawn what it shows there (none: at once).
+    // page has loaded, or failed to. Asked once the form is shown with the page loaded, in its
+    // place or out of sight, it calls drawn() once it has drawn the page (none: at once).
     struct PageView
     {
         using Then = std::function<void()>;
@@ -55,7 +55,9 @@ public:
     // Makes the main form and its page's view ahead of the login that shows them, and shows the
     // form once, out of sight, until its window has been drawn: the costs of a first show and a
     // first drawing (the view's surfaces, their shaders) are then not paid on the GUI thread, which
-    // the web engine shares, while the page's navigation waits for it.
+    // the web engine shares, while the page's navigation waits for it. Where the desktop can
+    // take a shown window as its own, the form stays shown out of sight until the login's page
+    // has drawn, and only then comes in place: no show is paid after the login.
     void prepareMainForm();
     void createAndShowMainForm();
     void notifyLoginSuccess();
@@ -86,8 +88,11 @@ protected:
 
 private:
     void rehearseShow();
+    void rehearsalDrawn();
     void endRehearsal();
     void reveal(const QRect &place);
+    void comeInPlaceOnceDrawn();
+    void cameInPlace();
     void pageShown();
 
     QPointer<QWidget> m_mainForm;
@@ -97,6 +102,9 @@ private:
     // Where the form belongs, while it is shown out of sight ahead of the login.
     QRect m_place;
     bool m_rehearsing = false;
+    // Shown out of sight since the rehearsal, until the login's page has drawn.
+    bool m_waitsShown = false;
+    bool m_comingInPlace = false;
     bool m_pageAsked = false;
     bool m_pageShown = false;
     QSystemTrayIcon *m_tray = nullptr;

@@ -23,10 +23,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -102,6 +106,56 @@ bool registered()
     }
     return false;
 }
+
+// The X server's window manager while it lives: it maps and places each window as asked, and
+// keeps which windows it was asked to map.
+class RecordingWindowManager
+{
+public:
+    RecordingWindowManager()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        m_taken = !xcb_request_check(m_connection,
+                                     xcb_change_window_attributes_checked(
+                                         m_connection, screen->root, XCB_CW_EVENT_MASK, &redirect));
+        m_events = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection),
+                                                     QSocketNotifier::Read);
+        QObject::connect(m_events.get(), &QSocketNotifier::activated, [this] { serve(); });
+    }
+    ~RecordingWindowManager() { xcb_disconnect(m_connection); }
+    bool taken() const { return m_taken; }
+    bool askedToMap(WId window) const { return m_mapped.contains(window); }
+
+private:
+    void serve()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            const auto type = event->response_type & ~0x80;
+            if (type == XCB_MAP_REQUEST) {
+                const auto *request = reinterpret_cast<xcb_map_request_event_t *>(event);
+                m_mapped << request->window;
+                xcb_map_window(m_connection, request->window);
+            } else if (type == XCB_CONFIGURE_REQUEST) {
+                const auto *request = reinterpret_cast<xcb_configure_request_event_t *>(event);
+                const uint32_t values[] = { uint32_t(request->x), uint32_t(request->y),
+                                            request->width, request->height };
+                xcb_configure_window(m_connection, request->window,
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y
+                                         | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                     values);
+            }
+            std::free(event);
+        }
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t *m_connection;
+    bool m_taken = false;
+    std::unique_ptr<QSocketNotifier> m_events;
+    QList<WId> m_mapped;
+};
 
 // A page view for the front end's main form whose page loads, and is drawn, when the test says
 // so.
@@ -294,22 +348,40 @@ void MainWindowTest::shownLoginPagePreparesTheFrontEndAndTheLessonWindow()
     IM::setPageView(page.view());
     outside::Journal::clear();
     emit m_fixture->window()->loginWindow()->getClient()->loginPageShown();
-    // A moment later, the student still logging in: the main form and its view made, hidden,
-    // and the lesson window's libraries on their way in.
+    // A moment later, the student still logging in: the main form and its view made, and the
+    // lesson window's libraries on their way in.
     QTRY_VERIFY_WITH_TIMEOUT(IM::getInstance()->getMainForm(), kWaitMs);
-    // Shown once out of sight, it is hidden again, a window of the desktop's in its place.
-    const QWidget *made = IM::getInstance()->getMainForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!made->isVisible(), kWaitMs);
-    QVERIFY(!(made->windowHandle()->flags() & Qt::BypassWindowManagerHint));
-    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(made->geometry()));
-    QCOMPARE(made->windowOpacity(), 1.0);
+    QWidget *form = IM::getInstance()->getMainForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form, kWaitMs));
+    // Drawn once, it stays shown out of sight, no window of the desktop's, until the login's
+    // page has drawn.
+    const QSignalSpy shownOrHidden(form->windowHandle(), &QWindow::visibleChanged);
+    const RecordingWindowManager windowManager;
+    QVERIFY(windowManager.taken());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(!screen.intersects(form->geometry()));
+    QCOMPARE(form->windowOpacity(), 0.0);
     QCOMPARE(page.asked, QStringList { "make " + UrlEntries::centerHome() });
     QVERIFY(journaled("Fentra::preloadLessonHost"));
-    // The login shows the form made then.
-    const QWidget *form = IM::getInstance()->getMainForm();
+    // The login loads the page in the form made then, and the form waits out of sight until
+    // the page has drawn there.
     QVERIFY(m_fixture->logInLearner());
     QCOMPARE(IM::getInstance()->getMainForm(), form);
     QCOMPARE(page.asked.size(), 2);
+    page.show();
+    QTRY_VERIFY_WITH_TIMEOUT(page.draw, kWaitMs);
+    QVERIFY(!screen.intersects(form->geometry()));
+    QVERIFY(!IM::getInstance()->isMainFormPageShown());
+    // Drawn, it comes in its place as a window of the desktop's, never hidden: its view keeps
+    // what it drew.
+    page.draw();
+    QTRY_VERIFY_WITH_TIMEOUT(IM::getInstance()->isMainFormPageShown(), kWaitMs);
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(form->geometry()));
+    QCOMPARE(form->windowOpacity(), 1.0);
+    QVERIFY(windowManager.askedToMap(form->winId()));
+    QVERIFY(!(form->windowHandle()->flags() & Qt::BypassWindowManagerHint));
+    QVERIFY(form->windowHandle()->isExposed());
+    QCOMPARE(shownOrHidden.count(), 0);
 }
 
 void MainWindowTest::schoolEditionLoginKeepsTheSchool()
