@@ -5,8 +5,10 @@
 //   with bare QNetworkAccessManager, then Player::open of that courseware, with the settings
 //   and watermarks the lesson player gives it, to loadFinished(0) and, at the same moment, the
 //   lesson's question page in a bare web view that is never shown, as the lesson view's question
-//   panel loads it in its closed right bar; limit 1.3 times for the medians of 21 rounds. Each
-//   clock stops as its report arrives; the time until the event loop first idles after it, which
+//   panel loads it in its closed right bar; limit 1.3 times for the medians of 81 rounds, each
+//   side first in every other one (beside a full processor load single rounds spread from half
+//   to twice their median, and the ratio of 21 rounds moved by 0.3 between runs). Each clock
+//   stops as its report arrives; the time until the event loop first idles after it, which
 //   takes in the work each side does once it has reported, is printed beside;
 // - the resident size after 20 open and close cycles against that after 5; limit 2 %; and the
 //   same cycles, run again under LeakSanitizer through the facade's whole calling order, leak
@@ -67,7 +69,7 @@
 
 namespace {
 
-constexpr int kRounds = 21;
+constexpr int kRounds = 81;
 constexpr double kOpenRatioLimit = 1.3;
 constexpr int kEarlyCycles = 5;
 constexpr int kLateCycles = 20;
@@ -406,22 +408,34 @@ int main(int argc, char *argv[])
               report.push_back(times.reportMs);
               idle.push_back(times.idleMs);
           };
-    for (int round = 0; round < kRounds; ++round) {
-        const benchfigures::Spent bareRound = benchfigures::spent([&] {
+    const auto bareRound = [&] {
+        return benchfigures::spent([&] {
             settling.watch(rawQuestionView);
             keep(bareOpen(), bareMs, bareIdleMs);
             failures += !settling.settle([] { return false; });
         });
-        const benchfigures::Spent libraryRound = benchfigures::spent([&] {
+    };
+    const auto libraryRound = [&] {
+        return benchfigures::spent([&] {
             settling.watch(libraryQuestionView);
             keep(libraryOpen(), libraryMs, libraryIdleMs);
             failures += !settling.settle(libraryBusy);
         });
-        bareCpuMs.push_back(bareRound.cpuMs);
-        libraryCpuMs.push_back(libraryRound.cpuMs);
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        // Each side goes first in every other round: neither always follows the other's close.
+        benchfigures::Spent bare, library;
+        if (round % 2 == 0) {
+            bare = bareRound();
+            library = libraryRound();
+        } else {
+            library = libraryRound();
+            bare = bareRound();
+        }
+        bareCpuMs.push_back(bare.cpuMs);
+        libraryCpuMs.push_back(library.cpuMs);
         std::printf("round %d: raw parts %.0f ms, library %.0f ms; processor %.0f and %.0f ms\n",
-                    round + 1, bareMs.back(), libraryMs.back(), bareRound.cpuMs,
-                    libraryRound.cpuMs);
+                    round + 1, bareMs.back(), libraryMs.back(), bare.cpuMs, library.cpuMs);
     }
 
     double earlyMb = 0;
