@@ -8,6 +8,7 @@ class QWidget;
 bool canManageWhileShown();
 
 // Makes the shown window, which the desktop does not manage, one of the desktop's windows at the
-// place. The display server reads that only as a window maps: the window is unmapped and mapped
-// again beneath Qt, which keeps it shown, and with it its surfaces and what its views drew.
+// place, above the others. The display server reads that only as a window maps: the window is
+// unmapped and mapped again beneath Qt, which keeps it shown, and with it its surfaces and what its
+// views drew.
 void manageWhileShown(QWidget *window, const QRect &place);

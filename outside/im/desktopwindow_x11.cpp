@@ -20,6 +20,8 @@ void manageWhileShown(QWidget *window, const QRect &place)
     QWindow *handle = window->windowHandle();
     handle->setFlags(handle->flags() & ~Qt::BypassWindowManagerHint);
     window->setGeometry(place);
+    // Above what stood in its place meanwhile, as a window newly shown.
+    window->raise();
     xcb_map_window(connection, id);
     xcb_flush(connection);
 }

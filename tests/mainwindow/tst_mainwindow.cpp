@@ -11,6 +11,7 @@
 #include "journal.h"
 #include "mainwindow.h"
 #include "recordedrequest.h"
+#include "recordingwindowmanager.h"
 #include "sharememorymgr.h"
 #include "urlconfig.h"
 #include "urlentries.h"
@@ -23,14 +24,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -106,56 +103,6 @@ bool registered()
     }
     return false;
 }
-
-// The X server's window manager while it lives: it maps and places each window as asked, and
-// keeps which windows it was asked to map.
-class RecordingWindowManager
-{
-public:
-    RecordingWindowManager()
-        : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-        m_taken = !xcb_request_check(m_connection,
-                                     xcb_change_window_attributes_checked(
-                                         m_connection, screen->root, XCB_CW_EVENT_MASK, &redirect));
-        m_events = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection),
-                                                     QSocketNotifier::Read);
-        QObject::connect(m_events.get(), &QSocketNotifier::activated, [this] { serve(); });
-    }
-    ~RecordingWindowManager() { xcb_disconnect(m_connection); }
-    bool taken() const { return m_taken; }
-    bool askedToMap(WId window) const { return m_mapped.contains(window); }
-
-private:
-    void serve()
-    {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-            const auto type = event->response_type & ~0x80;
-            if (type == XCB_MAP_REQUEST) {
-                const auto *request = reinterpret_cast<xcb_map_request_event_t *>(event);
-                m_mapped << request->window;
-                xcb_map_window(m_connection, request->window);
-            } else if (type == XCB_CONFIGURE_REQUEST) {
-                const auto *request = reinterpret_cast<xcb_configure_request_event_t *>(event);
-                const uint32_t values[] = { uint32_t(request->x), uint32_t(request->y),
-                                            request->width, request->height };
-                xcb_configure_window(m_connection, request->window,
-                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y
-                                         | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                                     values);
-            }
-            std::free(event);
-        }
-        xcb_flush(m_connection);
-    }
-
-    xcb_connection_t *m_connection;
-    bool m_taken = false;
-    std::unique_ptr<QSocketNotifier> m_events;
-    QList<WId> m_mapped;
-};
 
 // A page view for the front end's main form whose page loads, and is drawn, when the test says
 // so.
@@ -379,6 +326,7 @@ void MainWindowTest::shownLoginPagePreparesTheFrontEndAndTheLessonWindow()
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(form->geometry()));
     QCOMPARE(form->windowOpacity(), 1.0);
     QVERIFY(windowManager.askedToMap(form->winId()));
+    QVERIFY(windowManager.mappedOnTop(form->winId()));
     QVERIFY(!(form->windowHandle()->flags() & Qt::BypassWindowManagerHint));
     QVERIFY(form->windowHandle()->isExposed());
     QCOMPARE(shownOrHidden.count(), 0);
